@@ -1,0 +1,1 @@
+# Demo folder: filled in with the samples (see README).

@@ -1,0 +1,77 @@
+// The text console: an 80-column terminal written in Windows-1252.
+//
+// Shown are the characters from 0x20 up (not 0x7F); a line wraps before the
+// 81st character; Backspace moves back one column and blanks it; BEL is
+// passed on; every other control byte is dropped, so that bytes taken from
+// settings files can never drive the terminal. Line ends are written only
+// through line_end().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brovik {
+
+inline constexpr int kConsoleColumns = 80;
+inline constexpr std::size_t kConsoleLineLimit = 126;  // characters kept of a typed line
+
+// What a formatted whole-number read found.
+struct MenuNumber {
+  bool ok = false;         // false: not a number, or end of input
+  std::int32_t value = 0;  // the number, when ok
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Writes Windows-1252 text through the console model.
+  void text(std::string_view cp1252);
+  // Writes one byte through the console model (service names, byte by byte).
+  void put(std::uint8_t byte);
+  // A signed decimal number, no padding.
+  void number(std::int64_t value);
+  void line_end();
+  // text, then a line end.
+  void line(std::string_view cp1252) {
+    text(cp1252);
+    line_end();
+  }
+  // Blanks the whole window; the cursor goes to the top left.
+  void clear();
+
+  // Reads one typed line: up to its line end, a CR before it dropped, at most
+  // 126 characters kept. nullopt at end of input.
+  std::optional<std::string> read_line();
+  // Formatted whole-number read: blanks, tabs and empty lines before the
+  // number are skipped; the rest of the line is discarded.
+  MenuNumber read_number();
+
+  // One line on the error channel (standard error on a terminal).
+  virtual void error_line(std::string_view text) = 0;
+  // Sends buffered output on.
+  virtual void flush() = 0;
+
+  int column() const { return column_; }
+
+ protected:
+  // Bytes that passed the model: shown characters (Windows-1252), BS 20 BS,
+  // BEL and 0x0A line ends.
+  virtual void emit(std::string_view bytes) = 0;
+  virtual void emit_clear() = 0;
+  // One raw line without its line end; nullopt at end of input.
+  virtual std::optional<std::string> raw_read_line() = 0;
+
+ private:
+  int column_ = 0;
+};
+
+// Parses the first word of a menu answer. Returns blank for a line of only
+// blanks and control characters, number for a signed 32-bit integer
+// (optional "+" or "-", "$" for hexadecimal digits), not_number otherwise.
+enum class MenuWord { blank, number, not_number };
+MenuWord parse_menu_number(std::string_view line, std::int32_t& value);
+
+}  // namespace brovik

@@ -1,0 +1,46 @@
+// The console on the process's standard streams.
+//
+// With a UTF-8 locale the shown Windows-1252 characters are converted to
+// UTF-8; otherwise they go out as they are, except that on a terminal the
+// bytes 0x80-0x9F show as "?" (on Latin-1 terminals they are control codes).
+// A clear is ESC [H ESC [2J on a terminal and a form feed otherwise. Output
+// is buffered and flushed before every read and at the end.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace brovik {
+
+class TerminalConsole final : public Console {
+ public:
+  // Reads the locale's character set (setlocale + nl_langinfo(CODESET)).
+  TerminalConsole(int in_fd = 0, int out_fd = 1, int err_fd = 2);
+  ~TerminalConsole() override;
+
+  void error_line(std::string_view text) override;
+  void flush() override;
+
+  bool utf8() const { return utf8_; }
+  bool is_terminal() const { return terminal_; }
+
+ protected:
+  void emit(std::string_view bytes) override;
+  void emit_clear() override;
+  std::optional<std::string> raw_read_line() override;
+
+ private:
+  int in_fd_, out_fd_, err_fd_;
+  bool utf8_ = false;
+  bool terminal_ = false;
+  std::string out_;
+  std::string in_;
+  std::size_t in_begin_ = 0;
+  bool in_eof_ = false;
+};
+
+// Windows-1252 byte as UTF-8 (the five unassigned bytes show as "?").
+std::string cp1252_to_utf8(std::uint8_t byte);
+
+}  // namespace brovik

@@ -1,0 +1,90 @@
+// ByteStream: one open file, read or written one or two bytes at a time.
+//
+// Reads at or past the end of the file, and every read after any failure,
+// deliver zero bytes. The stream buffers its file I/O (64 KiB) but keeps
+// exactly these semantics.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brovik {
+
+// Stream status values. Once a stream's status is not kStreamOk it stays so
+// until the stream is closed.
+inline constexpr std::int16_t kStreamOk = 0;
+inline constexpr std::int16_t kStreamIoError = -1;     // the file system reported an error
+inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
+inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
+inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
+
+class ByteStream {
+ public:
+  // Opens an existing file read-only. A folder is not a file: it fails to open.
+  static ByteStream open_read(const std::string& name);
+  // Creates a file for writing; an existing file of that name is emptied.
+  static ByteStream create(const std::string& name);
+
+  ByteStream() = default;
+  ByteStream(ByteStream&& other) noexcept;
+  ByteStream& operator=(ByteStream&& other) noexcept;
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
+  ~ByteStream();
+
+  // Reads n (1 or 2) bytes into dst, in file order. At the end of the file or
+  // after any failure all n bytes are 0.
+  void read(std::uint8_t* dst, int n);
+  // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
+  void write(const std::uint8_t* src, int n);
+
+  // One byte.
+  std::uint8_t get() {
+    std::uint8_t b = 0;
+    read(&b, 1);
+    return b;
+  }
+  void put(std::uint8_t b) { write(&b, 1); }
+  // Two bytes taken as one big-endian word: first byte * 256 + second byte.
+  std::uint16_t get_be16() {
+    std::uint8_t b[2] = {0, 0};
+    read(b, 2);
+    return static_cast<std::uint16_t>(b[0] * 256u + b[1]);
+  }
+  // Writes a word big-endian: high byte first.
+  void put_be16(std::uint16_t w) {
+    const std::uint8_t b[2] = {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w & 0xFF)};
+    write(b, 2);
+  }
+
+  // Length of the file in bytes; -1 when the status is not 0. Does not move
+  // the read position.
+  std::int32_t size();
+
+  // Flushes and releases the file. Returns false when any write of this
+  // stream, its final flush or the close failed.
+  bool close();
+
+  std::int16_t status() const { return status_; }
+  bool is_open() const { return fd_ >= 0; }
+  // True once any write, flush or close of a writing stream failed.
+  bool write_failed() const { return write_failed_; }
+
+ private:
+  enum class Mode { none, read, write };
+  void fail(std::int16_t status);
+  bool flush();
+  bool refill(std::size_t need);
+
+  int fd_ = -1;
+  Mode mode_ = Mode::none;
+  std::int16_t status_ = kStreamOpenFailed;
+  bool write_failed_ = false;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t begin_ = 0;  // read: next unread byte in buffer_
+  std::size_t end_ = 0;    // read: end of valid data; write: bytes pending
+  bool at_eof_ = false;
+};
+
+}  // namespace brovik

@@ -1,0 +1,11 @@
+// The OTV-to-Easy chain: an OTV-bin image becomes "Easy.bin".
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+void run_otv_to_easy_chain(RunState& run, Console& console);
+
+}  // namespace brovik

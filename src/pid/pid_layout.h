@@ -1,0 +1,162 @@
+// Layout of the PID settings image, the settings download of the Easy S,
+// Classic S and Easy CI receivers ("PID-bin").
+//
+// All offsets are 0-based; stages count 1-based positions (offset + 1).
+// Every number of more than one byte is big-endian (high byte first).
+// Texts are Windows-1252.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace brovik::pid {
+
+// ---- Size ----------------------------------------------------------------
+inline constexpr std::int32_t kImageSize = 112042;  // 0x1B5AA bytes
+inline constexpr std::int32_t kImageWords = kImageSize / 2;  // 56,021
+
+// ---- Header (24 bytes) -----------------------------------------------------
+inline constexpr std::int32_t kHeaderSize = 24;
+inline constexpr std::int32_t kSignature0Offset = 0;  // first signature byte, not checked
+inline constexpr std::int32_t kSignature1Offset = 1;  // second signature byte
+inline constexpr std::uint8_t kSignature1 = 0x34;
+inline constexpr std::int32_t kLengthOffset = 2;      // length field, 4 bytes: 0x0001B59A = size less 16
+inline constexpr std::uint8_t kLengthByte3 = 0x01;    //   offset 3
+inline constexpr std::uint8_t kLengthByte4 = 0xB5;    //   offset 4
+inline constexpr std::int32_t kLengthLowOffset = 5;   // low byte of the length field
+inline constexpr std::uint8_t kLengthLow = 0x9A;
+inline constexpr std::int32_t kHeaderByte6Offset = 6;  // carried over from the OTV source
+inline constexpr std::int32_t kModelOffset = 7;        // model byte
+inline constexpr std::uint8_t kModel = 0x01;
+inline constexpr std::int32_t kByteCheckOffset = 10;    // ByteCheck, 2 bytes
+inline constexpr std::int32_t kHeaderTailOffset = 12;   // 4 bytes carried over from the OTV source
+inline constexpr std::int32_t kTransponderCountOffset = 18;  // transponder count T, 2 bytes
+
+// ---- Transponder table: 400 slots of 20 bytes ------------------------------
+inline constexpr std::int32_t kTransponderTableOffset = 24;
+inline constexpr std::int32_t kTransponderRecordSize = 20;
+inline constexpr std::int32_t kTransponderSlots = 400;
+inline constexpr std::int32_t kTransponderTableSize = kTransponderRecordSize * kTransponderSlots;  // 8,000
+// Fields of a transponder record.
+inline constexpr std::int32_t kTpTsidField = 0;            // 2 bytes: transport stream id
+inline constexpr std::int32_t kTpOnidField = 2;            // 2 bytes: original network id
+inline constexpr std::int32_t kTpFrequencyField = 4;       // 4 bytes: unsigned 32-bit
+inline constexpr std::int32_t kTpPolarisationField = 8;    // polarisation (below)
+inline constexpr std::int32_t kTpSymbolRateField = 12;     // 4 bytes: unsigned 32-bit
+inline constexpr std::int32_t kTpSatelliteIndexField = 17; // satellite index (below)
+inline constexpr std::uint8_t kPolarisationHorizontal = 0x00;
+inline constexpr std::uint8_t kPolarisationVertical = 0x10;
+
+// ---- Count block -------------------------------------------------------------
+inline constexpr std::int32_t kServiceCountOffset = 8026;    // service count M
+inline constexpr std::int32_t kTvListCountOffset = 8028;     // TV list count N
+inline constexpr std::int32_t kRadioListCountOffset = 8030;  // radio list count
+inline constexpr std::int32_t kCountZeroOffset = 8032;       // 8 zero bytes
+
+// ---- Service table: 2,000 slots of 52 bytes ------------------------------------
+inline constexpr std::int32_t kServiceTableOffset = 8040;
+inline constexpr std::int32_t kServiceRecordSize = 52;
+inline constexpr std::int32_t kServiceSlots = 2000;
+// Fields of a service record.
+inline constexpr std::int32_t kSvcNameField = 0;  // 22 raw bytes
+inline constexpr std::int32_t kSvcNameSize = 22;
+inline constexpr std::int32_t kSvcTypeField = 22;    // (16 * flags + type) mod 256
+inline constexpr std::int32_t kSvcValueAField = 24;  // 2 bytes: value A
+inline constexpr std::int32_t kSvcValueBField = 26;  // 2 bytes: value B
+inline constexpr std::uint8_t kSvcTypeAstraTv = 9;   // the type the Astra rule writes
+
+// ---- WordCheck -------------------------------------------------------------------
+inline constexpr std::int32_t kWordCheckOffset = 112040;  // the last word
+
+// ---- Checks ---------------------------------------------------------------------
+// WordCheck: sum of the big-endian words at offsets 12 .. 112,040.
+// ByteCheck: sum of the bytes at offsets 13 .. 112,041, stored at 10-11.
+inline constexpr std::int32_t kWordCheckFirstWord = 7;      // 1-based word number (offset 12)
+inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written here
+inline constexpr std::int32_t kByteCheckFirstByte = 14;     // 1-based position (offset 13)
+inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written here
+inline constexpr std::int32_t kByteCheckWord = 6;           // 1-based word of the ByteCheck slot
+
+// ---- Satellite index (transponder byte 17) ---------------------------------------------
+inline constexpr std::uint8_t kSatIndexTurksat1C = 0;
+inline constexpr std::uint8_t kSatIndexKopernikus3 = 7;
+inline constexpr std::uint8_t kSatIndexAstra = 8;
+inline constexpr std::uint8_t kSatIndexHotbird = 10;
+inline constexpr std::uint8_t kSatIndexAny = 30;  // "any satellite"
+inline constexpr std::array<std::string_view, 34> kSatelliteIndexNames = {
+    "T\xFCrksat 1C 42\xB0" "E",   // 0
+    "Eutelsat W4 36\xB0" "E",     // 1
+    "T\xFCrksat 1B 31,3\xB0" "E", // 2
+    "Arabsat 2B 30\xB0" "E",      // 3
+    "Astra2 28,2\xB0" "E",        // 4
+    "Eurobird 28,5\xB0" "E",      // 5
+    "Arabsat 2A 26\xB0" "E",      // 6
+    "Kopernikus3 23,5\xB0" "E",   // 7
+    "Astra 19,2\xB0" "E",         // 8
+    "Eutelsat W2 16\xB0" "E",     // 9
+    "Hotbird 13\xB0" "E",         // 10
+    "Eutelsat W1 10\xB0" "E",     // 11
+    "Eutelsat W3 7\xB0" "E",      // 12
+    "Sirius 5\xB0" "E",           // 13
+    "no name",                    // 14
+    "Thor 1\xB0W",                // 15
+    "Amos 4\xB0W",                // 16
+    "Telecom 2B/D 5\xB0W",        // 17
+    "Nilesat 101 7\xB0W",         // 18
+    "Telecom 2A 8\xB0W",          // 19
+    "Telstar 12 15\xB0W",         // 20
+    "Intelsat 705 18\xB0W",       // 21
+    "NSS k-803 21,5\xB0W",        // 22
+    "Intelsat 605 27,5\xB0W",     // 23
+    "Hispasat 30\xB0W",           // 24
+    "Intelsat 801 31,5\xB0W",     // 25
+    "Telstar 11 37,5\xB0W",       // 26
+    "Astra3 24,2\xB0" "E",        // 27
+    "Panamsat 6 43\xB0W",         // 28
+    "Panamsat 1 45\xB0W",         // 29
+    "any satellite",              // 30
+    "TELEKOM",                    // 31
+    "PRIMACOM",                   // 32
+    "any satellite",              // 33
+};
+
+// ---- OTV satellite code -> satellite index ------------------------------------------
+// Codes 1..25 as the OTV images number their satellites, with the index they
+// stand for and the text the transponder listing prints for them. Code 0
+// ends an OTV transponder table; every other code gives index 30, "belibig, ".
+struct SatelliteCode {
+  std::uint8_t index;
+  std::string_view listing;  // ends in ", "
+};
+inline constexpr std::array<SatelliteCode, 26> kSatelliteCodes = {{
+    {kSatIndexAny, "belibig, "},               // 0: ends the table; never listed
+    {10, "Hotbird 13\xB0" "E, "},              // 1
+    {8, "Astra 19,2\xB0" "E, "},               // 2
+    {9, "Eutelsat W2 16\xB0" "E, "},           // 3
+    {11, "Eutelsat W1 10\xB0" "E, "},          // 4
+    {12, "Eutelsat W3 7\xB0" "E, "},           // 5
+    {13, "Sirius 5\xB0" "E, "},                // 6
+    {15, "Thor 1\xB0W, "},                     // 7
+    {16, "Amos 4\xB0W, "},                     // 8
+    {17, "Telecom 2B/D 5\xB0W, "},             // 9
+    {18, "Nilesat 101 7\xB0W, "},              // 10
+    {19, "Telecom 2A 8\xB0W, "},               // 11
+    {20, "Telstar 12 15\xB0W, "},              // 12
+    {21, "Intelsat 705 18\xB0W, "},            // 13
+    {22, "NSS k-803 21,5\xB0W, "},             // 14
+    {23, "Intelsat 605 27,5\xB0W, "},          // 15
+    {24, "Hispasat 30\xB0W, "},                // 16
+    {7, "Kopernikus3 23,5\xB0" "E, "},         // 17
+    {6, "Arabsat 2A 26\xB0" "E, "},            // 18
+    {5, "Eurobird 28,5\xB0" "E, "},            // 19
+    {3, "Arabsat 2B 30\xB0" "E, "},            // 20
+    {2, "T\xFCrksat 1B 31,3\xB0" "E, "},       // 21
+    {1, "Eutelsat W4 36\xB0" "E, "},           // 22
+    {0, "T\xFCrksat 1C 42\xB0" "E, "},         // 23
+    {26, "Telstar 11 37,5\xB0W, "},            // 24
+    {28, "Panamsat 6 43\xB0W, "},              // 25
+}};
+inline constexpr std::string_view kUnknownSatelliteListing = "belibig, ";
+
+}  // namespace brovik::pid

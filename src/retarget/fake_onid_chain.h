@@ -1,0 +1,11 @@
+// The FakeONID chain: an OTV-bin image re-targeted with substitute network ids.
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+void run_fake_onid_chain(RunState& run, Console& console);
+
+}  // namespace brovik

@@ -1,0 +1,37 @@
+// The chain procedure: how a chain calls its stages and the steps that all
+// chains share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+#include "run/status_line.h"
+
+namespace brovik {
+
+// A stage: input file name first, output file name second.
+using Stage = StageStatus (*)(RunState& run, Console& console, const std::string& input,
+                              const std::string& output);
+
+// The banner line, written after every clearing of the window.
+extern const std::string_view kBannerLine;
+
+// Clear: clears the window, then writes the banner line and a blank line.
+void clear_with_banner(Console& console);
+
+// Calls the stage, then writes the status line for the status it returned.
+StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
+                      const std::string& output, Wording wording = Wording::file);
+
+// Read a name: writes the prompt (no line end) and reads one line into
+// source_name (the empty name at end of input).
+void read_source_name(RunState& run, Console& console, std::string_view prompt);
+
+// Removes a temporary file: "Cannot find " and its name when it does not
+// exist, else deletes it.
+void remove_temp_file(Console& console, const std::string& name);
+
+}  // namespace brovik

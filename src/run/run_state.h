@@ -1,0 +1,56 @@
+// The state of one run of the program: the selections made in the menus,
+// the position counter of the current stage, the tally of counts that the
+// reports print and the two check sums. One object lives for the whole run
+// and is passed by reference; it starts at zero.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace brovik {
+
+// A 16-bit count held as the high and low byte found in an image.
+struct Count16 {
+  std::uint8_t high = 0;
+  std::uint8_t low = 0;
+  // high * 256 + low, read as a signed 16-bit number.
+  std::int16_t value() const { return static_cast<std::int16_t>(static_cast<std::uint16_t>(high * 256u + low)); }
+};
+
+struct Tally {
+  Count16 transponder_count;
+  Count16 service_count;
+  Count16 tv_list_count;
+  Count16 radio_list_count;
+  Count16 bouquet_count;
+  Count16 satellite_count;
+  std::int32_t fake_onid_count = 0;
+  // Index 0 counts service type 1, ..., index 3 type 4.
+  std::array<std::int16_t, 4> service_type_count{};
+  std::int16_t astra_tv_count = 0;
+  std::int16_t dbox_tv_count = 0;
+  std::int16_t dbox_radio_count = 0;
+  std::int16_t dbox_nvod_count = 0;
+  std::int16_t dbox_service_count = 0;
+};
+
+struct RunState {
+  // Selections.
+  std::uint8_t source_format = 0;  // source menu answer, low 8 bits
+  std::uint8_t target_code = 0;    // target menu answer after the mapping
+  std::uint8_t model_variant = 0;  // target code 2: 0 plain, 1 Action, 3 CW ID35
+  std::uint8_t layout_rev = 0;     // 1 for the later Matrix layouts
+  std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
+  std::string source_name;         // typed at the chain's prompt, as typed
+  bool source_invalid = false;     // raised by a chain's first stage
+
+  // 1-based position of the unit the current stage has just read.
+  std::int32_t file_pos = 0;
+
+  Tally tally;
+  std::uint32_t word_sum = 0;
+  std::uint32_t byte_sum = 0;
+};
+
+}  // namespace brovik

@@ -1,0 +1,11 @@
+// The v7.1 chain: an OTV-bin image becomes "MAX_71.bin".
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+void run_v71_chain(RunState& run, Console& console);
+
+}  // namespace brovik
