@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "dbox/dbox_layout.h"
 
@@ -91,11 +94,13 @@ void count_by_type(Tally& tally, std::uint8_t type) {
 void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk) {
   run.file_pos = 1;
   bool selected = false;
-  bool first = true;
+  bool first_record = true;
   Record record{};
   while (read_record(run, files.in(), record)) {
-    if (walk == Walk::tv_and_nvod && first) write_header(files.out());
-    first = false;
+    // The header comes with the list's first whole record: a list without
+    // one gives an empty output.
+    if (walk == Walk::tv_and_nvod && first_record) write_header(files.out());
+    first_record = false;
     const std::uint8_t type = field(record, dbox::kTypeField);
     selected = selection_after(walk, type, selected);
     if (!selected) continue;
@@ -106,6 +111,12 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   }
 }
 
+// True when both names lead to one existing file.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace
 
 StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output) {
@@ -114,6 +125,10 @@ StageStatus export_dbox_services(RunState& run, Console& console, const std::str
   tally.dbox_radio_count = 0;
   tally.dbox_nvod_count = 0;
   tally.dbox_service_count = 0;
+
+  // Creating the output would empty a list that is the output file itself
+  // (the name "tmp.dvb" typed for the list) before it is read.
+  if (same_file(input, output)) return StageStatus::output_not_created;
 
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;

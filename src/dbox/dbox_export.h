@@ -14,7 +14,8 @@ namespace brovik {
 // every exported service on the console and counts them in the dbox_*
 // counters of the tally. Only whole 64-byte records are read; bytes after
 // the last whole record are ignored. An input without a whole record gives
-// an empty output.
+// an empty output. A list that is the output file itself is not touched:
+// status output_not_created.
 StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output);
 
 }  // namespace brovik
