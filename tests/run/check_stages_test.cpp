@@ -15,14 +15,14 @@ using imagekit::write_file;
 using test::TempDir;
 
 // A 12-word image counted from 1: sum from word 7, announce at word 10.
-WordCheckSpec small_word_spec(bool last_word_counts) {
-  WordCheckSpec spec;
-  spec.first_number = 1;
-  spec.words = 12;
-  spec.reset_word = 7;
-  spec.announce_word = 10;
-  spec.last_word_counts = last_word_counts;
-  return spec;
+WordCheckPlan small_word_plan(bool last_word_counts) {
+  WordCheckPlan plan;
+  plan.first_number = 1;
+  plan.words = 12;
+  plan.reset_word = 7;
+  plan.announce_word = 10;
+  plan.last_word_counts = last_word_counts;
+  return plan;
 }
 
 TEST(WordCheckStage, SumsWordsFromTheResetWordAndStoresTheSumInTheLastWord) {
@@ -38,7 +38,7 @@ TEST(WordCheckStage, SumsWordsFromTheResetWordAndStoresTheSumInTheLastWord) {
     RunState run;
     run.word_sum = 999;
     RecordingConsole c;
-    ASSERT_EQ(word_check_stage(run, c, dir.file("in"), dir.file("out"), small_word_spec(counts)), StageStatus::ok);
+    ASSERT_EQ(word_check_stage(run, c, dir.file("in"), dir.file("out"), small_word_plan(counts)), StageStatus::ok);
     const std::uint16_t expected = counts ? 0x1239 : 0x1234;
     EXPECT_EQ(run.word_sum, expected);
     Bytes out = read_file(dir.file("out"));
@@ -60,7 +60,7 @@ TEST(WordCheckStage, KeepsOnlyTheLow16BitsAndPadsAShortInputWithZeroWords) {
   write_file(dir.file("in2"), Bytes(longer.begin(), longer.begin() + 17));  // short, odd length
   RunState run;
   RecordingConsole c;
-  ASSERT_EQ(word_check_stage(run, c, dir.file("in2"), dir.file("out"), small_word_spec(false)), StageStatus::ok);
+  ASSERT_EQ(word_check_stage(run, c, dir.file("in2"), dir.file("out"), small_word_plan(false)), StageStatus::ok);
   EXPECT_EQ(run.word_sum, 0xFFFEu);  // 0x1FFFE mod 65536
   EXPECT_EQ(read_file(dir.file("out")).size(), 24u);
 }
@@ -70,7 +70,7 @@ TEST(WordCheckStage, MissingInputLeavesTheSumAndCreatesNothing) {
   RunState run;
   run.word_sum = 77;
   RecordingConsole c;
-  EXPECT_EQ(word_check_stage(run, c, dir.file("missing"), dir.file("out"), small_word_spec(false)),
+  EXPECT_EQ(word_check_stage(run, c, dir.file("missing"), dir.file("out"), small_word_plan(false)),
             StageStatus::input_missing);
   EXPECT_EQ(run.word_sum, 77u);
   EXPECT_FALSE(test::file_exists(dir.file("out")));
@@ -80,7 +80,7 @@ TEST(ByteSumStage, CopiesAFixedLengthOrTheWholeInputAndSumsFromTheResetByte) {
   TempDir dir;
   Bytes image = {1, 2, 3, 4, 5, 6, 7, 8};
   write_file(dir.file("in"), image);
-  ByteSumSpec fixed;
+  ByteSumPlan fixed;
   fixed.bytes = 10;
   fixed.reset_byte = 3;  // 1-based: sums bytes 3..10
   fixed.announce_byte = 2;
@@ -91,7 +91,7 @@ TEST(ByteSumStage, CopiesAFixedLengthOrTheWholeInputAndSumsFromTheResetByte) {
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0}));
   EXPECT_EQ(c.output(), "   ByteCheck\n");
 
-  ByteSumSpec whole;
+  ByteSumPlan whole;
   whole.first_number = 0;
   whole.bytes = -1;
   whole.reset_byte = 6;  // 0-based: sums offsets 6 and 7
@@ -106,20 +106,20 @@ TEST(ByteSumStage, CopiesAFixedLengthOrTheWholeInputAndSumsFromTheResetByte) {
 TEST(ByteCheckStage, StoresTheReducedByteSumInTheSlotWord) {
   TempDir dir;
   write_file(dir.file("in"), Bytes(12, 0x11));
-  ByteCheckSpec spec;
-  spec.words = 7;
-  spec.slot_word = 6;
+  ByteCheckPlan plan;
+  plan.words = 7;
+  plan.slot_word = 6;
   RunState run;
   run.byte_sum = 0x1ABCD;
   RecordingConsole c;
-  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), spec), StageStatus::ok);
+  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
   EXPECT_EQ(run.byte_sum, 0xABCDu);
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0xAB, 0xCD,
                                                0, 0}));
-  spec.first_number = 0;
-  spec.slot_word = 5;
+  plan.first_number = 0;
+  plan.slot_word = 5;
   run.byte_sum = 0x0102;
-  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), spec), StageStatus::ok);
+  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
   EXPECT_EQ(read_file(dir.file("out"))[10], 0x01);
   EXPECT_EQ(read_file(dir.file("out"))[11], 0x02);
 }
