@@ -191,9 +191,10 @@ void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target
 }
 
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
-                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets) {
+                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
+                     bool long_sources) {
   StageInput input = split_stage_input(data, size);
-  if ((input.selector & kLongSource) != 0) extend_past_marker(input.source);
+  if (long_sources && (input.selector & kLongSource) != 0) extend_past_marker(input.source);
 
   const FreshFolder folder;
   put_file(kSourceName, input.source);

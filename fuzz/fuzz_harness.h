@@ -94,7 +94,10 @@ void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target
 // `output`, changed neither the source nor the templates and kept the
 // console clean. `typed_targets` are the target numbers that select the
 // chain; the selector picks one.
+// The long-source bit of the selector counts only where `long_sources` is
+// set (the readers that check the marker byte).
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
-                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets);
+                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
+                     bool long_sources = false);
 
 }  // namespace brovik::fuzz
