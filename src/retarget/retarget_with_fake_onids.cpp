@@ -145,9 +145,9 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   ByteStream& out = files.out();
 
   const std::int32_t last = in.size();
-  // After a failed check nothing more is read or written.
-  for (run.file_pos = 1; run.file_pos <= last && in.status() == kStreamOk && !run.source_invalid;
-       ++run.file_pos) {
+  for (run.file_pos = 1; run.file_pos <= last && in.status() == kStreamOk; ++run.file_pos) {
+    // After a failed check the positions run on, but nothing is read or written.
+    if (run.source_invalid) continue;
     const std::int32_t pos = run.file_pos;
     const std::uint8_t b = in.get();
 
@@ -158,7 +158,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
       console.line("  Fehler=2");
-      break;
+      continue;
     }
     if (pos == kTrailerPos) write_trailer(out, run);
 
