@@ -13,7 +13,7 @@ constexpr std::size_t kFurtherLast = 115393;
 
 }  // namespace
 
-imagekit::OtvImage sample_source() {
+imagekit::OtvImage sample_source(const OnidTsid& transponders) {
   imagekit::OtvImage image(0x34);
   const std::uint8_t types[] = {1, 1, 2, 2, 1};
   for (std::uint16_t k = 0; k < 5; ++k) {
@@ -26,19 +26,18 @@ imagekit::OtvImage sample_source() {
     s.flags = 0x05;
     image.add_service(s);
   }
-  imagekit::OtvTransponder t;
-  t.onid = 1;
-  t.tsid = 1101;
-  image.add_transponder(t);
-  t.onid = 133;
-  t.tsid = 5;
-  t.satellite_code = 1;
-  t.frequency = 12149000;
-  t.polarisation = 0x0A;
-  image.add_transponder(t);
+  for (std::size_t k = 0; k < transponders.size(); ++k) {
+    imagekit::OtvTransponder t;
+    t.onid = transponders[k].first;
+    t.tsid = transponders[k].second;
+    t.satellite_code = k % 2 == 0 ? 2 : 1;
+    t.frequency = 11494000 + 19500 * static_cast<std::uint32_t>(k);
+    t.polarisation = k % 2 == 0 ? 0x08 : 0x0A;
+    image.add_transponder(t);
+  }
   Bytes& b = image.bytes();
   for (std::size_t i = kFurtherFirst; i <= kFurtherLast; ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  image.set_counts(3, 2, 2, 5, 4, 27);
+  image.set_counts(3, 2, static_cast<std::uint16_t>(transponders.size()), 5, 4, 27);
   b[115398] = 0x7E;  // the word no reader takes
   b[115399] = 0x7F;
   for (std::size_t i = 12; i < kHeader; ++i) b[i] = static_cast<std::uint8_t>(0xA0 + i);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "imagekit/image_file.h"
 #include "imagekit/otv_image.h"
@@ -14,11 +16,14 @@ namespace brovik::test {
 
 using imagekit::Bytes;
 
+using OnidTsid = std::vector<std::pair<std::uint16_t, std::uint16_t>>;
+
 // A finished standard OTV image: services of types 1, 1, 2, 2, 1 (numbered
-// 101..105), two transponders, counts 3/2/2/5, bouquets 4, satellites 27,
+// 101..105), transponders with these network and stream ids (the last one
+// ends the list), counts 3/2/<transponders>/5, bouquets 4, satellites 27,
 // a patterned area of further settings (so that every cut shows), nonzero
 // header tail bytes and a trailer with format bytes no target uses.
-imagekit::OtvImage sample_source();
+imagekit::OtvImage sample_source(const OnidTsid& transponders = {{1, 1101}, {133, 5}});
 
 // The source padded with zeros to `size` bytes, with `marker` at offset 1,154,011.
 Bytes large_source(const Bytes& source, std::size_t size, std::uint8_t marker);
