@@ -157,7 +157,10 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
 
   ServiceTable services(out, console);
 
-  for (run.file_pos = 1; run.file_pos <= in.size(); ++run.file_pos) {
+  // The walk runs to the end of the source and stops early only when a read
+  // fails (the size of a stream is then -1).
+  const std::int32_t length = in.size();
+  for (run.file_pos = 1; run.file_pos <= length && in.status() == kStreamOk; ++run.file_pos) {
     const std::int32_t p = run.file_pos;
     const std::uint8_t b = in.get();
     if (p <= v71::kHeaderSize) {
