@@ -60,7 +60,7 @@ class ServiceTable {
     if (field == v71::kSrcNameField) {
       // Every record that continues the list gets its two leading zero
       // bytes, whatever its type byte says, so each slot is 32 bytes.
-      write_zeros(out_, 2);
+      write_zeros(out_, v71::kSlotLeadSize);
     }
     if (field >= v71::kSrcNameField && field <= v71::kSrcNameLastField) {
       name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
@@ -79,7 +79,7 @@ class ServiceTable {
     }
     if (field == v71::kSrcTailField) {
       for (std::uint8_t c : name_) out_.put(c);
-      write_zeros(out_, 2);
+      write_zeros(out_, v71::kSlotGapSize);
       out_.put(type_);
     }
     if (field >= v71::kSrcTailField) out_.put(b);
@@ -109,7 +109,7 @@ class ServiceTable {
 
 void take_transponder_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
   if (field > v71::kSrcTpLastField) return;
-  if (field == v71::kSrcTpIdsField || field == v71::kSrcTpRestField) write_zeros(out, 2);
+  if (field == v71::kSrcTpIdsField || field == v71::kSrcTpRestField) write_zeros(out, v71::kTpSlotGapSize);
   out.put(b);
 }
 

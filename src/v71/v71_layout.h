@@ -27,7 +27,7 @@ inline constexpr std::int32_t kHeaderSize = 16;
 inline constexpr std::uint8_t kHeader[kHeaderSize] = {0x12, 0x34, 0x00, 0x01, 0x54, 0x6A, 0x2C, 0x34,
                                                       0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 inline constexpr std::int32_t kLengthOffset = 2;     // length field, 4 bytes
-inline constexpr std::int32_t kLengthValue = kImageSize - 16;  // 0x0001546A
+inline constexpr std::int32_t kLengthValue = kImageSize - kHeaderSize;  // 0x0001546A
 inline constexpr std::int32_t kByteCheckOffset = 10;  // ByteCheck, 2 bytes
 
 // ---- Service table: 2,000 slots of 32 bytes ----------------------------
@@ -38,10 +38,12 @@ inline constexpr std::int32_t kServiceTableSize = kServiceSlotSize * kServiceSlo
 inline constexpr std::int32_t kMaxServices = 1999;  // records copied at most; one zero slot always follows
 // Fields of a service slot.
 inline constexpr std::int32_t kSlotLeadField = 0;    // 2 zero bytes
+inline constexpr std::int32_t kSlotLeadSize = 2;
 inline constexpr std::int32_t kSlotValueAField = 2;  // 2 bytes: source record +26..+27
 inline constexpr std::int32_t kSlotNameField = 4;    // 21 bytes: source record +3..+23
 inline constexpr std::int32_t kSlotNameSize = 21;
 inline constexpr std::int32_t kSlotGapField = 25;    // 2 zero bytes
+inline constexpr std::int32_t kSlotGapSize = 2;
 inline constexpr std::int32_t kSlotTypeField = 27;   // service type, source record +2
 inline constexpr std::int32_t kSlotTailField = 28;   // 4 bytes: source record +28..+31
 inline constexpr std::int32_t kSlotTailSize = 4;
@@ -58,6 +60,7 @@ inline constexpr std::int32_t kTpSlotIdsField = 4;    // 8 bytes: source +2..+9 
 inline constexpr std::int32_t kTpSlotOnidField = 4;   // original network id
 inline constexpr std::int32_t kTpSlotTsidField = 6;   // transport stream id
 inline constexpr std::int32_t kTpSlotGap2Field = 12;  // 2 zero bytes
+inline constexpr std::int32_t kTpSlotGapSize = 2;     // size of either zero pair
 inline constexpr std::int32_t kTpSlotRestField = 14;  // 26 bytes: source +10..+35
 
 // ---- Settings block from "Default7.bin" --------------------------------
@@ -139,6 +142,13 @@ static_assert(kTrailerGapOffset == kCountBlockOffset + kCountBlockSize);
 static_assert(kTrailerOffset == kTrailerGapOffset + kTrailerGapSize);
 static_assert(kImageSize == kTrailerOffset + kTrailerSize);
 static_assert(kLengthValue == 0x0001546A);
+// A service slot and a transponder slot are filled without gaps.
+static_assert(kSlotNameField == kSlotValueAField + 2 && kSlotGapField == kSlotNameField + kSlotNameSize);
+static_assert(kSlotTypeField == kSlotGapField + kSlotGapSize && kSlotTailField == kSlotTypeField + 1);
+static_assert(kSlotTailField + kSlotTailSize == kServiceSlotSize);
+static_assert(kTpSlotIdsField == kTpSlotGap1Field + kTpSlotGapSize);
+static_assert(kTpSlotGap2Field == kTpSlotIdsField + (kSrcTpRestField - kSrcTpIdsField));
+static_assert(kTpSlotRestField + (kSrcTpLastField - kSrcTpRestField + 1) == kTransponderSlotSize);
 
 // The structure summary is shown when the walk reaches this position.
 inline constexpr std::int32_t kSummaryPosition = 8;
