@@ -2,9 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "dbox/dbox_layout.h"
 
@@ -46,9 +44,9 @@ bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
 // Reads the next whole record, byte by byte, moving file_pos on. False when
 // fewer than a record's bytes are left, or when a read failed: a partial
 // record is never handled.
-bool read_record(RunState& run, ByteStream& in, Record& record) {
-  // file_pos is the position of the next byte; in.size() is -1 on a failed stream.
-  if (in.size() - run.file_pos < dbox::kRecordSize - 1) return false;
+bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& record) {
+  // file_pos is the position of the next byte.
+  if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
   for (auto& byte : record) {
     byte = in.get();
     ++run.file_pos;
@@ -96,7 +94,8 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   bool selected = false;
   bool first_record = true;
   Record record{};
-  while (read_record(run, files.in(), record)) {
+  const std::int32_t size = files.in().size();  // -1 when the input failed
+  while (read_record(run, files.in(), size, record)) {
     // The header comes with the list's first whole record: a list without
     // one gives an empty output.
     if (walk == Walk::tv_and_nvod && first_record) write_header(files.out());
@@ -111,12 +110,6 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   }
 }
 
-// True when both names lead to one existing file.
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 }  // namespace
 
 StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output) {
@@ -125,10 +118,6 @@ StageStatus export_dbox_services(RunState& run, Console& console, const std::str
   tally.dbox_radio_count = 0;
   tally.dbox_nvod_count = 0;
   tally.dbox_service_count = 0;
-
-  // Creating the output would empty a list that is the output file itself
-  // (the name "tmp.dvb" typed for the list) before it is read.
-  if (same_file(input, output)) return StageStatus::output_not_created;
 
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
