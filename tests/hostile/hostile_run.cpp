@@ -17,7 +17,12 @@ constexpr uid_t kNobody = 65534;
 
 const std::vector<ChainCase>& chain_cases() {
   static const std::vector<ChainCase> cases = {
-      {"Dbox", "6\n2\n", "tmp.dvb", 1, false, [] { return imagekit::stress_dbox_list(); }},
+      {"Dbox", "6\n2\n", "tmp.dvb", 1, false, false, [] { return imagekit::stress_dbox_list(); }},
+      {"RetargetToMcZap", "1\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_otv_image(); }},
+      {"RetargetLongSourceToConax", "1\n6\n", "Conax.bin", 4, true, false, [] { return imagekit::long_otv_source(); }},
+      {"FakeOnidToMatrix35CW", "3\n13\n", "Matrix35CW.bin", 4, true, false,
+       [] { return imagekit::long_otv_source(); }},
+      {"V71", "1\n14\n", "MAX_71.bin", 4, true, true, [] { return imagekit::stress_otv_image(); }},
   };
   return cases;
 }

@@ -22,6 +22,7 @@ struct ChainCase {
   std::string target;                   // the file the chain writes
   int stages = 0;                       // status lines of a run that is not cut short
   bool uses_temp_files = true;          // "tmp.bin" and "bin.tmp"
+  bool temp_wording = false;            // the stages after the first print status 2 in the temp wording
   std::function<Bytes()> make_source;   // a good source of full size
 };
 

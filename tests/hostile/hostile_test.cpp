@@ -101,7 +101,7 @@ TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
   const RunResult r = convert();
   expect_ended(r);
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
-  expected.back() = kNotCreated;
+  expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
   EXPECT_EQ(statuses_of(r), expected);
   expect_files({"quelle.bin", chain().target});
   struct stat st {};
@@ -128,6 +128,22 @@ TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTa
   const RunResult r = convert();
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kWriteFailed));
+  expect_files({"quelle.bin"});
+}
+
+// The second stage fails on "bin.tmp"; "tmp.bin" still holds the first
+// stage's unfinished image, which the third stage must not pass on as the
+// target file. Disabled: the chains still write the target from it (with the
+// WordCheck slot 0) and show its name as the result.
+TEST_P(HostileTempFiles, DISABLED_FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
+  prepare();
+  ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  const std::vector<int> statuses = statuses_of(r);
+  ASSERT_GE(statuses.size(), 2u);
+  EXPECT_EQ(statuses[0], kOk);
+  EXPECT_EQ(statuses[1], kWriteFailed);
   expect_files({"quelle.bin"});
 }
 
