@@ -72,18 +72,7 @@ bool all_zero(const Bytes& image, std::size_t from, std::size_t to) {
 
 TEST(BuildOtvFromPid, WritesTheWholeConsoleListingOfTheSample) {
   const Built b = build(test::sample_pid().bytes());
-  const std::string expected = preamble() +
-                               "     1. Das Erste\n"
-                               "     2. ZDF\n"
-                               "     3. K\xFCsten TV\n"
-                               "     1. Bayern 3\n"
-                               "     2. Radio Eins\n" +
-                               heading("   Transponder-Liste:") +
-                               "     11494000, h, 22000000, Astra 19,2\xB0" "E\n"
-                               "     12692500, v, 27500000, Hotbird 13\xB0" "E\n"
-                               "     11778000, h, 27500000, Kopernikus 23,5\xB0" "E\n"
-                               "     12380000, v, 2750000, T\xFC" "rksat 42\xB0" "E\n" +
-                               heading("   Sat-Default-Liste:") + test::default_satellite_listing() + "\n";
+  const std::string expected = test::sample_listing();
   EXPECT_EQ(b.console, expected);
   EXPECT_EQ(b.status, StageStatus::ok);
   EXPECT_FALSE(b.run.source_invalid);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "otv/satellite_names.h"
+#include "support/screens.h"
+
 namespace brovik::test {
 
 std::vector<SampleService> sample_services() {
@@ -78,6 +81,22 @@ imagekit::Bytes slice(const imagekit::Bytes& image, std::size_t offset, std::siz
   const std::size_t end = std::min(image.size(), offset + n);
   return imagekit::Bytes(image.begin() + static_cast<std::ptrdiff_t>(offset),
                          image.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+std::string sample_listing() {
+  const std::string wait = cleared() + "   bitte warten...\n\n";
+  return cleared() + "    bitte warten...\n\n    Service-Liste:\n\n" +
+         "     1. Das Erste\n"
+         "     2. ZDF\n"
+         "     3. K\xFCsten TV\n"
+         "     1. Bayern 3\n"
+         "     2. Radio Eins\n" +
+         wait + "   Transponder-Liste:\n\n" +
+         "     11494000, h, 22000000, Astra 19,2\xB0" "E\n"
+         "     12692500, v, 27500000, Hotbird 13\xB0" "E\n"
+         "     11778000, h, 27500000, Kopernikus 23,5\xB0" "E\n"
+         "     12380000, v, 2750000, T\xFC" "rksat 42\xB0" "E\n" +
+         wait + "   Sat-Default-Liste:\n\n" + default_satellite_listing() + "\n";
 }
 
 std::string default_bin_path() { return BROVIK_DEFAULT_BIN; }

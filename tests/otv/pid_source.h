@@ -52,6 +52,10 @@ imagekit::Bytes otv_transponder_record(const ExpectedTransponder& t);
 // Bytes [offset, offset + n) of an image (shorter at its end).
 imagekit::Bytes slice(const imagekit::Bytes& image, std::size_t offset, std::size_t n);
 
+// What the builder writes on the console for sample_pid() with the
+// shipped "Default.bin", from its first clear to its last line end.
+std::string sample_listing();
+
 // The generated "Default.bin" and a copy of it in a folder.
 std::string default_bin_path();
 imagekit::Bytes default_bin();
