@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <optional>
 
@@ -134,6 +136,7 @@ struct ShapeCase {
   std::size_t count_block;
   std::uint8_t f1, f2, f3;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildOtvFromPidShape : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -271,6 +274,7 @@ struct RejectCase {
   std::size_t image_size;
   int high = -1;  // when set, the byte before `offset` (a count's high byte)
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class BuildOtvFromPidReject : public ::testing::TestWithParam<RejectCase> {};
 
@@ -346,6 +350,7 @@ struct SatelliteCase {
   std::string listing;
   std::uint8_t orbital_high, orbital_low;
 };
+void PrintTo(const SatelliteCase& c, std::ostream* os) { *os << "index " << int(c.index); }
 
 class BuildOtvFromPidSatellite : public ::testing::TestWithParam<SatelliteCase> {};
 
@@ -379,6 +384,7 @@ struct PolarisationCase {
   std::uint8_t otv_byte;
   std::string text;
 };
+void PrintTo(const PolarisationCase& c, std::ostream* os) { *os << "byte " << int(c.pid_byte); }
 
 class BuildOtvFromPidPolarisation : public ::testing::TestWithParam<PolarisationCase> {};
 
@@ -400,6 +406,7 @@ struct BcdCase {
   std::uint32_t value;
   std::uint8_t bcd[4];
 };
+void PrintTo(const BcdCase& c, std::ostream* os) { *os << c.value; }
 
 class BuildOtvFromPidBcd : public ::testing::TestWithParam<BcdCase> {};
 

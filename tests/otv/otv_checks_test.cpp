@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <numeric>
 
 #include "console/recording_console.h"
@@ -71,6 +73,7 @@ struct LengthCase {
   std::size_t image_bytes;   // WordCheck and byte sum
   std::size_t target_bytes;  // ByteCheck
 };
+void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
 
 class OtvCheckLengths : public ::testing::TestWithParam<LengthCase> {};
 

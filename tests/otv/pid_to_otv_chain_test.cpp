@@ -2,6 +2,8 @@
 // with typed answers, its console output and the files it leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -61,6 +63,7 @@ struct TargetCase {
   std::uint8_t f1, f2, f3;
   const char* result_line;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << "menu " << c.menu; }
 
 class PidToOtvTarget : public ::testing::TestWithParam<TargetCase> {};
 
@@ -157,6 +160,7 @@ struct RejectCase {
   int high;  // when set, the byte before `offset`
   const char* line;
 };
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
 class PidToOtvReject : public ::testing::TestWithParam<RejectCase> {};
 
