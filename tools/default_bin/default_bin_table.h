@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "otv/otv_layout.h"
+
 namespace brovik::default_bin {
 
-inline constexpr std::size_t kRecords = 27;
-inline constexpr std::size_t kRecordSize = 48;
-inline constexpr std::size_t kNameField = 1;
-inline constexpr std::size_t kNameSize = 21;
-inline constexpr std::size_t kFileSize = 1312;
+// The file is the satellite table of an OTV image.
+inline constexpr std::size_t kRecords = otv::kSatelliteRecords;       // 27
+inline constexpr std::size_t kRecordSize = otv::kSatelliteRecordSize; // 48
+inline constexpr std::size_t kNameField = otv::kSatelliteNameField;   // byte 1
+inline constexpr std::size_t kNameSize = otv::kSatelliteNameSize;     // 21
+inline constexpr std::size_t kFileSize = otv::kSatelliteTableSize;    // 1,312
 
 // One UTF-8 text as Windows-1252; false when a character has no
 // Windows-1252 byte or the UTF-8 is malformed.
