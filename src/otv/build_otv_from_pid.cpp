@@ -92,7 +92,8 @@ constexpr std::string_view kIndent = "     ";  // five blanks before each listed
 
 class OtvFromPid {
  public:
-  OtvFromPid(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out), shape_(shape_for(run)) {}
+  OtvFromPid(RunState& run, Console& console, ByteStream& out)
+      : run_(run), console_(console), out_(out), shape_(shape_for(run)) {}
 
   // Header, counts and service table; stops at the first failed check.
   void first_walk(ByteStream& in);
