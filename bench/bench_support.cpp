@@ -4,7 +4,9 @@
 #include "dbox/dbox_chain.h"
 #include "dbox/dbox_export.h"
 #include "imagekit/stress_images.h"
+#include "otv/build_otv_from_pid.h"
 #include "otv/otv_checks.h"
+#include "otv/pid_to_otv_chain.h"
 #include "retarget/fake_onid_chain.h"
 #include "retarget/retarget_chain.h"
 #include "retarget/retarget_stages.h"
@@ -42,6 +44,8 @@ ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target)
 const std::vector<ChainPlan>& chain_plans() {
   static const std::vector<ChainPlan> plans = [] {
     std::vector<ChainPlan> p;
+    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain},
+                           {"build_otv_from_pid", build_otv_from_pid, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain},
                            {"retarget_otv_image", retarget_otv_image, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain},
