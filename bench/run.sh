@@ -96,5 +96,9 @@ for chain in "${chains[@]}"; do
   rss=$(cd "$d" && printf '%s' "$answers" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
   d=$(fresh)
   rss_base=$(cd "$d" && printf '%s' "$menu_only" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
-  echo "  peak memory ${rss} KiB (a run stopping at the menu: ${rss_base} KiB; target < 4096 KiB)"
+  # The same with the source grown by 60 MB of zeros: memory must not follow it.
+  d=$(fresh)
+  head -c 60000000 /dev/zero >>"$d/$source_file"
+  rss_big=$(cd "$d" && printf '%s' "$answers" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
+  echo "  peak memory ${rss} KiB; with a 60 MB larger source ${rss_big} KiB; a run stopping at the menu ${rss_base} KiB (target < 4096 KiB)"
 done

@@ -78,11 +78,12 @@ bool run_unprivileged(const std::string& dir, const std::string& typed, RunResul
     result = run_brovik(dir, typed);
     return true;
   }
-  // As root, the program runs with the effective user nobody: it then has
-  // no capability to pass over the folder's permissions.
-  if (setegid(kNobody) != 0 || seteuid(kNobody) != 0) {
-    if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
-    why = "cannot change the effective user to nobody";
+  // As root, the program runs as the user nobody, real and effective, so
+  // that it has no capability to pass over the folder's permissions. The
+  // saved ids stay root, so that the test gets root back afterwards.
+  if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
+    why = "cannot change to the user nobody";
     return false;
   }
   const bool can_run = faccessat(AT_FDCWD, brovik_binary().c_str(), X_OK, AT_EACCESS) == 0 &&
@@ -94,7 +95,7 @@ bool run_unprivileged(const std::string& dir, const std::string& typed, RunResul
     ::unlink(probe.c_str());
   }
   if (can_run && fd < 0) result = run_brovik(dir, typed);
-  if (seteuid(0) != 0 || setegid(0) != 0) std::abort();  // the test process must get root back
+  if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();  // the test process must get root back
   if (!can_run) why = "the user nobody cannot run the built program from here";
   if (fd >= 0) why = "the user nobody can still write into the read-only folder";
   return can_run && fd < 0;

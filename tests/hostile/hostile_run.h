@@ -48,7 +48,7 @@ bool source_reported_faulty(const std::string& out);
 void put_templates(const std::string& dir);
 
 // Runs the program as the unprivileged user "nobody" when the test runs as
-// root (the effective user id is changed around the run); false, with the
+// root (the user ids are changed around the run); false, with the
 // reason in `why`, when that is not possible here.
 bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why);
 
