@@ -7,12 +7,6 @@ namespace brovik {
 
 namespace {
 
-constexpr std::uint8_t kTargetMatrix = 2;
-constexpr std::uint8_t kTargetMcZap = 3;
-constexpr std::uint8_t kTargetMatrix67 = 4;
-constexpr std::uint8_t kTargetJstv = 5;
-constexpr std::uint8_t kTargetConaxGsx = 60;
-
 // A label and a 16-bit count, shown as a signed decimal; no line end.
 void count_text(Console& c, std::string_view label, const Count16& count) {
   c.text(label);
@@ -36,19 +30,19 @@ enum class Report { pid, retarget, fake_onid };
 // The line naming the written file; none when no row of the table matches.
 std::optional<std::string_view> result_line(const RunState& r, Report report) {
   const std::uint8_t t = r.target_code;
-  if (t == kTargetMatrix && r.model_variant == 0) return "   -> Matrix65.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelPlain) return "   -> Matrix65.bin <-";
   if (t == kTargetMcZap) return "   -> McZap.bin <-";
-  if (t == kTargetMatrix67 && r.layout_rev == 0) return "   -> Matrix69.bin <-";
-  if (t == kTargetMatrix67 && r.layout_rev == 1)
+  if (t == kTargetMatrix67 && r.layout_rev == kLayoutStandard) return "   -> Matrix69.bin <-";
+  if (t == kTargetMatrix67 && r.layout_rev == kLayoutLater)
     return report == Report::retarget ? "   -> Matrix70.bin <-" : "   -> Matrix69.bin <-";
   if (t == kTargetJstv) return "   -> JSTV.bin <-";
-  if (t == kTargetMatrix && r.model_variant == 1) return "   -> Action.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelAction) return "   -> Action.bin <-";
   if (t == kTargetConaxGsx && report != Report::fake_onid) {
-    if (r.ca_variant == 0) return "   -> Conax.bin <- funktioniert noch nicht!!!";
-    if (r.ca_variant == 2) return "   -> GSX_2MB.bin <- funktioniert noch nicht!!!";
-    if (r.ca_variant == 4) return "   -> GSX_4MB.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaConax) return "   -> Conax.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaGsx2Mb) return "   -> GSX_2MB.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaGsx4Mb) return "   -> GSX_4MB.bin <- funktioniert noch nicht!!!";
   }
-  if (t == kTargetMatrix && r.model_variant == 3) return "   -> Matrix35.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelCw) return "   -> Matrix35.bin <-";
   return std::nullopt;
 }
 
