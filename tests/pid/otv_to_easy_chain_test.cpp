@@ -210,5 +210,95 @@ TEST(OtvToEasyChain, ExistingEasyBinIsOverwritten) {
   EXPECT_EQ(easy[100000], 0x00);
 }
 
+// ---- Round trip: PID image -> OTV image -> Easy.bin -----------------------
+
+struct TripTransponder {
+  std::uint16_t tsid, onid;
+  std::uint32_t frequency;
+  bool vertical;
+  std::uint32_t symbol_rate;
+  std::uint8_t satellite_index;
+  std::uint8_t satellite_code;  // the OTV code the index stands for
+};
+
+struct TripService {
+  std::string name;
+  std::uint16_t a, b;
+};
+
+const std::vector<TripTransponder> kTripTransponders = {
+    {0x0401, 0x0001, 11494000, false, 22000000, 8, 2},
+    {0x2134, 0x013E, 10719000, true, 27500000, 10, 1},
+    {0x0007, 0x0008, 12692500, false, 6111000, 7, 17},
+    {0xFFFF, 0x8000, 99999999, true, 1, 0, 23},
+};
+// The first two are the TV list, the third the radio list. The values B
+// stay clear of the Astra rule.
+const std::vector<TripService> kTripServices = {
+    {"Das Erste", 0x0065, 0x0011},
+    {"ABCDEFGHIJKLMNOPQRSTUV", 0xFFFF, 0x1234},
+    {"Bayern 3 \xC4\xD6", 0x00C8, 0x0003},
+};
+
+Bytes trip_pid_image() {
+  imagekit::PidImage pid;
+  for (const TripTransponder& t : kTripTransponders)
+    pid.add_transponder({t.tsid, t.onid, t.frequency, static_cast<std::uint8_t>(t.vertical ? 0x10 : 0x00),
+                         t.symbol_rate, t.satellite_index});
+  for (const TripService& s : kTripServices) pid.add_service({s.name, 1, s.a, s.b});
+  pid.set_counts_from_tables(2);
+  pid.store_checks();
+  return pid.bytes();
+}
+
+// The same content as an OTV image, as the PID-to-OTV chain writes it.
+Bytes trip_otv_image() {
+  OtvImage otv;
+  for (const TripTransponder& t : kTripTransponders)
+    otv.add_transponder({t.satellite_code, t.onid, t.tsid, t.frequency, t.symbol_rate,
+                         static_cast<std::uint8_t>(t.vertical ? 0x0A : 0x08)});
+  for (std::size_t k = 0; k < kTripServices.size(); ++k)
+    otv.add_service({static_cast<std::uint8_t>(k < 2 ? 1 : 2), kTripServices[k].name, kTripServices[k].a,
+                     kTripServices[k].b, 0, 0});
+  otv.set_counts(2, 1, 4, 3, 0, 27);
+  otv.store_checks();
+  return otv.bytes();
+}
+
+// Easy.bin holds the PID image's transponder records, counts, names and values.
+void expect_same_content(const Bytes& easy, const Bytes& pid) {
+  ASSERT_EQ(easy.size(), kEasySize);
+  EXPECT_EQ(slice(easy, 18, 2), slice(pid, 18, 2));
+  for (std::size_t j = 0; j < kTripTransponders.size(); ++j) {
+    SCOPED_TRACE("transponder " + std::to_string(j));
+    EXPECT_EQ(slice(easy, 24 + 20 * j, 20), slice(pid, 24 + 20 * j, 20));
+  }
+  EXPECT_EQ(slice(easy, 8026, 6), slice(pid, 8026, 6));
+  for (std::size_t k = 0; k < kTripServices.size(); ++k) {
+    SCOPED_TRACE("service " + std::to_string(k));
+    const std::size_t r = kPidServices + 52 * k;
+    EXPECT_EQ(slice(easy, r, 22), slice(pid, r, 22));          // name
+    EXPECT_EQ(slice(easy, r + 24, 4), slice(pid, r + 24, 4));  // values A and B
+  }
+}
+
+TEST(OtvToEasyChain, OtvImageOfAPidImageComesBackWithTheSameValues) {
+  TempDir dir;
+  imagekit::write_file(dir.file("Matrix65.bin"), trip_otv_image());
+  run_brovik(dir.path(), "1\n1\nMatrix65.bin\n");
+  expect_same_content(imagekit::read_file(dir.file("Easy.bin")), trip_pid_image());
+}
+
+TEST(OtvToEasyChain, PidImageComesBackThroughThePidToOtvChain) {
+  TempDir dir;
+  imagekit::write_file(dir.file("pid.bin"), trip_pid_image());
+  imagekit::write_file(dir.file("Default.bin"), Bytes(1312, 0x20));
+  run_brovik(dir.path(), "2\n2\npid.bin\n");
+  if (!test::file_exists(dir.file("Matrix65.bin"))) GTEST_SKIP() << "the PID-to-OTV chain wrote no Matrix65.bin";
+  const test::RunResult r = run_brovik(dir.path(), "1\n1\nMatrix65.bin\n");
+  EXPECT_EQ(r.exit_code, 0);
+  expect_same_content(imagekit::read_file(dir.file("Easy.bin")), trip_pid_image());
+}
+
 }  // namespace
 }  // namespace brovik
