@@ -3,18 +3,18 @@
 namespace brovik {
 
 StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const WordCheckSpec& spec) {
+                             const std::string& output, const WordCheckPlan& plan) {
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t last = spec.first_number + spec.words - 1;
-  for (run.file_pos = spec.first_number; run.file_pos <= last; ++run.file_pos) {
+  const std::int32_t last = plan.first_number + plan.words - 1;
+  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
     std::uint16_t word = in.get_be16();
     const std::int32_t p = run.file_pos;
-    if (p == spec.reset_word) run.word_sum = 0;
-    if (p == spec.announce_word) console.line("   WordCheck");
-    if (p == last && !spec.last_word_counts) word = 0;
+    if (p == plan.reset_word) run.word_sum = 0;
+    if (p == plan.announce_word) console.line("   WordCheck");
+    if (p == last && !plan.last_word_counts) word = 0;
     run.word_sum += word;
     if (p == last) {
       run.word_sum %= 65536;
@@ -26,18 +26,18 @@ StageStatus word_check_stage(RunState& run, Console& console, const std::string&
 }
 
 StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& input,
-                           const std::string& output, const ByteSumSpec& spec) {
+                           const std::string& output, const ByteSumPlan& plan) {
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t count = spec.bytes >= 0 ? spec.bytes : in.size();
-  const std::int32_t last = spec.first_number + count - 1;
-  for (run.file_pos = spec.first_number; run.file_pos <= last; ++run.file_pos) {
+  const std::int32_t count = plan.bytes >= 0 ? plan.bytes : in.size();
+  const std::int32_t last = plan.first_number + count - 1;
+  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
     const std::uint8_t b = in.get();
     const std::int32_t p = run.file_pos;
-    if (p == spec.announce_byte) console.line("   ByteCheck");
-    if (p == spec.reset_byte) run.byte_sum = 0;
+    if (p == plan.announce_byte) console.line("   ByteCheck");
+    if (p == plan.reset_byte) run.byte_sum = 0;
     out.put(b);
     run.byte_sum += b;
   }
@@ -45,15 +45,15 @@ StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& i
 }
 
 StageStatus byte_check_stage(RunState& run, Console& /*console*/, const std::string& input,
-                             const std::string& output, const ByteCheckSpec& spec) {
+                             const std::string& output, const ByteCheckPlan& plan) {
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t last = spec.first_number + spec.words - 1;
-  for (run.file_pos = spec.first_number; run.file_pos <= last; ++run.file_pos) {
+  const std::int32_t last = plan.first_number + plan.words - 1;
+  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
     std::uint16_t word = in.get_be16();
-    if (run.file_pos == spec.slot_word) {
+    if (run.file_pos == plan.slot_word) {
       run.byte_sum %= 65536;
       word = static_cast<std::uint16_t>(run.byte_sum);
     }
