@@ -29,30 +29,30 @@ StageStatus copy_with_transponder_count(RunState& run, Console& /*console*/, con
 }
 
 StageStatus easy_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  WordCheckSpec spec;
-  spec.first_number = 1;
-  spec.words = pid::kImageWords;
-  spec.reset_word = pid::kWordCheckFirstWord;
-  spec.announce_word = pid::kWordCheckAnnounceWord;
-  spec.last_word_counts = true;  // the last word enters the sum with the value it had before
-  return word_check_stage(run, console, input, output, spec);
+  WordCheckPlan plan;
+  plan.first_number = 1;
+  plan.words = pid::kImageWords;
+  plan.reset_word = pid::kWordCheckFirstWord;
+  plan.announce_word = pid::kWordCheckAnnounceWord;
+  plan.last_word_counts = true;  // the last word enters the sum with the value it had before
+  return word_check_stage(run, console, input, output, plan);
 }
 
 StageStatus easy_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteSumSpec spec;
-  spec.first_number = 1;
-  spec.bytes = pid::kImageSize;
-  spec.reset_byte = pid::kByteCheckFirstByte;  // offset 13: offset 12 stays outside the ByteCheck
-  spec.announce_byte = pid::kByteCheckAnnounceByte;
-  return byte_sum_stage(run, console, input, output, spec);
+  ByteSumPlan plan;
+  plan.first_number = 1;
+  plan.bytes = pid::kImageSize;
+  plan.reset_byte = pid::kByteCheckFirstByte;  // offset 13: offset 12 stays outside the ByteCheck
+  plan.announce_byte = pid::kByteCheckAnnounceByte;
+  return byte_sum_stage(run, console, input, output, plan);
 }
 
 StageStatus easy_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteCheckSpec spec;
-  spec.first_number = 1;
-  spec.words = pid::kImageWords;
-  spec.slot_word = pid::kByteCheckWord;
-  return byte_check_stage(run, console, input, output, spec);
+  ByteCheckPlan plan;
+  plan.first_number = 1;
+  plan.words = pid::kImageWords;
+  plan.slot_word = pid::kByteCheckWord;
+  return byte_check_stage(run, console, input, output, plan);
 }
 
 }  // namespace brovik
