@@ -156,8 +156,16 @@ TEST(OtvToEasyChain, FaultySourceIsReportedAndOnlyTheSourceRemains) {
   for (int k = 0; k < 401; ++k) crowded.add_transponder({1, 1, 1, 10700000, 27500000, 0x08});
   std::string crowded_listing;
   for (int k = 0; k < 400; ++k) crowded_listing += "       10700000, 27500000, h, Hotbird 13\xB0" "E, \n";
+  Bytes bad_trailer = mixed_source().bytes();
+  bad_trailer[115411] = 0x00;
+  const std::string mixed_listing =
+      "       10719000, 27500000, v, Hotbird 13\xB0" "E, \n"
+      "       11494000, 22000000, h, Astra 19,2\xB0" "E, \n"
+      "       12000000, 27500000, v, belibig, \n" +
+      kEndOfTable;
   const std::vector<Case> cases = {
       {"bad signature", bad_signature, "  fehler=1\n"},
+      {"bad trailer", bad_trailer, mixed_listing + "  fehler=3\n"},
       {"401 transponders", crowded.bytes(), crowded_listing + "  fehler=4 (mehr als 400 Transponder)\n"},
   };
   for (const Case& c : cases) {
