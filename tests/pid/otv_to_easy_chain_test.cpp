@@ -302,7 +302,7 @@ TEST(OtvToEasyChain, PidImageComesBackThroughThePidToOtvChain) {
   imagekit::write_file(dir.file("pid.bin"), trip_pid_image());
   imagekit::write_file(dir.file("Default.bin"), Bytes(1312, 0x20));
   run_brovik(dir.path(), "2\n2\npid.bin\n");
-  if (!test::file_exists(dir.file("Matrix65.bin"))) GTEST_SKIP() << "the PID-to-OTV chain wrote no Matrix65.bin";
+  ASSERT_TRUE(test::file_exists(dir.file("Matrix65.bin")));
   const test::RunResult r = run_brovik(dir.path(), "1\n1\nMatrix65.bin\n");
   EXPECT_EQ(r.exit_code, 0);
   expect_same_content(imagekit::read_file(dir.file("Easy.bin")), trip_pid_image());
