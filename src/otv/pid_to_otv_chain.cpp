@@ -38,6 +38,7 @@ std::string target_file(const RunState& run) {
 
 void run_pid_to_otv_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   Easy - bin? ");
+  if (source_is_temporary_file(run, console)) return;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");

@@ -20,6 +20,7 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
   const std::string easy_bin = kEasyBin;
 
   read_source_name(run, console, "   Matrix/McZap - bin? ");
+  if (source_is_temporary_file(run, console)) return;
   clear_with_banner(console);
   console.line("    bitte warten...");
   console.line_end();

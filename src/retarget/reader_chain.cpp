@@ -7,6 +7,7 @@ namespace brovik::retarget {
 
 void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain) {
   read_source_name(run, console, chain.prompt);
+  if (source_is_temporary_file(run, console)) return;
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);
