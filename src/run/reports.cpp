@@ -18,6 +18,18 @@ void services(Console& c, const RunState& r) { count_text(c, "   Service:      "
 void tv_list(Console& c, const RunState& r) { count_text(c, "   TV-Liste:     ", r.tally.tv_list_count); }
 void radio_list(Console& c, const RunState& r) { count_text(c, "   Radio-Liste:  ", r.tally.radio_list_count); }
 
+// T, S, TV and R, one line each.
+void four_count_lines(Console& c, const RunState& r) {
+  transponders(c, r);
+  c.line_end();
+  services(c, r);
+  c.line_end();
+  tv_list(c, r);
+  c.line_end();
+  radio_list(c, r);
+  c.line_end();
+}
+
 void checks(Console& c, const RunState& r) {
   c.text("   WordCheck:    0x");
   c.line(hex4(r.word_sum));
@@ -80,43 +92,29 @@ void write_v71_report(Console& c, const RunState& r) {
 }
 
 void write_easy_report(Console& c, const RunState& r) {
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   checks(c, r);
   c.line_end();
   c.line("   Servicetyp:");
   const auto& types = r.tally.service_type_count;
-  c.text("   Typ1: ");
-  c.number(static_cast<std::int16_t>(types[0] + r.tally.astra_tv_count));
-  c.line(" (digital TV)");
-  c.text("   Typ2: ");
-  c.number(types[1]);
-  c.line("  (digital Radio)");
-  c.text("   Typ3: ");
-  c.number(types[2]);
-  c.line("    (TeleText)");
-  c.text("   Typ4: ");
-  c.number(types[3]);
-  c.line("    (NVOD Ref.)");
+  // The Astra TV services (retyped to 9) are shown with type 1.
+  const std::int16_t shown[4] = {static_cast<std::int16_t>(types[0] + r.tally.astra_tv_count), types[1], types[2],
+                                 types[3]};
+  static constexpr std::string_view kTypeNames[4] = {" (digital TV)", "  (digital Radio)", "    (TeleText)",
+                                                     "    (NVOD Ref.)"};
+  for (int t = 0; t < 4; ++t) {
+    c.text("   Typ");
+    c.number(t + 1);
+    c.text(": ");
+    c.number(shown[t]);
+    c.line(kTypeNames[t]);
+  }
   c.line_end();
   c.line("   -> Easy.bin <-");
 }
 
 void write_pid_report(Console& c, const RunState& r) {
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   c.line("   Bouquets:     0");  // the PID chains count no bouquets
   checks(c, r);
   c.line_end();
@@ -164,14 +162,7 @@ void write_fake_onid_report(Console& c, const RunState& r) {
   c.line_end();
   count_text(c, "   Satelliten:   ", r.tally.satellite_count);
   c.line_end();
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   c.text("   FakeONIDs:    ");
   c.number(r.tally.fake_onid_count);
   c.line_end();
