@@ -7,6 +7,9 @@
 #include "otv/build_otv_from_pid.h"
 #include "otv/otv_checks.h"
 #include "otv/pid_to_otv_chain.h"
+#include "pid/easy_checks.h"
+#include "pid/easy_extraction.h"
+#include "pid/otv_to_easy_chain.h"
 #include "retarget/fake_onid_chain.h"
 #include "retarget/retarget_chain.h"
 #include "retarget/retarget_stages.h"
@@ -46,6 +49,16 @@ const std::vector<ChainPlan>& chain_plans() {
     std::vector<ChainPlan> p;
     p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain},
                            {"build_otv_from_pid", build_otv_from_pid, "@", "tmp.bin"}, "McZap.bin"));
+    p.push_back({"otv_to_easy",
+                 1,
+                 1,
+                 "otv.bin",
+                 {{"extract_otv_for_easy", extract_otv_for_easy, "@", "tmp.bin"},
+                  {"copy_with_transponder_count", copy_with_transponder_count, "tmp.bin", "bin.tmp"},
+                  {"easy_word_check", easy_word_check, "bin.tmp", "tmp.bin"},
+                  {"easy_byte_sum", easy_byte_sum, "tmp.bin", "bin.tmp"},
+                  {"easy_byte_check", easy_byte_check, "bin.tmp", "Easy.bin"}},
+                 run_otv_to_easy_chain});
     p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain},
                            {"retarget_otv_image", retarget_otv_image, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain},

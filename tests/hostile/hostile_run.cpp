@@ -17,6 +17,7 @@ constexpr uid_t kNobody = 65534;
 
 const std::vector<ChainCase>& chain_cases() {
   static const std::vector<ChainCase> cases = {
+      {"OtvToEasy", "1\n1\n", "Easy.bin", 5, true, false, [] { return imagekit::stress_otv_image(); }},
       {"PidToMcZap", "2\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
       {"PidToGsx4Mb", "2\n12\n", "GSX_4MB.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
       {"Dbox", "6\n2\n", "tmp.dvb", 1, false, false, [] { return imagekit::stress_dbox_list(); }},
