@@ -3,8 +3,10 @@
 # the address and undefined-behaviour sanitizers.
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]      default 60 seconds, all targets
-#   MERGE=1 fuzz/run.sh 60                 then minimise what was found into
-#                                          the committed corpus fuzz/corpus/<target>/
+#   MERGE=1 fuzz/run.sh 60                 then minimise what was found and
+#                                          keep the smallest KEEP (24) inputs
+#                                          under 16 KiB beside the seeds in the
+#                                          committed corpus fuzz/corpus/<target>/
 #
 # Each target starts from the committed corpus (written by fuzz_seeds when a
 # target has none) and keeps what it finds in build/fuzz/found/<target>/.
@@ -51,13 +53,15 @@ for t in "${targets[@]}"; do
     fresh=build/fuzz/merged/$t
     rm -rf "$fresh" && mkdir -p "$fresh"
     "$exe" -merge=1 -max_len=131072 "$fresh" "fuzz/corpus/$t" "$found" >/dev/null 2>&1
-    # Keep the named seeds; add what the merge kept beyond them (the merge
-    # names its files by the SHA-1 of their bytes).
+    # Keep the named seeds; add the smallest inputs that the merge kept beyond
+    # them (it names its files by the SHA-1 of their bytes), so that the
+    # committed corpus stays small.
     find "fuzz/corpus/$t" -type f ! -name 'seed-*' -delete
     seeds=$(sha1sum fuzz/corpus/"$t"/seed-* | cut -d' ' -f1)
-    for f in "$fresh"/*; do
-      grep -qx "$(basename "$f")" <<<"$seeds" || cp "$f" "fuzz/corpus/$t/"
-    done
+    find "$fresh" -type f -size -16k -printf '%s %p\n' | sort -n | head -n "${KEEP:-24}" | cut -d' ' -f2 |
+      while read -r f; do
+        grep -qx "$(basename "$f")" <<<"$seeds" || cp "$f" "fuzz/corpus/$t/"
+      done
     echo "== $t: corpus now $(ls "fuzz/corpus/$t" | wc -l) inputs"
   fi
 done
