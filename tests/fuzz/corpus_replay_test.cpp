@@ -1,10 +1,9 @@
 // Feeds every committed corpus input of one fuzz target to its entry point.
-// The target's own checks abort on a fault, which fails the test named after
-// the input.
+// The target's own checks abort on a fault, which fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -26,23 +25,20 @@ std::vector<std::string> corpus_files() {
   return files;
 }
 
-std::string test_name(const testing::TestParamInfo<std::string>& info) {
-  std::string name;
-  for (const char c : info.param) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-  return name;
+// One test walks the whole folder, so that an input added to the corpus is
+// replayed without a new build. A check that fails aborts; the name printed
+// before each input tells which one it was.
+TEST(BROVIK_REPLAY_SUITE, EveryCommittedInputPassesEveryCheck) {
+  const std::vector<std::string> files = corpus_files();
+  ASSERT_FALSE(files.empty()) << "no corpus in " << BROVIK_CORPUS_DIR;
+  for (const std::string& name : files) {
+    SCOPED_TRACE(name);
+    std::fprintf(stderr, "corpus input %s\n", name.c_str());
+    std::ifstream in(std::string(BROVIK_CORPUS_DIR) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
+  }
 }
-
-class CorpusReplay : public testing::TestWithParam<std::string> {};
-
-TEST_P(CorpusReplay, CommittedInputPassesEveryCheck) {
-  std::ifstream in(std::string(BROVIK_CORPUS_DIR) + "/" + GetParam(), std::ios::binary);
-  ASSERT_TRUE(in) << GetParam();
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(LLVMFuzzerTestOneInput(bytes.data(), bytes.size()), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Corpus, CorpusReplay, testing::ValuesIn(corpus_files()), test_name);
-
-TEST(CorpusReplayCorpus, IsCommittedForThisTarget) { EXPECT_FALSE(corpus_files().empty()) << BROVIK_CORPUS_DIR; }
 
 }  // namespace
