@@ -17,31 +17,31 @@ std::int32_t word_length(const RunState& run) {
 }  // namespace
 
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  WordCheckSpec spec;
-  spec.first_number = 1;
-  spec.words = word_length(run);
-  spec.reset_word = otv::kWordCheckFirstWord;
-  spec.announce_word = otv::kWordCheckAnnounceWord;
-  spec.last_word_counts = false;  // the old content of the last word does not count
-  return word_check_stage(run, console, input, output, spec);
+  WordCheckPlan plan;
+  plan.first_number = 1;
+  plan.words = word_length(run);
+  plan.reset_word = otv::kWordCheckFirstWord;
+  plan.announce_word = otv::kWordCheckAnnounceWord;
+  plan.last_word_counts = false;  // the old content of the last word does not count
+  return word_check_stage(run, console, input, output, plan);
 }
 
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteSumSpec spec;
-  spec.first_number = 1;
-  spec.bytes = 2 * word_length(run);
-  spec.reset_byte = otv::kByteCheckFirstByte;
-  spec.announce_byte = otv::kByteCheckAnnounceByte;
-  return byte_sum_stage(run, console, input, output, spec);
+  ByteSumPlan plan;
+  plan.first_number = 1;
+  plan.bytes = 2 * word_length(run);
+  plan.reset_byte = otv::kByteCheckFirstByte;
+  plan.announce_byte = otv::kByteCheckAnnounceByte;
+  return byte_sum_stage(run, console, input, output, plan);
 }
 
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteCheckSpec spec;
-  spec.first_number = 1;
+  ByteCheckPlan plan;
+  plan.first_number = 1;
   // The target file always has the standard length (or the Conax / SX one).
-  spec.words = run.target_code == kTargetConaxGsx ? otv::kConaxWords : otv::kStandardWords;
-  spec.slot_word = otv::kByteCheckWord;
-  return byte_check_stage(run, console, input, output, spec);
+  plan.words = run.target_code == kTargetConaxGsx ? otv::kConaxWords : otv::kStandardWords;
+  plan.slot_word = otv::kByteCheckWord;
+  return byte_check_stage(run, console, input, output, plan);
 }
 
 }  // namespace brovik

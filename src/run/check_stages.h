@@ -14,7 +14,7 @@
 
 namespace brovik {
 
-struct WordCheckSpec {
+struct WordCheckPlan {
   std::int32_t first_number = 1;  // number of the first word: 1, or 0 where words count from 0
   std::int32_t words = 0;         // words read and written
   std::int32_t reset_word = 0;    // word_sum := 0 before this word is added
@@ -22,14 +22,14 @@ struct WordCheckSpec {
   bool last_word_counts = false;  // the last word enters the sum with its old value
 };
 
-struct ByteSumSpec {
+struct ByteSumPlan {
   std::int32_t first_number = 1;   // number of the first byte: 1 or 0
   std::int32_t bytes = -1;         // bytes copied and summed; -1: as long as the input is
   std::int32_t reset_byte = 0;     // byte_sum := 0 before this byte is added
   std::int32_t announce_byte = 0;  // "   ByteCheck" is written when this byte is read
 };
 
-struct ByteCheckSpec {
+struct ByteCheckPlan {
   std::int32_t first_number = 1;  // number of the first word: 1 or 0
   std::int32_t words = 0;         // words read and written
   std::int32_t slot_word = 0;     // the word replaced by byte_sum mod 65536
@@ -38,13 +38,13 @@ struct ByteCheckSpec {
 // Copies `words` words; the last word is replaced by the WordCheck, which is
 // also left in word_sum.
 StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const WordCheckSpec& spec);
+                             const std::string& output, const WordCheckPlan& plan);
 // Copies the bytes unchanged and leaves their sum in byte_sum.
 StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& input,
-                           const std::string& output, const ByteSumSpec& spec);
+                           const std::string& output, const ByteSumPlan& plan);
 // Copies `words` words; the slot word becomes byte_sum mod 65536, which is
 // left in byte_sum.
 StageStatus byte_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const ByteCheckSpec& spec);
+                             const std::string& output, const ByteCheckPlan& plan);
 
 }  // namespace brovik

@@ -1,0 +1,78 @@
+#include "app/main_flow.h"
+
+#include "app/menus.h"
+#include "app/target_mapping.h"
+#include "dbox/dbox_chain.h"
+#include "otv/pid_to_otv_chain.h"
+#include "pid/otv_to_easy_chain.h"
+#include "retarget/fake_onid_chain.h"
+#include "retarget/retarget_chain.h"
+#include "v71/v71_chain.h"
+
+namespace brovik {
+
+namespace {
+
+constexpr std::uint8_t kSourceOtv = 1;
+constexpr std::uint8_t kSourcePid = 2;
+constexpr std::uint8_t kSourceFakeOnid = 3;
+constexpr std::uint8_t kSourceDbox = 6;
+
+bool is_otv_target(std::uint8_t t) {
+  return t == kTargetMatrix || t == kTargetMcZap || t == kTargetMatrix67 || t == kTargetJstv || t == kTargetConaxGsx;
+}
+
+// Reads a menu answer; false when it is not a number (or input ended).
+bool read_menu_answer(Console& console, std::uint8_t& answer) {
+  const MenuNumber n = console.read_number();
+  if (!n.ok) return false;
+  answer = static_cast<std::uint8_t>(static_cast<std::uint32_t>(n.value) & 0xFF);
+  return true;
+}
+
+int invalid_number(Console& console) {
+  console.flush();
+  console.error_line("Fehler 106: ung\xFCltige Zahl eingegeben - keine Konvertierung.");
+  return kExitInvalidNumber;
+}
+
+// At most one chain runs: the conditions exclude each other.
+void run_selected_chain(RunState& run, Console& console) {
+  const std::uint8_t s = run.source_format;
+  const std::uint8_t t = run.target_code;
+  if (s == kSourceOtv && t == kTargetEasy) {
+    run_otv_to_easy_chain(run, console);
+  } else if (s == kSourcePid && is_otv_target(t)) {
+    run_pid_to_otv_chain(run, console);
+  } else if (s == kSourcePid && t == kTargetEasy) {
+    console.line("   Quell- und Zielformat gleich!!");
+  } else if (s == kSourceDbox && t == kTargetMatrix) {
+    run_dbox_chain(run, console);
+  } else if (s == kSourceOtv && is_otv_target(t)) {
+    run_retarget_chain(run, console);
+  } else if (s == kSourceFakeOnid && is_otv_target(t) && t != kTargetConaxGsx) {
+    run_fake_onid_chain(run, console);
+  }
+}
+
+}  // namespace
+
+int run_brovik(RunState& run, Console& console) {
+  write_opening_screen(console);
+  if (!read_menu_answer(console, run.source_format)) return invalid_number(console);
+
+  write_target_menu(console, run.source_format);
+  if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
+  console.line_end();
+
+  if (map_target_number(run)) run_v71_chain(run, console);
+  run_selected_chain(run, console);
+
+  const std::uint8_t t = run.target_code;
+  if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");
+  console.text("        end");
+  console.flush();
+  return kExitOk;
+}
+
+}  // namespace brovik

@@ -1,0 +1,65 @@
+#include "app/menus.h"
+
+#include <array>
+#include <string_view>
+
+#include "run/chain.h"
+
+namespace brovik {
+
+namespace {
+
+constexpr std::uint8_t kSourceFakeOnid = 3;
+
+constexpr std::array<std::string_view, 14> kTargetMenu = {
+    "   1 - Easy/Classic alle                   bin-File",
+    "   2 - Matrix bis 6.5 +6.8                 bin-File",
+    "   3 - McZap/McZap CI (ID32/33)            bin-File",
+    "   4 - Matrix 6.7+6.9+6.5sat+7.0sat        bin-File",
+    "   5 - Matrix JSTV bis v3.0                bin-File",
+    "   6 - Matrix S Conax bis v0.3             bin-File",
+    "   7 - Matrix Action S bis v0.2            bin-File",
+    "   8 - Matrix bis 70testw                  bin-File",
+    "   9 - Matrix Action S bis 03testf         bin-File",
+    "  10 - Matrix JSTV ab v3.1                 bin-File",
+    "  11 - Gx Box 2MB + SX Soft (lite)         bin-File",
+    "  12 - Gx Box 4MB + SX Soft                bin-File",
+    "  13 - Matrix CW ID35 SW0.1                bin-File",
+    "  14 - Matrix S ab v7.1                    bin-File",
+};
+
+}  // namespace
+
+void write_opening_screen(Console& c) {
+  c.line(kBannerLine);
+  c.line_end();
+  c.line(" Brovik ist ein kleines und einfaches Programm welches die Settings der OpenTV");
+  c.line(" Boxen von Galaxis (Matrix / McZap / Action) in eine *.bin File f\xFCr den");
+  c.line(" Download zum Easy CI konvertiert und umgekehrt.");
+  c.line_end();
+  c.line(" Benutzung auf eigene Gefahr.");
+  c.line(" Vor dem Laden einer konvertierten File die Settings der Box sichern!");
+  c.line(" Es gibt keinerlei Gew\xE4hrleistung f\xFCr die konvertierten Files.");
+  c.line(" Brovik ist freie Software.");
+  c.line_end();
+  c.line(" Quell Format w\xE4hlen:");
+  c.line_end();
+  c.line("   1 - Matrix/McZap/JSTV S   OTV-bin-File");
+  c.line("   2 - Easy S/Classic S      PID-bin-File");
+  c.line_end();
+  c.text(" Enter -> ");
+}
+
+void write_target_menu(Console& c, std::uint8_t source_format) {
+  clear_with_banner(c);
+  c.line("  Ziel Format w\xE4hlen:");
+  c.line_end();
+  for (std::size_t n = 0; n < kTargetMenu.size(); ++n) {
+    if (n == 0 && source_format == kSourceFakeOnid) continue;  // no Easy target for this source
+    c.line(kTargetMenu[n]);
+  }
+  c.line_end();
+  c.text("   Enter -> ");
+}
+
+}  // namespace brovik

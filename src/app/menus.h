@@ -1,0 +1,15 @@
+// The opening screen and the two menus.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+
+namespace brovik {
+
+// Banner, description, notice, the source menu and its prompt " Enter -> ".
+void write_opening_screen(Console& console);
+// Clear, banner, the target menu (no "alle" line for source 3) and its prompt.
+void write_target_menu(Console& console, std::uint8_t source_format);
+
+}  // namespace brovik

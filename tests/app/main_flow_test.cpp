@@ -1,0 +1,99 @@
+// End-to-end runs of the binary that stop before any chain's stage runs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_brovik.h"
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+namespace brovik {
+namespace {
+
+using test::kEnd;
+using test::menus;
+using test::opening_screen;
+using test::run_brovik;
+using test::TempDir;
+using test::target_menu;
+
+TEST(MainFlow, OpeningScreenAndBothMenusAreShownExactlyForEverySource) {
+  for (const int source : {0, 1, 2, 3, 6, 99}) {
+    TempDir dir;
+    // Target 0 selects nothing, so only the end line follows the menus.
+    const auto r = run_brovik(dir.path(), std::to_string(source) + "\n0\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, menus(source) + kEnd) << source;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::list_dir(dir.path()), "") << "nothing is written for source " << source;
+  }
+}
+
+TEST(MainFlow, SourceThreeHidesTheEasyLineOfTheTargetMenu) {
+  TempDir dir;
+  const auto r = run_brovik(dir.path(), "3\n0\n");
+  EXPECT_EQ(r.out.find("alle"), std::string::npos);
+  EXPECT_NE(menus(1).find("   1 - Easy/Classic alle"), std::string::npos);
+}
+
+TEST(MainFlow, SameFormatIsAnsweredAndNothingElseHappens) {
+  TempDir dir;
+  const auto r = run_brovik(dir.path(), "2\n1\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, menus(2) + "   Quell- und Zielformat gleich!!\n" + kEnd);
+  EXPECT_EQ(test::list_dir(dir.path()), "");
+}
+
+TEST(MainFlow, MenuAnswersCountWithTheirLow8BitsAndTheRestOfTheLineIsDiscarded) {
+  // 258 and -254 are 2, 257 and -255 are 1; "$02" is 2; "2 more words" is 2;
+  // blank lines and tabs before a number are skipped.
+  const char* inputs[] = {"258\n-255\n", "-254\n257\n", "$02\n$01\n", "2 more words\n1 und so\n",
+                          "\n\n \t \n2\n\n\t\n+1\n"};
+  for (const char* typed : inputs) {
+    TempDir dir;
+    const auto r = run_brovik(dir.path(), typed);
+    EXPECT_EQ(r.exit_code, 0) << typed;
+    EXPECT_EQ(r.out, menus(2) + "   Quell- und Zielformat gleich!!\n" + kEnd) << typed;
+  }
+}
+
+TEST(MainFlow, TargetNumbersThatSelectNoChainEndWithOrWithoutInputError) {
+  struct Case {
+    const char* target;
+    bool input_error;
+  } cases[] = {{"0", false}, {"7", false}, {"13", false}, {"60", false}, {"$3C", false}, {"256", false},
+               {"15", true}, {"$0F", true}, {"99", true},  {"255", true}, {"-1", true}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    // Source 0 selects no chain whatever the target is.
+    const auto r = run_brovik(dir.path(), std::string("0\n") + c.target + "\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, menus(0) + (c.input_error ? "   Eingabefehler!\n" : "") + kEnd) << c.target;
+  }
+}
+
+TEST(MainFlow, AnAnswerThatIsNotANumberStopsWithCode106AndNothingAfterThePrompt) {
+  struct Case {
+    const char* typed;
+    std::string out;
+  } cases[] = {
+      {"eins\n", opening_screen()},
+      {"12abc\n1\n", opening_screen()},
+      {"2147483648\n", opening_screen()},
+      {"2\nzwei\n", opening_screen() + target_menu(2)},
+      {"", opening_screen()},                              // end of input at the source menu
+      {"\n\n", opening_screen()},                          // only empty lines, then the end
+      {"1\n", opening_screen() + target_menu(1)},          // end of input at the target menu
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const auto r = run_brovik(dir.path(), c.typed);
+    EXPECT_EQ(r.exit_code, 106) << c.typed;
+    EXPECT_EQ(r.out, c.out) << c.typed;
+    EXPECT_EQ(r.err, "Fehler 106: ung\xFCltige Zahl eingegeben - keine Konvertierung.\n") << c.typed;
+    EXPECT_EQ(test::list_dir(dir.path()), "");
+  }
+}
+
+}  // namespace
+}  // namespace brovik

@@ -1,0 +1,70 @@
+#include "io/stage.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "imagekit/image_file.h"
+#include "support/temp_dir.h"
+
+namespace brovik {
+namespace {
+
+using imagekit::Bytes;
+using imagekit::read_file;
+using imagekit::write_file;
+using test::file_exists;
+using test::TempDir;
+
+// A stage that copies a fixed number of bytes.
+StageStatus copy_bytes(const std::string& in, const std::string& out, int count) {
+  StageFiles files;
+  if (const StageStatus s = files.open(in, out); s != StageStatus::ok) return s;
+  for (int i = 0; i < count; ++i) files.out().put(files.in().get());
+  return files.close();
+}
+
+TEST(StageFiles, MissingInputCreatesNoOutputAndLeavesAnOlderOneAsItWas) {
+  TempDir dir;
+  write_file(dir.file("out"), {7, 7, 7});
+  EXPECT_EQ(copy_bytes(dir.file("missing"), dir.file("out"), 4), StageStatus::input_missing);
+  EXPECT_EQ(read_file(dir.file("out")), (Bytes{7, 7, 7}));
+  EXPECT_EQ(copy_bytes(dir.file("missing"), dir.file("new"), 4), StageStatus::input_missing);
+  EXPECT_FALSE(file_exists(dir.file("new")));
+}
+
+TEST(StageFiles, OutputThatCannotBeCreatedGivesStatusTwo) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("no/such/folder"), 4), StageStatus::output_not_created);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.path(), 4), StageStatus::output_not_created);
+}
+
+TEST(StageFiles, CopyFromAShorterInputWritesZerosForTheMissingTail) {
+  TempDir dir;
+  write_file(dir.file("in"), {1, 2, 3});
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 6), StageStatus::ok);
+  EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3, 0, 0, 0}));
+}
+
+TEST(StageFiles, FailedWriteDeletesTheIncompleteOutputAndGivesStatusThree) {
+  TempDir dir;
+  write_file(dir.file("in"), Bytes(10, 1));
+  ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("full"), 10), StageStatus::write_failed);
+  EXPECT_FALSE(file_exists(dir.file("full")));
+}
+
+TEST(StageFiles, ReopenedInputIsWalkedFromItsStartAgain) {
+  TempDir dir;
+  write_file(dir.file("in"), {5, 6});
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+  EXPECT_EQ(files.in().get_be16(), 0x0506);
+  EXPECT_EQ(files.in().get(), 0);
+  files.reopen_input();
+  EXPECT_EQ(files.in().get(), 5);
+  EXPECT_EQ(files.close(), StageStatus::ok);
+}
+
+}  // namespace
+}  // namespace brovik
