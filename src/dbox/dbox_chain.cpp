@@ -1,8 +1,25 @@
 #include "dbox/dbox_chain.h"
 
+#include <string_view>
+
+#include "dbox/dbox_export.h"
+#include "dbox/dbox_layout.h"
+#include "run/chain.h"
+#include "run/reports.h"
+
 namespace brovik {
 
-// Not built yet: the chain's stages arrive with their own change.
-void run_dbox_chain(RunState& /*run*/, Console& /*console*/) {}
+namespace {
+
+constexpr std::string_view kPrompt = "   dbox - DVB? ";
+
+}  // namespace
+
+// The list is exported into "tmp.dvb", which is the result: no file is removed.
+void run_dbox_chain(RunState& run, Console& console) {
+  read_source_name(run, console, kPrompt);
+  run_stage(run, console, export_dbox_services, run.source_name, dbox::kExportFile);
+  write_dbox_report(console, run);
+}
 
 }  // namespace brovik

@@ -68,6 +68,8 @@ class ByteStream {
 
   std::int16_t status() const { return status_; }
   bool is_open() const { return fd_ >= 0; }
+  // The file descriptor while the stream is open, else -1.
+  int fd() const { return fd_; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
 

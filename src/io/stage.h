@@ -22,6 +22,8 @@ class StageFiles {
  public:
   // Opens the input for reading, then creates the output. Returns ok,
   // input_missing (nothing created) or output_not_created (input closed).
+  // An output name that leads to the input file itself counts as not
+  // creatable: creating it would empty the input before it is read.
   StageStatus open(const std::string& input_name, const std::string& output_name);
 
   // Closes the input and opens it again by the same name, for a second walk.

@@ -66,5 +66,14 @@ TEST(StageFiles, ReopenedInputIsWalkedFromItsStartAgain) {
   EXPECT_EQ(files.close(), StageStatus::ok);
 }
 
+TEST(StageFiles, OutputThatIsTheInputItselfIsRefusedAndTheInputKept) {
+  TempDir dir;
+  write_file(dir.file("tmp.bin"), {1, 2, 3});
+  ASSERT_EQ(symlink(dir.file("tmp.bin").c_str(), dir.file("link").c_str()), 0);
+  EXPECT_EQ(copy_bytes(dir.file("tmp.bin"), dir.file("tmp.bin"), 3), StageStatus::output_not_created);
+  EXPECT_EQ(copy_bytes(dir.file("link"), dir.file("tmp.bin"), 3), StageStatus::output_not_created);
+  EXPECT_EQ(read_file(dir.file("tmp.bin")), (Bytes{1, 2, 3}));
+}
+
 }  // namespace
 }  // namespace brovik

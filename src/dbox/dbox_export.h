@@ -1,0 +1,21 @@
+// The export of a dbox service list into "tmp.dvb".
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// Writes the TV and NVOD services of the list (walk 1), then its radio
+// services (walk 2), as OTV service records after an OTV image header, lists
+// every exported service on the console and counts them in the dbox_*
+// counters of the tally. Only whole 64-byte records are read; bytes after
+// the last whole record are ignored. An input without a whole record gives
+// an empty output. A list that is the output file itself is not touched:
+// status output_not_created.
+StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output);
+
+}  // namespace brovik
