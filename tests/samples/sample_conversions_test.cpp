@@ -141,7 +141,6 @@ Bytes max71_from(const Bytes& otv, int services) {
 }
 
 TEST_F(SampleConversion, OtvSampleBecomesMax71BinWithTheTableCounts) {
-  GTEST_SKIP() << "the v7.1 chain is not built yet";
   const RunResult r = run(std::string("1\n14\n") + samples::kSampleOtvName + "\n");
   EXPECT_EQ(r.exit_code, 0);
   const Bytes max71 = file("MAX_71.bin");
@@ -159,7 +158,6 @@ TEST_F(SampleConversion, OtvSampleBecomesMax71BinWithTheTableCounts) {
 }
 
 TEST_F(SampleConversion, DboxSampleBecomesTmpDvbWithTvAndNvodBeforeRadio) {
-  GTEST_SKIP() << "the dbox chain is not built yet";
   const RunResult r = run(std::string("6\n2\n") + samples::kSampleDboxName + "\n");
   EXPECT_EQ(r.exit_code, 0);
   // Expected "tmp.dvb" and console lines, from the table.
