@@ -103,6 +103,23 @@ TEST_F(SampleConversion, OtvSampleBecomesEasyBinEqualToThePidSample) {
   EXPECT_FALSE(file_exists(folder.file("bin.tmp")));
 }
 
+TEST_F(SampleConversion, OtvSampleRetargetedToMcZapKeepsItsBodyUnderTheMcZapModelByte) {
+  const RunResult r = run(std::string("1\n3\n") + samples::kSampleOtvName + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  const Bytes mczap = file("McZap.bin");
+  imagekit::OtvImage expected = samples::otv_sample(table(), folder.default_bin(), 0x01);
+  expected.store_checks();
+  EXPECT_EQ(first_difference(mczap, expected.bytes()), -1);
+  const auto& t = table();
+  const std::string report = "\n   TV-Liste:     " + count(t.tv_list_count()) + "\n   Radio-Liste:  " +
+                             count(t.count(ServiceKind::radio)) + "\n   Netswerke:    0\n   Transponder:  " +
+                             count(t.transponders.size()) + "\n   Service:      " + count(t.services.size()) +
+                             "\n   Bouquets:     0\n   Satelliten:   27\n" +
+                             check_lines(be16_at(expected.bytes(), 115418), be16_at(expected.bytes(), 10)) +
+                             "\n   -> McZap.bin <-\n";
+  EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+}
+
 // The v7.1 image as its format lays out the OTV sample and the zero-filled
 // "Default7.bin", with both checks.
 Bytes max71_from(const Bytes& otv, int services) {
