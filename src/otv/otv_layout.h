@@ -154,4 +154,29 @@ inline constexpr std::int32_t kByteCheckFirstByte = 16;      // 1-based position
 inline constexpr std::int32_t kByteCheckAnnounceByte = 10;   // "   ByteCheck" is written here
 inline constexpr std::int32_t kByteCheckWord = 6;            // 1-based word of the ByteCheck slot
 
+// ---- Targets ------------------------------------------------------------
+// The target codes of the Matrix family (target_code after the menu mapping);
+// the model byte and the trailer's format bytes depend on them.
+inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
+inline constexpr std::uint8_t kTargetMcZap = 3;      // McZap
+inline constexpr std::uint8_t kTargetMatrix67 = 4;   // Matrix 6.7 and later releases
+inline constexpr std::uint8_t kTargetJstv = 5;       // Matrix JSTV
+inline constexpr std::uint8_t kTargetConaxGsx = 60;  // Matrix S Conax, Gx boxes with SX software
+
+// ---- Later layout ----------------------------------------------------------
+// The further-settings area of the later layout lacks the 48 dropped bytes.
+inline constexpr std::int32_t kLaterFurtherSettingsSize = kFurtherSettingsSize - kLaterDroppedSize;  // 15,682
+
+// ---- Trailer format bytes F1 F2 / F3 ----------------------------------------
+struct TrailerFormat {
+  std::uint8_t f1;  // trailer +4
+  std::uint8_t f2;  // trailer +5
+  std::uint8_t f3;  // trailer +7
+};
+inline constexpr TrailerFormat kFormatMatrix = {0x03, 0x07, 0x00};       // target codes 2, 3, 4
+inline constexpr TrailerFormat kFormatJstv = {0x15, 0x06, 0x00};         // target code 5
+inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};        // target code 60
+inline constexpr TrailerFormat kFormatLaterMatrix67 = {0x24, 0x09, 0x02};  // target code 4, later layout
+inline constexpr TrailerFormat kFormatLaterJstv = {0x15, 0x10, 0x01};      // target code 5, later layout
+
 }  // namespace brovik::otv

@@ -1,8 +1,57 @@
 #include "otv/pid_to_otv_chain.h"
 
+#include <string>
+
+#include "otv/build_otv_from_pid.h"
+#include "otv/otv_checks.h"
+#include "otv/otv_layout.h"
+#include "run/chain.h"
+#include "run/file_names.h"
+#include "run/reports.h"
+
 namespace brovik {
 
-// Not built yet: the chain's stages arrive with their own change.
-void run_pid_to_otv_chain(RunState& /*run*/, Console& /*console*/) {}
+namespace {
+
+// The target file of the chosen target; empty when no file belongs to it
+// (target code 60 typed directly).
+std::string target_file(const RunState& run) {
+  switch (run.target_code) {
+    case otv::kTargetMatrix:
+      if (run.model_variant == 0) return "Matrix65.bin";
+      if (run.model_variant == 3) return "Matrix35CW.bin";
+      if (run.model_variant == 1) return "Action.bin";
+      return {};
+    case otv::kTargetMcZap: return "McZap.bin";
+    case otv::kTargetMatrix67: return "Matrix69.bin";  // for either layout
+    case otv::kTargetJstv: return "JSTV.bin";
+    case otv::kTargetConaxGsx:
+      if (run.ca_variant == 0) return "Conax.bin";
+      if (run.ca_variant == 2) return "GSX_2MB.bin";
+      if (run.ca_variant == 4) return "GSX_4MB.bin";
+      return {};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void run_pid_to_otv_chain(RunState& run, Console& console) {
+  read_source_name(run, console, "   Easy - bin? ");
+  run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
+  if (run.source_invalid) {
+    console.line("   Die Quell.bin ist fehlerhaft!!");
+    remove_temp_file(console, kTmpBin);
+    return;
+  }
+  run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
+  run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
+  if (const std::string target = target_file(run); !target.empty())
+    run_stage(run, console, otv_byte_check, kTmpBin, target);
+  clear_with_banner(console);
+  write_pid_report(console, run);
+  remove_temp_file(console, kTmpBin);
+  remove_temp_file(console, kBinTmp);
+}
 
 }  // namespace brovik

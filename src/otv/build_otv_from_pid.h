@@ -1,0 +1,29 @@
+// The first stage of the PID-to-OTV chain: builds an unfinished OTV settings
+// image from a PID settings image and the satellite template "Default.bin".
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// Reads the PID image twice, byte by byte: the first walk writes the header
+// and the service table, the second the transponder records, the satellite
+// table copied from "Default.bin", the zero area, the count block and the
+// trailer. The image's WordCheck slot holds zero and its ByteCheck slot the
+// source's two ByteCheck bytes; the finishing stages store both checks.
+//
+// The layout follows the target: the Conax / SX size for target code 60,
+// the later layout with layout_rev 1, the standard layout otherwise.
+//
+// A source that fails a signature check, or whose counts exceed the tables
+// (more than 400 transponders or 2,000 services), prints "  fehler=N",
+// raises source_invalid and leaves only the header bytes read so far; the
+// status is still ok. Leaves the source's four counts in the tally.
+StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,
+                               const std::string& output);
+
+}  // namespace brovik
