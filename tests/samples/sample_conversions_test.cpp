@@ -58,7 +58,6 @@ class SampleConversion : public ::testing::Test {
 };
 
 TEST_F(SampleConversion, PidSampleBecomesMcZapBinWithTheTableCounts) {
-  GTEST_SKIP() << "the PID-to-OTV chain is not built yet";
   const RunResult r = run(std::string("2\n3\n") + samples::kSamplePidName + "\n");
   EXPECT_EQ(r.exit_code, 0);
   const Bytes mczap = file("McZap.bin");
@@ -204,7 +203,7 @@ TEST_F(SampleConversion, DboxSampleBecomesTmpDvbWithTvAndNvodBeforeRadio) {
 }
 
 TEST_F(SampleConversion, OtvSampleToEasyAndBackToTheSameBoxKeepsServicesAndTransponders) {
-  GTEST_SKIP() << "the OTV-to-Easy and PID-to-OTV chains is not built yet";
+  GTEST_SKIP() << "the OTV-to-Easy chain is not built yet";
   const RunResult to_easy = run(std::string("1\n1\n") + samples::kSampleOtvName + "\n");
   ASSERT_EQ(to_easy.exit_code, 0);
   const RunResult back = run("2\n2\nEasy.bin\n");
