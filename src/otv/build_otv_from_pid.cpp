@@ -26,12 +26,12 @@ struct TargetShape {
 TargetShape shape_for(const RunState& run) {
   TargetShape shape{otv::kLengthLowStandard, otv::kModelMatrix, otv::kFurtherSettingsSize, 0, otv::kFormatMatrix};
   switch (run.target_code) {
-    case otv::kTargetMcZap: shape.model = otv::kModelMcZap; break;
-    case otv::kTargetJstv:
+    case kTargetMcZap: shape.model = otv::kModelMcZap; break;
+    case kTargetJstv:
       shape.model = otv::kModelAlt;
       shape.format = otv::kFormatJstv;
       break;
-    case otv::kTargetConaxGsx:
+    case kTargetConaxGsx:
       // The Conax / SX size, whatever layout_rev says.
       shape.length_low = otv::kLengthLowConax;
       shape.trailer_padding = otv::kConaxTrailerPadding;
@@ -45,8 +45,8 @@ TargetShape shape_for(const RunState& run) {
     // count block and the trailer.
     shape.length_low = otv::kLengthLowLater;
     shape.further_size = otv::kLaterFurtherSettingsSize;
-    if (run.target_code == otv::kTargetMatrix67) shape.format = otv::kFormatLaterMatrix67;
-    if (run.target_code == otv::kTargetJstv) shape.format = otv::kFormatLaterJstv;
+    if (run.target_code == kTargetMatrix67) shape.format = otv::kFormatLaterMatrix67;
+    if (run.target_code == kTargetJstv) shape.format = otv::kFormatLaterJstv;
   }
   return shape;
 }

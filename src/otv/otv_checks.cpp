@@ -8,7 +8,7 @@ namespace brovik {
 namespace {
 
 std::int32_t word_length(const RunState& run) {
-  if (run.target_code == otv::kTargetConaxGsx) return otv::kConaxWords;
+  if (run.target_code == kTargetConaxGsx) return otv::kConaxWords;
   return run.layout_rev == 1 ? otv::kLaterWords : otv::kStandardWords;
 }
 
@@ -37,7 +37,7 @@ StageStatus otv_byte_check(RunState& run, Console& console, const std::string& i
   ByteCheckPlan plan;
   plan.first_number = 1;
   // The target file always has the standard length (or the Conax / SX one).
-  plan.words = run.target_code == otv::kTargetConaxGsx ? otv::kConaxWords : otv::kStandardWords;
+  plan.words = run.target_code == kTargetConaxGsx ? otv::kConaxWords : otv::kStandardWords;
   plan.slot_word = otv::kByteCheckWord;
   return byte_check_stage(run, console, input, output, plan);
 }

@@ -154,15 +154,6 @@ inline constexpr std::int32_t kByteCheckFirstByte = 16;      // 1-based position
 inline constexpr std::int32_t kByteCheckAnnounceByte = 10;   // "   ByteCheck" is written here
 inline constexpr std::int32_t kByteCheckWord = 6;            // 1-based word of the ByteCheck slot
 
-// ---- Targets ------------------------------------------------------------
-// The target codes of the Matrix family (target_code after the menu mapping);
-// the model byte and the trailer's format bytes depend on them.
-inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
-inline constexpr std::uint8_t kTargetMcZap = 3;      // McZap
-inline constexpr std::uint8_t kTargetMatrix67 = 4;   // Matrix 6.7 and later releases
-inline constexpr std::uint8_t kTargetJstv = 5;       // Matrix JSTV
-inline constexpr std::uint8_t kTargetConaxGsx = 60;  // Matrix S Conax, Gx boxes with SX software
-
 // ---- Later layout ----------------------------------------------------------
 // The further-settings area of the later layout lacks the 48 dropped bytes.
 inline constexpr std::int32_t kLaterFurtherSettingsSize = kFurtherSettingsSize - kLaterDroppedSize;  // 15,682
@@ -175,7 +166,8 @@ struct TrailerFormat {
 };
 inline constexpr TrailerFormat kFormatMatrix = {0x03, 0x07, 0x00};       // target codes 2, 3, 4
 inline constexpr TrailerFormat kFormatJstv = {0x15, 0x06, 0x00};         // target code 5
-inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};        // target code 60
+inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};        // target code 60 (Conax)
+inline constexpr TrailerFormat kFormatGsx = {0x13, 0x11, 0x01};          // target code 60, GSX 2 MB / 4 MB, re-targeted
 inline constexpr TrailerFormat kFormatLaterMatrix67 = {0x24, 0x09, 0x02};  // target code 4, later layout
 inline constexpr TrailerFormat kFormatLaterJstv = {0x15, 0x10, 0x01};      // target code 5, later layout
 

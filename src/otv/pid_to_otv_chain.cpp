@@ -17,15 +17,15 @@ namespace {
 // (target code 60 typed directly).
 std::string target_file(const RunState& run) {
   switch (run.target_code) {
-    case otv::kTargetMatrix:
+    case kTargetMatrix:
       if (run.model_variant == 0) return "Matrix65.bin";
       if (run.model_variant == 3) return "Matrix35CW.bin";
       if (run.model_variant == 1) return "Action.bin";
       return {};
-    case otv::kTargetMcZap: return "McZap.bin";
-    case otv::kTargetMatrix67: return "Matrix69.bin";  // for either layout
-    case otv::kTargetJstv: return "JSTV.bin";
-    case otv::kTargetConaxGsx:
+    case kTargetMcZap: return "McZap.bin";
+    case kTargetMatrix67: return "Matrix69.bin";  // for either layout
+    case kTargetJstv: return "JSTV.bin";
+    case kTargetConaxGsx:
       if (run.ca_variant == 0) return "Conax.bin";
       if (run.ca_variant == 2) return "GSX_2MB.bin";
       if (run.ca_variant == 4) return "GSX_4MB.bin";
@@ -38,6 +38,7 @@ std::string target_file(const RunState& run) {
 
 void run_pid_to_otv_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   Easy - bin? ");
+  if (source_is_temporary_file(run, console)) return;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");

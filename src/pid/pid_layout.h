@@ -53,6 +53,7 @@ inline constexpr std::int32_t kServiceCountOffset = 8026;    // service count M
 inline constexpr std::int32_t kTvListCountOffset = 8028;     // TV list count N
 inline constexpr std::int32_t kRadioListCountOffset = 8030;  // radio list count
 inline constexpr std::int32_t kCountZeroOffset = 8032;       // 8 zero bytes
+inline constexpr std::int32_t kCountZeroSize = 8;
 
 // ---- Service table: 2,000 slots of 52 bytes ------------------------------------
 inline constexpr std::int32_t kServiceTableOffset = 8040;
@@ -64,7 +65,21 @@ inline constexpr std::int32_t kSvcNameSize = 22;
 inline constexpr std::int32_t kSvcTypeField = 22;    // (16 * flags + type) mod 256
 inline constexpr std::int32_t kSvcValueAField = 24;  // 2 bytes: value A
 inline constexpr std::int32_t kSvcValueBField = 26;  // 2 bytes: value B
+inline constexpr std::int32_t kSvcZeroField = 23;    // 1 zero byte
+inline constexpr std::int32_t kSvcTailField = 28;    // 24 zero bytes up to the record's end
+inline constexpr std::int32_t kSvcTailSize = kServiceRecordSize - kSvcTailField;  // 24
 inline constexpr std::uint8_t kSvcTypeAstraTv = 9;   // the type the Astra rule writes
+
+// ---- Astra rule ----------------------------------------------------------------
+// For a source with at least one Astra transponder, services with one of
+// these values B and a value A (signed) below kAstraTvALimit become type 9,
+// and services with one of the second list's values B and A = kAstraTypeOneA
+// become type 1.
+inline constexpr std::array<std::uint16_t, 4> kAstraTvValuesB = {898, 10, 189, 51};
+inline constexpr std::int16_t kAstraTvALimit = 12;
+inline constexpr std::array<std::uint16_t, 6> kAstraTypeOneValuesB = {7, 1, 2, 3, 4, 5};
+inline constexpr std::uint16_t kAstraTypeOneA = 8;
+inline constexpr std::uint8_t kSvcTypeTv = 1;  // digital TV
 
 // ---- WordCheck -------------------------------------------------------------------
 inline constexpr std::int32_t kWordCheckOffset = 112040;  // the last word

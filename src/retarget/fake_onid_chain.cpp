@@ -1,10 +1,8 @@
 #include "retarget/fake_onid_chain.h"
 
-#include "otv/otv_checks.h"
+#include "retarget/reader_chain.h"
 #include "retarget/retarget_layout.h"
 #include "retarget/retarget_stages.h"
-#include "run/chain.h"
-#include "run/file_names.h"
 #include "run/reports.h"
 
 namespace brovik {
@@ -27,24 +25,8 @@ const char* fake_onid_file(const RunState& run) {
 }  // namespace
 
 void run_fake_onid_chain(RunState& run, Console& console) {
-  read_source_name(run, console, "   Matrix/McZap/JSTV - bin? ");
-  console.line_end();
-  console.line("   File wird gelesen, bitte warten...");
-  run_stage(run, console, retarget_with_fake_onids, run.source_name, kTmpBin);
-  console.line_end();
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
-  } else {
-    clear_with_banner(console);
-    console.line("   File wird geschrieben, bitte warten...");
-    console.line_end();
-    run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-    run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-    if (const char* target = fake_onid_file(run)) run_stage(run, console, otv_byte_check, kTmpBin, target);
-    write_fake_onid_report(console, run);
-    remove_temp_file(console, kBinTmp);
-  }
-  remove_temp_file(console, kTmpBin);
+  run_reader_chain(run, console,
+                   {"   Matrix/McZap/JSTV - bin? ", retarget_with_fake_onids, fake_onid_file, write_fake_onid_report});
 }
 
 }  // namespace brovik

@@ -1,10 +1,8 @@
 #include "retarget/retarget_chain.h"
 
-#include "otv/otv_checks.h"
+#include "retarget/reader_chain.h"
 #include "retarget/retarget_layout.h"
 #include "retarget/retarget_stages.h"
-#include "run/chain.h"
-#include "run/file_names.h"
 #include "run/reports.h"
 
 namespace brovik {
@@ -32,24 +30,8 @@ const char* retarget_file(const RunState& run) {
 }  // namespace
 
 void run_retarget_chain(RunState& run, Console& console) {
-  read_source_name(run, console, "   Matrix/McZap/JSTV/Action - bin? ");
-  console.line_end();
-  console.line("   File wird gelesen, bitte warten...");
-  run_stage(run, console, retarget_otv_image, run.source_name, kTmpBin);
-  console.line_end();
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
-  } else {
-    clear_with_banner(console);
-    console.line("   File wird geschrieben, bitte warten...");
-    console.line_end();
-    run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-    run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-    if (const char* target = retarget_file(run)) run_stage(run, console, otv_byte_check, kTmpBin, target);
-    write_retarget_report(console, run);
-    remove_temp_file(console, kBinTmp);
-  }
-  remove_temp_file(console, kTmpBin);
+  run_reader_chain(run, console,
+                   {"   Matrix/McZap/JSTV/Action - bin? ", retarget_otv_image, retarget_file, write_retarget_report});
 }
 
 }  // namespace brovik

@@ -11,22 +11,6 @@
 
 namespace brovik::retarget {
 
-// ---- Target codes and variants the readers distinguish -------------------
-inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
-inline constexpr std::uint8_t kTargetMcZap = 3;      // McZap
-inline constexpr std::uint8_t kTargetMatrix67 = 4;   // Matrix 6.7 and later releases
-inline constexpr std::uint8_t kTargetJstv = 5;       // Matrix JSTV
-inline constexpr std::uint8_t kTargetConaxGsx = 60;  // Matrix S Conax, Gx boxes with SX software
-inline constexpr std::uint8_t kCaNormal = 1;         // ca_variant of every ordinary target
-inline constexpr std::uint8_t kCaConax = 0;          // Matrix S Conax
-inline constexpr std::uint8_t kCaGsx2Mb = 2;         // Gx box 2 MB with SX software
-inline constexpr std::uint8_t kCaGsx4Mb = 4;         // Gx box 4 MB with SX software
-inline constexpr std::uint8_t kModelPlain = 0;       // model_variant: plain Matrix
-inline constexpr std::uint8_t kModelAction = 1;      // model_variant: Action
-inline constexpr std::uint8_t kModelCw = 3;          // model_variant: Matrix CW ID35
-inline constexpr std::uint8_t kLayoutStandard = 0;   // layout_rev of the standard layout
-inline constexpr std::uint8_t kLayoutLater = 1;      // layout_rev of the later Matrix layouts
-
 // ---- Source checks --------------------------------------------------------
 inline constexpr std::int32_t kSignaturePos = otv::kSignature1Offset + 1;  // 2: must be 0x34
 inline constexpr std::int32_t kLengthLowPos = otv::kLengthLowOffset + 1;   // 6: 0xCC, or 0xD4 (Conax / SX)
@@ -64,22 +48,7 @@ inline constexpr std::uint16_t kNumberAfterEmpty = 0;  // an empty record ends t
 // ---- Header ---------------------------------------------------------------
 inline constexpr std::int32_t kHeaderZeroTail = 8;  // zero bytes after the model byte (offsets 8-15)
 
-// ---- Trailer format bytes F1 F2 / F3 --------------------------------------
-struct TrailerFormat {
-  std::uint8_t f1;  // trailer +4
-  std::uint8_t f2;  // trailer +5
-  std::uint8_t f3;  // trailer +7
-};
-// Standard layout.
-inline constexpr TrailerFormat kFormatMatrix = {0x03, 0x07, 0x00};    // target codes 2, 3, 4
-inline constexpr TrailerFormat kFormatJstv = {0x15, 0x06, 0x00};      // target code 5
-inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};     // target code 60, Conax (or ca_variant 1)
-inline constexpr TrailerFormat kFormatGsx = {0x13, 0x11, 0x01};       // target code 60, GSX 2 MB / 4 MB
-// Later layout.
-inline constexpr TrailerFormat kLaterFormatMatrix = {0x03, 0x07, 0x00};    // target codes 2, 3
-inline constexpr TrailerFormat kLaterFormatMatrix67 = {0x24, 0x09, 0x02};  // target code 4
-inline constexpr TrailerFormat kLaterFormatJstv = {0x15, 0x10, 0x01};      // target code 5
-inline constexpr TrailerFormat kLaterFormatConax = {0x09, 0x07, 0x01};     // target code 60
+// ---- Trailer ----------------------------------------------------------------
 // Bytes after F3: two zero bytes and the WordCheck slot, left zero here.
 inline constexpr std::int32_t kTrailerZeroTail = otv::kTrailerSize - otv::kTrailerF3Field - 1;  // 4
 

@@ -4,6 +4,7 @@
 #include "otv/otv_layout.h"
 #include "retarget/retarget_layout.h"
 #include "retarget/retarget_stages.h"
+#include "retarget/target_shape.h"
 
 namespace brovik {
 
@@ -13,95 +14,6 @@ using namespace retarget;
 
 bool conax_gsx_layout(const RunState& run) {
   return run.ca_variant == kCaConax || run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb;
-}
-
-std::uint8_t length_low_byte(const RunState& run) {
-  if (run.target_code == kTargetConaxGsx) return otv::kLengthLowConax;
-  if (run.layout_rev == kLayoutLater) return otv::kLengthLowLater;
-  return otv::kLengthLowStandard;
-}
-
-std::uint8_t model_byte(const RunState& run) {
-  if (run.target_code == kTargetConaxGsx && run.ca_variant == kCaGsx2Mb) return otv::kModelMcZap;
-  switch (run.target_code) {
-    case kTargetMcZap:
-      return otv::kModelMcZap;
-    case kTargetMatrix67:
-      return otv::kModelAlt;
-    default:  // 2, 5 and 60
-      return otv::kModelMatrix;
-  }
-}
-
-TrailerFormat trailer_format(const RunState& run) {
-  if (run.layout_rev == kLayoutLater) {
-    switch (run.target_code) {
-      case kTargetMatrix67:
-        return kLaterFormatMatrix67;
-      case kTargetJstv:
-        return kLaterFormatJstv;
-      case kTargetConaxGsx:
-        return kLaterFormatConax;
-      default:  // 2, 3
-        return kLaterFormatMatrix;
-    }
-  }
-  if (run.target_code == kTargetConaxGsx)
-    return (run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb) ? kFormatGsx : kFormatConax;
-  if (run.target_code == kTargetJstv) return kFormatJstv;
-  return kFormatMatrix;
-}
-
-void write_zeros(ByteStream& out, std::int32_t n) {
-  for (std::int32_t k = 0; k < n; ++k) out.put(0);
-}
-
-void write_header(ByteStream& out, const RunState& run) {
-  out.put(otv::kSignature0);
-  out.put(otv::kSignature1);
-  out.put(otv::kLengthByte2);
-  out.put(otv::kLengthByte3);
-  out.put(otv::kLengthByte4);
-  out.put(length_low_byte(run));
-  out.put(otv::kHeaderByte6);
-  out.put(model_byte(run));
-  write_zeros(out, kHeaderZeroTail);
-}
-
-void write_trailer(ByteStream& out, const RunState& run) {
-  // Only the standard Conax / SX trailer is preceded by eight zero bytes.
-  if (run.layout_rev != kLayoutLater && run.target_code == kTargetConaxGsx)
-    write_zeros(out, otv::kConaxTrailerPadding);
-  const TrailerFormat f = trailer_format(run);
-  for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
-  out.put(f.f1);
-  out.put(f.f2);
-  out.put(otv::kTrailerSpace);
-  out.put(f.f3);
-  write_zeros(out, kTrailerZeroTail);
-}
-
-// The tally counter a count-block position fills, and whether it is the high byte.
-Count16* count_at(Tally& tally, std::int32_t pos, bool& high) {
-  const std::int32_t field = pos - kCountBlockFirstPos;
-  if (field < 0 || field >= otv::kCountBlockSize) return nullptr;
-  high = field % 2 == 0;
-  switch (field - field % 2) {
-    case otv::kCountTvList:
-      return &tally.tv_list_count;
-    case otv::kCountRadioList:
-      return &tally.radio_list_count;
-    case otv::kCountTransponders:
-      return &tally.transponder_count;
-    case otv::kCountServices:
-      return &tally.service_count;
-    case otv::kCountBouquets:
-      return &tally.bouquet_count;
-    case otv::kCountSatellites:
-      return &tally.satellite_count;
-    default:  // the word no stage takes
-      return nullptr;
-  }
 }
 
 // What the copy table does with the byte at a position.
@@ -153,7 +65,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
       }
     }
     bool high = false;
-    if (Count16* count = count_at(run.tally, pos, high)) (high ? count->high : count->low) = b;
+    if (Count16* count = count_at(run.tally, pos, high, Bouquets::taken)) (high ? count->high : count->low) = b;
 
     if (renumber && pos >= kRenumberFirstPos && pos < kRenumberEndPos) {
       if (record_byte == otv::kServiceNumberField) {
@@ -170,7 +82,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
 
     switch (copy_action(run, pos)) {
       case Copy::header:
-        write_header(out, run);
+        write_target_header(out, run);
         break;
       case Copy::insert:
         write_zeros(out, kConaxInsertChunk);
@@ -179,7 +91,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
         out.put(b);
         break;
       case Copy::trailer:
-        write_trailer(out, run);
+        write_target_trailer(out, run);
         break;
       case Copy::nothing:
         break;

@@ -7,6 +7,7 @@
 #include "otv/otv_layout.h"
 #include "retarget/retarget_layout.h"
 #include "retarget/retarget_stages.h"
+#include "retarget/target_shape.h"
 
 namespace brovik {
 
@@ -16,78 +17,6 @@ using namespace retarget;
 
 bool later_layout(const RunState& run) { return run.layout_rev == kLayoutLater; }
 
-std::uint8_t model_byte(const RunState& run) {
-  switch (run.target_code) {
-    case kTargetMcZap:
-      return otv::kModelMcZap;
-    case kTargetMatrix67:
-      return otv::kModelAlt;
-    default:  // 2 and 5
-      return otv::kModelMatrix;
-  }
-}
-
-TrailerFormat trailer_format(const RunState& run) {
-  if (later_layout(run)) {
-    switch (run.target_code) {
-      case kTargetMatrix67:
-        return kLaterFormatMatrix67;
-      case kTargetJstv:
-        return kLaterFormatJstv;
-      default:  // 2, 3
-        return kLaterFormatMatrix;
-    }
-  }
-  return run.target_code == kTargetJstv ? kFormatJstv : kFormatMatrix;
-}
-
-void write_zeros(ByteStream& out, std::int32_t n) {
-  for (std::int32_t k = 0; k < n; ++k) out.put(0);
-}
-
-void write_header(ByteStream& out, const RunState& run) {
-  out.put(otv::kSignature0);
-  out.put(otv::kSignature1);
-  out.put(otv::kLengthByte2);
-  out.put(otv::kLengthByte3);
-  out.put(otv::kLengthByte4);
-  out.put(later_layout(run) ? otv::kLengthLowLater : otv::kLengthLowStandard);
-  out.put(otv::kHeaderByte6);
-  out.put(model_byte(run));
-  write_zeros(out, kHeaderZeroTail);
-}
-
-void write_trailer(ByteStream& out, const RunState& run) {
-  const TrailerFormat f = trailer_format(run);
-  for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
-  out.put(f.f1);
-  out.put(f.f2);
-  out.put(otv::kTrailerSpace);
-  out.put(f.f3);
-  write_zeros(out, kTrailerZeroTail);
-}
-
-// The tally counter a count-block position fills (the bouquet count and the
-// unused word are not taken), and whether it is the high byte.
-Count16* count_at(Tally& tally, std::int32_t pos, bool& high) {
-  const std::int32_t field = pos - kCountBlockFirstPos;
-  if (field < 0 || field >= otv::kCountBlockSize) return nullptr;
-  high = field % 2 == 0;
-  switch (field - field % 2) {
-    case otv::kCountTvList:
-      return &tally.tv_list_count;
-    case otv::kCountRadioList:
-      return &tally.radio_list_count;
-    case otv::kCountTransponders:
-      return &tally.transponder_count;
-    case otv::kCountServices:
-      return &tally.service_count;
-    case otv::kCountSatellites:
-      return &tally.satellite_count;
-    default:
-      return nullptr;
-  }
-}
 
 // The substitution state of one walk.
 struct FakeOnids {
@@ -152,15 +81,15 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     const std::uint8_t b = in.get();
 
     bool high = false;
-    if (Count16* count = count_at(run.tally, pos, high)) (high ? count->high : count->low) = b;
+    if (Count16* count = count_at(run.tally, pos, high, Bouquets::not_taken)) (high ? count->high : count->low) = b;
 
-    if (pos == kHeaderPos) write_header(out, run);
+    if (pos == kHeaderPos) write_target_header(out, run);
     if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
       console.line("  Fehler=2");
       continue;
     }
-    if (pos == kTrailerPos) write_trailer(out, run);
+    if (pos == kTrailerPos) write_target_trailer(out, run);
 
     if (pos >= kFakeRecordsFirstPos && pos <= kFakeRecordsLastPos && !end_of_list_seen) {
       switch (record_byte) {

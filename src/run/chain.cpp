@@ -1,8 +1,10 @@
 #include "run/chain.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "io/byte_stream.h"
+#include "run/file_names.h"
 
 namespace brovik {
 
@@ -24,6 +26,27 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
   console.text(prompt);
   run.source_name = console.read_line().value_or(std::string());
+}
+
+namespace {
+
+bool same_existing_file(const std::string& a, const char* b) {
+  struct stat sa {}, sb {};
+  return stat(a.c_str(), &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+bool source_is_temporary_file(const RunState& run, Console& console) {
+  for (const char* temp : {kTmpBin, kBinTmp}) {
+    if (same_existing_file(run.source_name, temp)) {
+      console.text("   *** ");
+      console.text(temp);
+      console.line(" ist eine Temp-File von Brovik - bitte umbenennen ***");
+      return true;
+    }
+  }
+  return false;
 }
 
 void remove_temp_file(Console& console, const std::string& name) {

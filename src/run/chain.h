@@ -30,6 +30,11 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
 // source_name (the empty name at end of input).
 void read_source_name(RunState& run, Console& console, std::string_view prompt);
 
+// True, after a line saying so, when the typed source is one of the
+// temporary files "tmp.bin" and "bin.tmp" (by name or through a link): the
+// chain would overwrite and then delete it, so it must not run.
+bool source_is_temporary_file(const RunState& run, Console& console);
+
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it.
 void remove_temp_file(Console& console, const std::string& name);

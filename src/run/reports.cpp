@@ -7,12 +7,6 @@ namespace brovik {
 
 namespace {
 
-constexpr std::uint8_t kTargetMatrix = 2;
-constexpr std::uint8_t kTargetMcZap = 3;
-constexpr std::uint8_t kTargetMatrix67 = 4;
-constexpr std::uint8_t kTargetJstv = 5;
-constexpr std::uint8_t kTargetConaxGsx = 60;
-
 // A label and a 16-bit count, shown as a signed decimal; no line end.
 void count_text(Console& c, std::string_view label, const Count16& count) {
   c.text(label);
@@ -23,6 +17,18 @@ void transponders(Console& c, const RunState& r) { count_text(c, "   Transponder
 void services(Console& c, const RunState& r) { count_text(c, "   Service:      ", r.tally.service_count); }
 void tv_list(Console& c, const RunState& r) { count_text(c, "   TV-Liste:     ", r.tally.tv_list_count); }
 void radio_list(Console& c, const RunState& r) { count_text(c, "   Radio-Liste:  ", r.tally.radio_list_count); }
+
+// T, S, TV and R, one line each.
+void four_count_lines(Console& c, const RunState& r) {
+  transponders(c, r);
+  c.line_end();
+  services(c, r);
+  c.line_end();
+  tv_list(c, r);
+  c.line_end();
+  radio_list(c, r);
+  c.line_end();
+}
 
 void checks(Console& c, const RunState& r) {
   c.text("   WordCheck:    0x");
@@ -36,19 +42,19 @@ enum class Report { pid, retarget, fake_onid };
 // The line naming the written file; none when no row of the table matches.
 std::optional<std::string_view> result_line(const RunState& r, Report report) {
   const std::uint8_t t = r.target_code;
-  if (t == kTargetMatrix && r.model_variant == 0) return "   -> Matrix65.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelPlain) return "   -> Matrix65.bin <-";
   if (t == kTargetMcZap) return "   -> McZap.bin <-";
-  if (t == kTargetMatrix67 && r.layout_rev == 0) return "   -> Matrix69.bin <-";
-  if (t == kTargetMatrix67 && r.layout_rev == 1)
+  if (t == kTargetMatrix67 && r.layout_rev == kLayoutStandard) return "   -> Matrix69.bin <-";
+  if (t == kTargetMatrix67 && r.layout_rev == kLayoutLater)
     return report == Report::retarget ? "   -> Matrix70.bin <-" : "   -> Matrix69.bin <-";
   if (t == kTargetJstv) return "   -> JSTV.bin <-";
-  if (t == kTargetMatrix && r.model_variant == 1) return "   -> Action.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelAction) return "   -> Action.bin <-";
   if (t == kTargetConaxGsx && report != Report::fake_onid) {
-    if (r.ca_variant == 0) return "   -> Conax.bin <- funktioniert noch nicht!!!";
-    if (r.ca_variant == 2) return "   -> GSX_2MB.bin <- funktioniert noch nicht!!!";
-    if (r.ca_variant == 4) return "   -> GSX_4MB.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaConax) return "   -> Conax.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaGsx2Mb) return "   -> GSX_2MB.bin <- funktioniert noch nicht!!!";
+    if (r.ca_variant == kCaGsx4Mb) return "   -> GSX_4MB.bin <- funktioniert noch nicht!!!";
   }
-  if (t == kTargetMatrix && r.model_variant == 3) return "   -> Matrix35.bin <-";
+  if (t == kTargetMatrix && r.model_variant == kModelCw) return "   -> Matrix35.bin <-";
   return std::nullopt;
 }
 
@@ -86,43 +92,29 @@ void write_v71_report(Console& c, const RunState& r) {
 }
 
 void write_easy_report(Console& c, const RunState& r) {
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   checks(c, r);
   c.line_end();
   c.line("   Servicetyp:");
   const auto& types = r.tally.service_type_count;
-  c.text("   Typ1: ");
-  c.number(static_cast<std::int16_t>(types[0] + r.tally.astra_tv_count));
-  c.line(" (digital TV)");
-  c.text("   Typ2: ");
-  c.number(types[1]);
-  c.line("  (digital Radio)");
-  c.text("   Typ3: ");
-  c.number(types[2]);
-  c.line("    (TeleText)");
-  c.text("   Typ4: ");
-  c.number(types[3]);
-  c.line("    (NVOD Ref.)");
+  // The Astra TV services (retyped to 9) are shown with type 1.
+  const std::int16_t shown[4] = {static_cast<std::int16_t>(types[0] + r.tally.astra_tv_count), types[1], types[2],
+                                 types[3]};
+  static constexpr std::string_view kTypeNames[4] = {" (digital TV)", "  (digital Radio)", "    (TeleText)",
+                                                     "    (NVOD Ref.)"};
+  for (int t = 0; t < 4; ++t) {
+    c.text("   Typ");
+    c.number(t + 1);
+    c.text(": ");
+    c.number(shown[t]);
+    c.line(kTypeNames[t]);
+  }
   c.line_end();
   c.line("   -> Easy.bin <-");
 }
 
 void write_pid_report(Console& c, const RunState& r) {
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   c.line("   Bouquets:     0");  // the PID chains count no bouquets
   checks(c, r);
   c.line_end();
@@ -170,14 +162,7 @@ void write_fake_onid_report(Console& c, const RunState& r) {
   c.line_end();
   count_text(c, "   Satelliten:   ", r.tally.satellite_count);
   c.line_end();
-  transponders(c, r);
-  c.line_end();
-  services(c, r);
-  c.line_end();
-  tv_list(c, r);
-  c.line_end();
-  radio_list(c, r);
-  c.line_end();
+  four_count_lines(c, r);
   c.text("   FakeONIDs:    ");
   c.number(r.tally.fake_onid_count);
   c.line_end();

@@ -10,6 +10,28 @@
 
 namespace brovik {
 
+// ---- Values of the run selections --------------------------------------------
+// target_code after the mapping of the target menu.
+inline constexpr std::uint8_t kTargetEasy = 1;       // Easy / Classic
+inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
+inline constexpr std::uint8_t kTargetMcZap = 3;      // McZap
+inline constexpr std::uint8_t kTargetMatrix67 = 4;   // Matrix 6.7 and later releases
+inline constexpr std::uint8_t kTargetJstv = 5;       // Matrix JSTV
+inline constexpr std::uint8_t kTargetMatrixV71 = 14; // Matrix S from release 7.1
+inline constexpr std::uint8_t kTargetConaxGsx = 60;  // Matrix S Conax, Gx boxes with SX software
+// model_variant of target code 2.
+inline constexpr std::uint8_t kModelPlain = 0;   // plain Matrix
+inline constexpr std::uint8_t kModelAction = 1;  // Action
+inline constexpr std::uint8_t kModelCw = 3;      // Matrix CW ID35
+// layout_rev.
+inline constexpr std::uint8_t kLayoutStandard = 0;
+inline constexpr std::uint8_t kLayoutLater = 1;  // the later Matrix layouts
+// ca_variant.
+inline constexpr std::uint8_t kCaConax = 0;   // Matrix S Conax
+inline constexpr std::uint8_t kCaNormal = 1;  // every ordinary target
+inline constexpr std::uint8_t kCaGsx2Mb = 2;  // Gx box 2 MB with SX software
+inline constexpr std::uint8_t kCaGsx4Mb = 4;  // Gx box 4 MB with SX software
+
 // A 16-bit count held as the high and low byte found in an image.
 struct Count16 {
   std::uint8_t high = 0;

@@ -16,6 +16,7 @@ constexpr const char* kMax71Bin = "MAX_71.bin";  // the target file of the v7.1 
 // passed a signature test: its first stage makes none.
 void run_v71_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   OTV-BIN (alt) - bin? ");
+  if (source_is_temporary_file(run, console)) return;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
 
   clear_with_banner(console);

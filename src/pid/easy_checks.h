@@ -1,0 +1,27 @@
+// The four stages that finish "Easy.bin": the copy that brings the image to
+// its full size with the transponder count in its header, the WordCheck in
+// the last word, the byte sum, and the ByteCheck at offsets 10-11 written
+// with the target file. Each walks exactly 112,042 bytes of its input;
+// past the end of a shorter input the stream yields zero bytes.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// Copies 112,042 bytes; offsets 18-19 become transponder_count.
+StageStatus copy_with_transponder_count(RunState& run, Console& console, const std::string& input,
+                                        const std::string& output);
+// Copies 56,021 words; the last becomes the sum of words 7 to 56,021, the
+// last word taken with its old value.
+StageStatus easy_word_check(RunState& run, Console& console, const std::string& input, const std::string& output);
+// Copies 112,042 bytes and sums the bytes from offset 13.
+StageStatus easy_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output);
+// Copies 56,021 words with the ByteCheck in word 6.
+StageStatus easy_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output);
+
+}  // namespace brovik

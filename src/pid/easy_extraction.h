@@ -1,0 +1,26 @@
+// The first stage of the OTV-to-Easy chain: reads an OTV settings image and
+// writes the unfinished PID settings image (header, transponder table,
+// counts, service table), listing the transponders and services on the
+// console as it goes.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// Walks the source twice, 115,420 bytes each time whatever its size. The
+// first walk checks the signature bytes (offsets 1, 5 and 115,411), writes
+// the rewritten header, one 20-byte record per transponder up to the first
+// record with satellite code 0, the zero padding of the transponder table
+// and the count fields; the second walk writes one 52-byte record per
+// service up to the first later record of type 0 or the 2,000th record.
+// A failed check (or a 401st transponder) writes its "  fehler=" line,
+// raises source_invalid and ends all reading and writing.
+StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::string& input,
+                                 const std::string& output);
+
+}  // namespace brovik

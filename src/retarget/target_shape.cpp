@@ -1,0 +1,95 @@
+#include "retarget/target_shape.h"
+
+#include "retarget/retarget_layout.h"
+
+namespace brovik::retarget {
+
+std::uint8_t length_low_byte(const RunState& run) {
+  if (run.target_code == kTargetConaxGsx) return otv::kLengthLowConax;
+  if (run.layout_rev == kLayoutLater) return otv::kLengthLowLater;
+  return otv::kLengthLowStandard;
+}
+
+std::uint8_t model_byte(const RunState& run) {
+  if (run.target_code == kTargetConaxGsx && run.ca_variant == kCaGsx2Mb) return otv::kModelMcZap;
+  switch (run.target_code) {
+    case kTargetMcZap:
+      return otv::kModelMcZap;
+    case kTargetMatrix67:
+      return otv::kModelAlt;
+    default:  // 2, 5 and 60
+      return otv::kModelMatrix;
+  }
+}
+
+otv::TrailerFormat trailer_format(const RunState& run) {
+  if (run.layout_rev == kLayoutLater) {
+    switch (run.target_code) {
+      case kTargetMatrix67:
+        return otv::kFormatLaterMatrix67;
+      case kTargetJstv:
+        return otv::kFormatLaterJstv;
+      case kTargetConaxGsx:
+        return otv::kFormatConax;
+      default:  // 2, 3
+        return otv::kFormatMatrix;
+    }
+  }
+  if (run.target_code == kTargetConaxGsx)
+    return (run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb) ? otv::kFormatGsx : otv::kFormatConax;
+  if (run.target_code == kTargetJstv) return otv::kFormatJstv;
+  return otv::kFormatMatrix;
+}
+
+void write_zeros(ByteStream& out, std::int32_t n) {
+  for (std::int32_t k = 0; k < n; ++k) out.put(0);
+}
+
+void write_target_header(ByteStream& out, const RunState& run) {
+  out.put(otv::kSignature0);
+  out.put(otv::kSignature1);
+  out.put(otv::kLengthByte2);
+  out.put(otv::kLengthByte3);
+  out.put(otv::kLengthByte4);
+  out.put(length_low_byte(run));
+  out.put(otv::kHeaderByte6);
+  out.put(model_byte(run));
+  write_zeros(out, kHeaderZeroTail);
+}
+
+void write_target_trailer(ByteStream& out, const RunState& run) {
+  // Only the standard Conax / SX trailer is preceded by eight zero bytes.
+  if (run.layout_rev != kLayoutLater && run.target_code == kTargetConaxGsx)
+    write_zeros(out, otv::kConaxTrailerPadding);
+  const otv::TrailerFormat f = trailer_format(run);
+  for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
+  out.put(f.f1);
+  out.put(f.f2);
+  out.put(otv::kTrailerSpace);
+  out.put(f.f3);
+  write_zeros(out, kTrailerZeroTail);
+}
+
+Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets) {
+  const std::int32_t field = pos - kCountBlockFirstPos;
+  if (field < 0 || field >= otv::kCountBlockSize) return nullptr;
+  high = field % 2 == 0;
+  switch (field - field % 2) {
+    case otv::kCountTvList:
+      return &tally.tv_list_count;
+    case otv::kCountRadioList:
+      return &tally.radio_list_count;
+    case otv::kCountTransponders:
+      return &tally.transponder_count;
+    case otv::kCountServices:
+      return &tally.service_count;
+    case otv::kCountBouquets:
+      return bouquets == Bouquets::taken ? &tally.bouquet_count : nullptr;
+    case otv::kCountSatellites:
+      return &tally.satellite_count;
+    default:  // the word no stage takes
+      return nullptr;
+  }
+}
+
+}  // namespace brovik::retarget
