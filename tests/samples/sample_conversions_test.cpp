@@ -75,7 +75,6 @@ TEST_F(SampleConversion, PidSampleBecomesMcZapBinWithTheTableCounts) {
 }
 
 TEST_F(SampleConversion, OtvSampleBecomesEasyBinEqualToThePidSample) {
-  GTEST_SKIP() << "the OTV-to-Easy chain is not built yet";
   const RunResult r = run(std::string("1\n1\n") + samples::kSampleOtvName + "\n");
   EXPECT_EQ(r.exit_code, 0);
   const Bytes easy = file("Easy.bin");
@@ -203,7 +202,6 @@ TEST_F(SampleConversion, DboxSampleBecomesTmpDvbWithTvAndNvodBeforeRadio) {
 }
 
 TEST_F(SampleConversion, OtvSampleToEasyAndBackToTheSameBoxKeepsServicesAndTransponders) {
-  GTEST_SKIP() << "the OTV-to-Easy chain is not built yet";
   const RunResult to_easy = run(std::string("1\n1\n") + samples::kSampleOtvName + "\n");
   ASSERT_EQ(to_easy.exit_code, 0);
   const RunResult back = run("2\n2\nEasy.bin\n");
