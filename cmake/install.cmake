@@ -1,1 +1,9 @@
-# Install rules.
+# Install rules: the program, the shipped "Default.bin", the manual page and
+# the README, in the usual places under the prefix.
+include(GNUInstallDirs)
+install(TARGETS brovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET brovik_default_bin)
+  install(FILES ${PROJECT_BINARY_DIR}/data/Default.bin DESTINATION ${CMAKE_INSTALL_DATADIR}/brovik)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/doc/brovik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brovik)
