@@ -31,7 +31,25 @@ void Console::put(std::uint8_t byte) {
 }
 
 void Console::text(std::string_view cp1252) {
-  for (const char c : cp1252) put(static_cast<std::uint8_t>(c));
+  std::size_t i = 0;
+  while (i < cp1252.size()) {
+    // A run of shown characters that fits on the line goes out in one
+    // piece; everything else (a wrap, control bytes) through put().
+    const std::size_t room = column_ < kConsoleColumns ? static_cast<std::size_t>(kConsoleColumns - column_) : 0;
+    std::size_t j = i;
+    while (j < cp1252.size() && j - i < room) {
+      const auto b = static_cast<std::uint8_t>(cp1252[j]);
+      if (b < 0x20 || b == kDelete) break;
+      ++j;
+    }
+    if (j > i) {
+      emit(cp1252.substr(i, j - i));
+      column_ += static_cast<int>(j - i);
+      i = j;
+    } else {
+      put(static_cast<std::uint8_t>(cp1252[i++]));
+    }
+  }
 }
 
 void Console::number(std::int64_t value) { text(std::to_string(value)); }

@@ -99,20 +99,37 @@ bool ByteStream::refill(std::size_t need) {
 }
 
 void ByteStream::read(std::uint8_t* dst, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = 0;
-  if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return;
-  const auto need = static_cast<std::size_t>(n);
-  if (end_ - begin_ < need && !refill(need)) {
-    fail(kStreamIoError);
-    return;
+  // The bytes are in the buffer: the usual case, kept short (no registers
+  // to save) because the stages read one or two bytes at a time.
+  if (status_ == kStreamOk && mode_ == Mode::read) {
+    if (n == 1 && begin_ < end_) {
+      dst[0] = buffer_[begin_++];
+      return;
+    }
+    if (n == 2 && end_ - begin_ >= 2) {
+      dst[0] = buffer_[begin_];
+      dst[1] = buffer_[begin_ + 1];
+      begin_ += 2;
+      return;
+    }
   }
-  if (end_ - begin_ < need) {
-    begin_ = end_;  // the bytes that were there are consumed, but delivered as zeros
-    fail(kStreamShortRead);
-    return;
-  }
-  std::memcpy(dst, buffer_.data() + begin_, need);
-  begin_ += need;
+  // Everything else: refill, end of file, failures.
+  [this, dst, n]() __attribute__((noinline)) {
+    for (int i = 0; i < n; ++i) dst[i] = 0;
+    if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return;
+    const auto need = static_cast<std::size_t>(n);
+    if (end_ - begin_ < need && !refill(need)) {
+      fail(kStreamIoError);
+      return;
+    }
+    if (end_ - begin_ < need) {
+      begin_ = end_;  // the bytes that were there are consumed, but delivered as zeros
+      fail(kStreamShortRead);
+      return;
+    }
+    std::memcpy(dst, buffer_.data() + begin_, need);
+    begin_ += need;
+  }();
 }
 
 bool ByteStream::flush() {
@@ -136,11 +153,20 @@ bool ByteStream::flush() {
 }
 
 void ByteStream::write(const std::uint8_t* src, int n) {
-  if (status_ != kStreamOk || mode_ != Mode::write || n <= 0) return;
-  for (int i = 0; i < n; ++i) {
-    if (end_ == buffer_.size() && !flush()) return;
-    buffer_[end_++] = src[i];
+  // Room in the buffer: the usual case.
+  if (status_ == kStreamOk && mode_ == Mode::write && n > 0 && n <= 2 && end_ + 2 <= buffer_.size()) {
+    buffer_[end_] = src[0];
+    if (n == 2) buffer_[end_ + 1] = src[1];
+    end_ += static_cast<std::size_t>(n);
+    return;
   }
+  [this, src, n]() __attribute__((noinline)) {
+    if (status_ != kStreamOk || mode_ != Mode::write || n <= 0) return;
+    for (int i = 0; i < n; ++i) {
+      if (end_ == buffer_.size() && !flush()) return;
+      buffer_[end_++] = src[i];
+    }
+  }();
 }
 
 std::int32_t ByteStream::size() {

@@ -1,0 +1,104 @@
+#include "bench/bench_support.h"
+
+#include "app/target_mapping.h"
+#include "dbox/dbox_chain.h"
+#include "dbox/dbox_export.h"
+#include "imagekit/stress_images.h"
+#include "otv/build_otv_from_pid.h"
+#include "otv/otv_checks.h"
+#include "otv/pid_to_otv_chain.h"
+#include "pid/easy_checks.h"
+#include "pid/easy_extraction.h"
+#include "pid/otv_to_easy_chain.h"
+#include "retarget/fake_onid_chain.h"
+#include "retarget/retarget_chain.h"
+#include "retarget/retarget_stages.h"
+#include "v71/max71_checks.h"
+#include "v71/max71_structure.h"
+#include "v71/v71_chain.h"
+
+namespace brovik::bench {
+
+std::optional<std::string> NullConsole::raw_read_line() {
+  if (pos_ >= typed_.size()) return std::nullopt;
+  std::size_t nl = typed_.find('\n', pos_);
+  if (nl == std::string::npos) nl = typed_.size();
+  std::string line = typed_.substr(pos_, nl - pos_);
+  pos_ = nl + 1;
+  return line;
+}
+
+namespace {
+
+std::vector<StageStep> otv_finishing(const std::string& target) {
+  return {{"otv_word_check", otv_word_check, "tmp.bin", "bin.tmp"},
+          {"otv_byte_sum", otv_byte_sum, "bin.tmp", "tmp.bin"},
+          {"otv_byte_check", otv_byte_check, "tmp.bin", target}};
+}
+
+ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target) {
+  plan.steps.push_back(std::move(first));
+  for (auto& s : otv_finishing(target)) plan.steps.push_back(std::move(s));
+  return plan;
+}
+
+}  // namespace
+
+const std::vector<ChainPlan>& chain_plans() {
+  static const std::vector<ChainPlan> plans = [] {
+    std::vector<ChainPlan> p;
+    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain},
+                           {"build_otv_from_pid", build_otv_from_pid, "@", "tmp.bin"}, "McZap.bin"));
+    p.push_back({"otv_to_easy",
+                 1,
+                 1,
+                 "otv.bin",
+                 {{"extract_otv_for_easy", extract_otv_for_easy, "@", "tmp.bin"},
+                  {"copy_with_transponder_count", copy_with_transponder_count, "tmp.bin", "bin.tmp"},
+                  {"easy_word_check", easy_word_check, "bin.tmp", "tmp.bin"},
+                  {"easy_byte_sum", easy_byte_sum, "tmp.bin", "bin.tmp"},
+                  {"easy_byte_check", easy_byte_check, "bin.tmp", "Easy.bin"}},
+                 run_otv_to_easy_chain});
+    p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain},
+                           {"retarget_otv_image", retarget_otv_image, "@", "tmp.bin"}, "McZap.bin"));
+    p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain},
+                           {"retarget_with_fake_onids", retarget_with_fake_onids, "@", "tmp.bin"}, "McZap.bin"));
+    p.push_back({"v71",
+                 1,
+                 14,
+                 "otv.bin",
+                 {{"build_max71_structure", build_max71_structure, "@", "tmp.bin"},
+                  {"max71_word_check", max71_word_check, "tmp.bin", "bin.tmp"},
+                  {"max71_byte_sum", max71_byte_sum, "bin.tmp", "tmp.bin"},
+                  {"max71_byte_check", max71_byte_check, "tmp.bin", "MAX_71.bin"}},
+                 run_v71_chain});
+    p.push_back({"dbox",
+                 6,
+                 2,
+                 "dbox.dvb",
+                 {{"export_dbox_services", export_dbox_services, "@", "tmp.dvb"}},
+                 run_dbox_chain});
+    return p;
+  }();
+  return plans;
+}
+
+void write_sources(const std::string& dir) {
+  using namespace imagekit;
+  write_file(dir + "/pid.bin", stress_pid_image(2000, 400));
+  write_file(dir + "/otv.bin", stress_otv_image(2000, 400));
+  write_file(dir + "/long.bin", long_otv_source(1200000, 0x45, 2000, 400));
+  write_file(dir + "/dbox.dvb", stress_dbox_list(2000));
+  write_file(dir + "/Default.bin", stress_default_bin());
+  write_file(dir + "/Default7.bin", stress_default7_bin());
+}
+
+RunState selections(std::uint8_t source_format, std::uint8_t typed_target) {
+  RunState run;
+  run.source_format = source_format;
+  run.target_code = typed_target;
+  map_target_number(run);
+  return run;
+}
+
+}  // namespace brovik::bench

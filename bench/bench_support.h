@@ -1,0 +1,61 @@
+// What the benchmarks share: a console that drops its output, the chains'
+// stage sequences with their selections, and a folder with full-size
+// sources.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "run/chain.h"
+#include "run/run_state.h"
+
+namespace brovik::bench {
+
+// A console that answers reads from a script and drops what is written.
+class NullConsole final : public Console {
+ public:
+  explicit NullConsole(std::string typed = {}) : typed_(std::move(typed)) {}
+  void error_line(std::string_view) override {}
+  void flush() override {}
+
+ protected:
+  void emit(std::string_view) override {}
+  void emit_clear() override {}
+  std::optional<std::string> raw_read_line() override;
+
+ private:
+  std::string typed_;
+  std::size_t pos_ = 0;
+};
+
+struct StageStep {
+  std::string name;
+  Stage stage;
+  std::string input;   // "@" stands for the source
+  std::string output;
+};
+
+struct ChainPlan {
+  std::string name;
+  std::uint8_t source_format;
+  std::uint8_t typed_target;
+  std::string source_file;  // in the source folder
+  std::vector<StageStep> steps;
+  void (*chain)(RunState&, Console&);
+};
+
+// The chains as they run with full-size sources.
+const std::vector<ChainPlan>& chain_plans();
+
+// Writes the full-size sources and both templates into `dir`: "pid.bin"
+// (PID image, 2,000 services, 400 transponders), "otv.bin" (OTV image, the
+// same counts), "long.bin" (the OTV image padded to 1.2 MB, marker set),
+// "dbox.dvb" (2,000 records), "Default.bin", "Default7.bin".
+void write_sources(const std::string& dir);
+
+// The selections the app sets for a source number and typed target number.
+RunState selections(std::uint8_t source_format, std::uint8_t typed_target);
+
+}  // namespace brovik::bench

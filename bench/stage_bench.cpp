@@ -1,0 +1,105 @@
+// Each stage of each chain on full-size images, and each chain as a whole.
+//
+// Every stage gets, as its input, what the stage before it wrote in one
+// run of the chain over the full-size sources; a stage benchmark reports
+// the bytes of that input per second. Files live in a temporary folder that
+// is the working directory while the benchmarks run.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_support.h"
+
+namespace {
+
+using namespace brovik;
+using namespace brovik::bench;
+
+std::string g_dir;
+
+std::int64_t file_size(const std::string& name) {
+  struct stat st {};
+  return stat(name.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
+}
+
+std::string input_copy(const ChainPlan& plan, std::size_t step) { return plan.name + "." + std::to_string(step) + ".in"; }
+
+// One run of the chain's stages, keeping a copy of every stage's input.
+void prepare_inputs(const ChainPlan& plan) {
+  RunState run = selections(plan.source_format, plan.typed_target);
+  NullConsole console;
+  for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+    const StageStep& s = plan.steps[i];
+    const std::string in = s.input == "@" ? plan.source_file : s.input;
+    std::filesystem::copy_file(in, input_copy(plan, i), std::filesystem::copy_options::overwrite_existing);
+    s.stage(run, console, in, s.output);
+  }
+  std::remove("tmp.bin");
+  std::remove("bin.tmp");
+}
+
+void stage_benchmark(benchmark::State& state, const ChainPlan* plan, std::size_t step) {
+  const StageStep& s = plan->steps[step];
+  const std::string in = input_copy(*plan, step);
+  const std::string out = plan->name + "." + std::to_string(step) + ".out";
+  const RunState selected = selections(plan->source_format, plan->typed_target);
+  for (auto _ : state) {
+    RunState run = selected;
+    NullConsole console;
+    const StageStatus status = s.stage(run, console, in, out);
+    if (status != StageStatus::ok) state.SkipWithError("stage did not run to its end");
+    benchmark::DoNotOptimize(run.word_sum);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(in));
+  state.counters["input_bytes"] = static_cast<double>(file_size(in));
+}
+
+void chain_benchmark(benchmark::State& state, const ChainPlan* plan) {
+  std::int64_t walked = 0;
+  for (const auto& s : plan->steps) walked += file_size(s.input == "@" ? plan->source_file : input_copy(*plan, &s - plan->steps.data()));
+  for (auto _ : state) {
+    RunState run = selections(plan->source_format, plan->typed_target);
+    NullConsole console(plan->source_file + "\n");
+    plan->chain(run, console);
+    benchmark::DoNotOptimize(run.byte_sum);
+  }
+  state.SetBytesProcessed(state.iterations() * walked);
+  state.counters["stage_input_bytes"] = static_cast<double>(walked);
+}
+
+void remove_dir() {
+  if (g_dir.empty()) return;
+  if (chdir("/") != 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_dir, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string templ = (std::filesystem::temp_directory_path() / "brovik-bench-XXXXXX").string();
+  if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) return 1;
+  g_dir = templ;
+  std::atexit(remove_dir);
+  write_sources(".");
+
+  for (const ChainPlan& plan : chain_plans()) {
+    prepare_inputs(plan);
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+      benchmark::RegisterBenchmark((plan.name + "/" + plan.steps[i].name).c_str(), stage_benchmark, &plan, i)
+          ->Unit(benchmark::kMicrosecond);
+    }
+    benchmark::RegisterBenchmark((plan.name + "/whole_chain").c_str(), chain_benchmark, &plan)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

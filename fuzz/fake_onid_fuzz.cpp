@@ -1,0 +1,16 @@
+// The FakeONID reader on an arbitrary OTV-bin source.
+//
+// Input: one selector byte (low four bits: the target number; 0x10: no
+// templates; 0x20: the source padded past the long-source marker, which is
+// then the source's last byte), then the source's bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_harness.h"
+#include "retarget/retarget_stages.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brovik::fuzz::run_first_stage(data, size, brovik::retarget_with_fake_onids, "tmp.bin", 3,
+                                {2, 3, 4, 5, 7, 8, 9, 10, 13}, true);
+  return 0;
+}

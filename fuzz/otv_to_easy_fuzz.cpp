@@ -1,0 +1,13 @@
+// The OTV extraction for Easy on an arbitrary OTV-bin source.
+//
+// Input: one selector byte (0x10: no templates), then the source's bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz/fuzz_harness.h"
+#include "pid/easy_extraction.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brovik::fuzz::run_first_stage(data, size, brovik::extract_otv_for_easy, "tmp.bin", 1, {1});
+  return 0;
+}

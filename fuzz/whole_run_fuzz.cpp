@@ -1,0 +1,65 @@
+// The whole run on arbitrary typed answers and an arbitrary source file.
+//
+// Input: the typed answers, up to the first zero byte, then the bytes of the
+// source file "q". A "/" in the typed answers is taken as "_", so that a
+// typed name stays inside the working folder. After the run, the folder
+// holds the source and the templates unchanged and at most the target files
+// of the chains; the temporary files are gone.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "app/main_flow.h"
+#include "fuzz/fuzz_harness.h"
+
+namespace {
+
+const std::set<std::string>& target_names() {
+  static const std::set<std::string> names = {
+      "Easy.bin",   "Matrix65.bin", "McZap.bin",   "Matrix69.bin", "Matrix70w.bin", "JSTV.bin", "Action.bin",
+      "Matrix35CW.bin", "Conax.bin", "GSX_2MB.bin", "GSX_4MB.bin", "MAX_71.bin",   "tmp.dvb"};
+  return names;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace brovik;
+  using namespace brovik::fuzz;
+
+  const auto* zero = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
+  const std::size_t typed_size = zero == nullptr ? size : static_cast<std::size_t>(zero - data);
+  std::string typed(reinterpret_cast<const char*>(data), typed_size);
+  for (char& c : typed) {
+    if (c == '/') c = '_';
+  }
+  const Bytes source = zero == nullptr ? Bytes() : Bytes(zero + 1, data + size);
+
+  const FreshFolder folder;
+  put_file(kSourceName, source);
+  std::set<std::string> before = put_templates();
+  before.insert(kSourceName);
+
+  RunState run;
+  RecordingConsole console(typed);
+  const int code = run_brovik(run, console);
+
+  if (code != kExitOk && code != kExitInvalidNumber) fail("exit code " + std::to_string(code));
+  const std::string& out = console.output();
+  if (code == kExitOk) {
+    const std::string end = "        end";
+    if (out.size() < end.size() || out.compare(out.size() - end.size(), end.size(), end) != 0) {
+      fail("a run that ends normally does not end with the closing line");
+    }
+  } else if (console.errors().empty()) {
+    fail("a stop for an invalid number without its message");
+  }
+  expect_only(before, target_names());
+  expect_unchanged(kSourceName, source);
+  expect_unchanged("Default.bin", default_template());
+  expect_unchanged("Default7.bin", default7_template());
+  expect_clean_console(console);
+  return 0;
+}

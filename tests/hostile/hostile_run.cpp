@@ -1,0 +1,105 @@
+#include "hostile/hostile_run.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "imagekit/stress_images.h"
+
+namespace brovik::test {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+}  // namespace
+
+const std::vector<ChainCase>& chain_cases() {
+  static const std::vector<ChainCase> cases = {
+      {"OtvToEasy", "1\n1\n", "Easy.bin", 5, true, false, [] { return imagekit::stress_otv_image(); }},
+      {"PidToMcZap", "2\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
+      {"PidToGsx4Mb", "2\n12\n", "GSX_4MB.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
+      {"Dbox", "6\n2\n", "tmp.dvb", 1, false, false, [] { return imagekit::stress_dbox_list(); }},
+      {"RetargetToMcZap", "1\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_otv_image(); }},
+      {"RetargetLongSourceToConax", "1\n6\n", "Conax.bin", 4, true, false, [] { return imagekit::long_otv_source(); }},
+      {"FakeOnidToMatrix35CW", "3\n13\n", "Matrix35CW.bin", 4, true, false,
+       [] { return imagekit::long_otv_source(); }},
+      {"V71", "1\n14\n", "MAX_71.bin", 4, true, true, [] { return imagekit::stress_otv_image(); }},
+  };
+  return cases;
+}
+
+std::vector<ChainCase> temp_file_chain_cases() {
+  std::vector<ChainCase> cases;
+  for (const auto& c : chain_cases()) {
+    if (c.uses_temp_files) cases.push_back(c);
+  }
+  return cases;
+}
+
+const std::vector<std::string> kStatusTexts = {
+    "   bin OK",
+    "   *** diese File liegt nicht im Arbeitsverzeichnis ***",
+    "   *** keine *.bin im Arbeitsverzeichnis ***",
+    "   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***",
+};
+
+const int kTempNotCreated = -1;
+
+std::vector<int> status_values(const std::string& out) {
+  std::vector<int> values;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    // A status line is written where the cursor stands: after a prompt,
+    // whose typed answer a pipe does not echo, it ends the prompt's line.
+    auto ends_with = [&line](const std::string& tail) {
+      return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    for (int s = 0; s < static_cast<int>(kStatusTexts.size()); ++s) {
+      if (ends_with(kStatusTexts[static_cast<std::size_t>(s)])) values.push_back(s);
+    }
+    if (ends_with("   *** keine TEMP im Arbeitsverzeichnis ***")) values.push_back(kTempNotCreated);
+  }
+  return values;
+}
+
+bool source_reported_faulty(const std::string& out) {
+  return out.find("   Die Quell.bin ist fehlerhaft!!\n") != std::string::npos;
+}
+
+void put_templates(const std::string& dir) {
+  imagekit::write_file(dir + "/Default.bin", imagekit::stress_default_bin());
+  imagekit::write_file(dir + "/Default7.bin", imagekit::stress_default7_bin());
+}
+
+bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why) {
+  if (geteuid() != 0) {
+    result = run_brovik(dir, typed);
+    return true;
+  }
+  // As root, the program runs as the user nobody, real and effective, so
+  // that it has no capability to pass over the folder's permissions. The
+  // saved ids stay root, so that the test gets root back afterwards.
+  if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
+    why = "cannot change to the user nobody";
+    return false;
+  }
+  const bool can_run = faccessat(AT_FDCWD, brovik_binary().c_str(), X_OK, AT_EACCESS) == 0 &&
+                       faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0;
+  const std::string probe = dir + "/probe";
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(probe.c_str());
+  }
+  if (can_run && fd < 0) result = run_brovik(dir, typed);
+  if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();  // the test process must get root back
+  if (!can_run) why = "the user nobody cannot run the built program from here";
+  if (fd >= 0) why = "the user nobody can still write into the read-only folder";
+  return can_run && fd < 0;
+}
+
+}  // namespace brovik::test

@@ -1,0 +1,55 @@
+// Running the built program in hostile situations: the chains it can run,
+// how to pick the status lines out of a transcript, and a run under an
+// unprivileged user (a read-only folder does not stop root).
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "imagekit/image_file.h"
+#include "support/run_brovik.h"
+
+namespace brovik::test {
+
+using imagekit::Bytes;
+
+// One conversion chain as a user starts it.
+struct ChainCase {
+  std::string name;                     // for the test names
+  std::string menu_answers;             // source and target number, each with its line end
+  std::string target;                   // the file the chain writes
+  int stages = 0;                       // status lines of a run that is not cut short
+  bool uses_temp_files = true;          // "tmp.bin" and "bin.tmp"
+  bool temp_wording = false;            // the stages after the first print status 2 in the temp wording
+  std::function<Bytes()> make_source;   // a good source of full size
+};
+
+// Names the chain in test output instead of dumping its bytes.
+inline void PrintTo(const ChainCase& chain, std::ostream* os) { *os << chain.name; }
+
+// The chains the program runs, each with a good source; and those of them
+// that pass the image through the temporary files.
+const std::vector<ChainCase>& chain_cases();
+std::vector<ChainCase> temp_file_chain_cases();
+
+// The status texts, in the order of the stage status values 0, 1, 2, 3.
+extern const std::vector<std::string> kStatusTexts;
+// The status values of the status lines of a transcript, in order;
+// kTempNotCreated for the temp wording of status 2, which only the v7.1
+// checks use (their other statuses read as in the file wording).
+extern const int kTempNotCreated;
+std::vector<int> status_values(const std::string& out);
+// "   Die Quell.bin ist fehlerhaft!!" was written.
+bool source_reported_faulty(const std::string& out);
+
+// Writes "Default.bin" and "Default7.bin" into the folder.
+void put_templates(const std::string& dir);
+
+// Runs the program as the unprivileged user "nobody" when the test runs as
+// root (the user ids are changed around the run); false, with the
+// reason in `why`, when that is not possible here.
+bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why);
+
+}  // namespace brovik::test

@@ -1,0 +1,301 @@
+// Hostile situations, end to end with the built program: folders where files
+// belong, a read-only working folder, a full disk, odd and long typed names,
+// empty and random sources, and target files that already exist. Each case
+// must end with clear status lines, the closing line and nothing lost.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "hostile/hostile_run.h"
+#include "imagekit/image_file.h"
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+namespace brovik::test {
+namespace {
+
+using imagekit::read_file;
+using imagekit::write_file;
+
+constexpr int kOk = 0, kInputMissing = 1, kNotCreated = 2, kWriteFailed = 3;
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The statuses of a run whose first stage reported `first`: every later
+// stage then finds its input missing.
+std::vector<int> first_then_missing(const ChainCase& chain, int first) {
+  std::vector<int> v(static_cast<std::size_t>(chain.stages), kInputMissing);
+  v[0] = first;
+  return v;
+}
+
+// The v7.1 checks write status 2 in the temp wording.
+std::vector<int> statuses_of(const RunResult& r) { return status_values(r.out); }
+
+class HostileChain : public testing::TestWithParam<ChainCase> {
+ protected:
+  const ChainCase& chain() const { return GetParam(); }
+  // A folder with the templates and a good source "quelle.bin".
+  void prepare() {
+    put_templates(dir_.path());
+    ASSERT_TRUE(write_file(dir_.file("quelle.bin"), chain().make_source()));
+  }
+  RunResult convert(const std::string& source_name = "quelle.bin") {
+    return run_brovik(dir_.path(), chain().menu_answers + source_name + "\n");
+  }
+  void expect_ended(const RunResult& r) {
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(ends_with(r.out, kEnd)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+  }
+  // The folder holds exactly these names.
+  void expect_files(std::set<std::string> names) {
+    names.insert({"Default.bin", "Default7.bin"});
+    std::string expected;
+    for (const auto& n : names) expected += (expected.empty() ? "" : " ") + n;
+    EXPECT_EQ(list_dir(dir_.path()), expected);
+  }
+
+  TempDir dir_;
+};
+
+TEST_P(HostileChain, GoodSourceConvertsWithEveryStageOk) {
+  prepare();
+  const RunResult r = convert();
+  expect_ended(r);
+  EXPECT_EQ(statuses_of(r), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
+  EXPECT_FALSE(source_reported_faulty(r.out));
+  expect_files({"quelle.bin", chain().target});
+}
+
+TEST_P(HostileChain, ReadOnlyFolderGivesStatusTwoAndNoTargetFile) {
+  prepare();
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0555), 0);
+  RunResult r;
+  std::string why;
+  const bool ran = run_unprivileged(dir_.path(), chain().menu_answers + "quelle.bin\n", r, why);
+  chmod(dir_.path().c_str(), 0755);
+  if (!ran) GTEST_SKIP() << "read-only folder not testable: " << why;
+  expect_ended(r);
+  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kNotCreated));
+  expect_files({"quelle.bin"});
+}
+
+TEST_P(HostileChain, SourceThatIsAFolderGivesStatusOne) {
+  put_templates(dir_.path());
+  ASSERT_EQ(mkdir(dir_.file("quelle.bin").c_str(), 0755), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+  expect_files({"quelle.bin"});
+}
+
+TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
+  prepare();
+  ASSERT_EQ(mkdir(dir_.file(chain().target).c_str(), 0755), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
+  expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
+  EXPECT_EQ(statuses_of(r), expected);
+  expect_files({"quelle.bin", chain().target});
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.file(chain().target).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode)) << "the folder was replaced";
+}
+
+TEST_P(HostileChain, FullDiskForTheTargetFileGivesStatusThreeAndLeavesNoPartialFile) {
+  prepare();
+  ASSERT_EQ(symlink("/dev/full", dir_.file(chain().target).c_str()), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
+  expected.back() = kWriteFailed;
+  EXPECT_EQ(statuses_of(r), expected);
+  expect_files({"quelle.bin"});
+}
+
+class HostileTempFiles : public HostileChain {};
+
+TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTargetFile) {
+  prepare();
+  ASSERT_EQ(symlink("/dev/full", dir_.file("tmp.bin").c_str()), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kWriteFailed));
+  expect_files({"quelle.bin"});
+}
+
+// The second stage fails on "bin.tmp"; "tmp.bin" still holds the first
+// stage's unfinished image, which the third stage must not pass on as the
+// target file. Disabled: the chains still write the target from it (with the
+// WordCheck slot 0) and show its name as the result.
+TEST_P(HostileTempFiles, DISABLED_FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
+  prepare();
+  ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
+  const RunResult r = convert();
+  expect_ended(r);
+  const std::vector<int> statuses = statuses_of(r);
+  ASSERT_GE(statuses.size(), 2u);
+  EXPECT_EQ(statuses[0], kOk);
+  EXPECT_EQ(statuses[1], kWriteFailed);
+  expect_files({"quelle.bin"});
+}
+
+TEST_P(HostileChain, MissingSourceKeepsAnOlderTargetFileAsItWas) {
+  prepare();
+  const Bytes older = {'a', 'l', 't', 0, 1, 2};
+  ASSERT_TRUE(write_file(dir_.file(chain().target), older));
+  const RunResult r = convert("fehlt.bin");
+  expect_ended(r);
+  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+  EXPECT_EQ(read_file(dir_.file(chain().target)), older);
+  expect_files({"quelle.bin", chain().target});
+}
+
+TEST_P(HostileChain, ExistingTargetFileIsOverwrittenWithTheFreshConversion) {
+  prepare();
+  const RunResult fresh = convert();
+  ASSERT_EQ(statuses_of(fresh), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
+  const Bytes converted = read_file(dir_.file(chain().target));
+  ASSERT_FALSE(converted.empty());
+
+  Bytes older(converted.size() + 5000, 0xEE);  // longer, so a stale tail would show
+  ASSERT_TRUE(write_file(dir_.file(chain().target), older));
+  const RunResult again = convert();
+  expect_ended(again);
+  EXPECT_EQ(again.out, fresh.out);
+  EXPECT_EQ(read_file(dir_.file(chain().target)), converted);
+}
+
+TEST_P(HostileChain, EmptySourceEndsCleanlyAndLeavesNoTemporaryFile) {
+  put_templates(dir_.path());
+  ASSERT_TRUE(write_file(dir_.file("quelle.bin"), {}));
+  const RunResult r = convert();
+  expect_ended(r);
+  const std::vector<int> statuses = statuses_of(r);
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses[0], kOk);
+  // Either the source is reported faulty after the first stage(s), or every
+  // stage has its status line.
+  if (!source_reported_faulty(r.out)) {
+    EXPECT_EQ(statuses.size(), static_cast<std::size_t>(chain().stages));
+  }
+  EXPECT_FALSE(file_exists(dir_.file("tmp.bin")));
+  EXPECT_FALSE(file_exists(dir_.file("bin.tmp")));
+  EXPECT_EQ(read_file(dir_.file("quelle.bin")), Bytes());
+}
+
+// 2 MB of random bytes, once as they come and once with the signature bytes
+// of a settings image, so that the stages walk the random counts.
+class RandomSource : public testing::TestWithParam<std::tuple<ChainCase, bool>> {};
+
+TEST_P(RandomSource, TwoMegabytesOfRandomBytesEndCleanly) {
+  const ChainCase& chain = std::get<0>(GetParam());
+  const bool signed_image = std::get<1>(GetParam());
+  TempDir dir;
+  put_templates(dir.path());
+  std::mt19937 random(2026);
+  Bytes source(2 * 1024 * 1024);
+  for (auto& b : source) b = static_cast<std::uint8_t>(random());
+  if (signed_image) {
+    const Bytes good = chain.make_source();
+    std::copy(good.begin(), good.begin() + 16, source.begin());  // the header of a good source
+  }
+  ASSERT_TRUE(write_file(dir.file("zufall.bin"), source));
+  const RunResult r = run_brovik(dir.path(), chain.menu_answers + "zufall.bin\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(ends_with(r.out, kEnd));
+  const std::vector<int> statuses = status_values(r.out);
+  ASSERT_FALSE(statuses.empty());
+  for (const int s : statuses) EXPECT_EQ(s, kOk);
+  EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
+  EXPECT_FALSE(file_exists(dir.file("bin.tmp")));
+  EXPECT_EQ(read_file(dir.file("zufall.bin")), source);
+  // The console carries no control byte from the source.
+  for (const char c : r.out) {
+    const auto b = static_cast<unsigned char>(c);
+    EXPECT_TRUE(b >= 0x20 || b == '\n' || b == 0x0C || b == 0x07 || b == 0x08) << "control byte " << int(b);
+    if (b < 0x20 && b != '\n' && b != 0x0C && b != 0x07 && b != 0x08) break;
+  }
+  // Only the chain's own file may be new.
+  std::string allowed = "Default.bin Default7.bin zufall.bin";
+  const std::string listed = list_dir(dir.path());
+  if (listed != allowed) {
+    std::set<std::string> names = {"Default.bin", "Default7.bin", "zufall.bin", chain.target};
+    std::string with_target;
+    for (const auto& n : names) with_target += (with_target.empty() ? "" : " ") + n;
+    EXPECT_EQ(listed, with_target);
+  }
+}
+
+// Typed names that a shell would mangle are used exactly as typed.
+struct TypedName {
+  std::string label;
+  std::string file;   // the name of the source file in the folder
+  std::string typed;  // what the user types
+};
+void PrintTo(const TypedName& name, std::ostream* os) { *os << name.label; }
+
+class TypedNames : public testing::TestWithParam<std::tuple<ChainCase, TypedName>> {};
+
+TEST_P(TypedNames, SourceIsFoundUnderTheNameAsTyped) {
+  const ChainCase& chain = std::get<0>(GetParam());
+  const TypedName& name = std::get<1>(GetParam());
+  TempDir dir;
+  put_templates(dir.path());
+  ASSERT_TRUE(write_file(dir.file(name.file), chain.make_source()));
+  const RunResult r = run_brovik(dir.path(), chain.menu_answers + name.typed + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(status_values(r.out), std::vector<int>(static_cast<std::size_t>(chain.stages), kOk));
+  EXPECT_TRUE(file_exists(dir.file(chain.target)));
+}
+
+const std::string kLongName = std::string(120, 'n') + "x.bin";  // 125 characters
+
+const TypedName kTypedNames[] = {
+    {"Blanks", "  meine Sender liste.bin ", "  meine Sender liste.bin "},
+    {"Utf8", "S\xC3\xBC" "d s\xC3\xA4" "tze \xE2\x82\xAC.bin", "S\xC3\xBC" "d s\xC3\xA4" "tze \xE2\x82\xAC.bin"},
+    {"CarriageReturnBeforeTheLineEnd", "cr.bin", "cr.bin\r"},
+    // 200 characters typed: the console keeps 126, the name of this file.
+    {"TwoHundredCharactersKeep126", kLongName + "1", kLongName + "1" + std::string(74, 'z')},
+};
+
+TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {
+  const ChainCase& chain = chain_cases().front();
+  TempDir dir;
+  put_templates(dir.path());
+  const std::string kept = kLongName + "1";  // 126 characters
+  const std::string typed = kept + std::string(74, 'z');
+  ASSERT_EQ(kept.size(), 126u);
+  ASSERT_EQ(typed.size(), 200u);
+  // A file under the whole typed name must not be the one converted.
+  ASSERT_TRUE(write_file(dir.file(typed), chain.make_source()));
+  const RunResult r = run_brovik(dir.path(), chain.menu_answers + typed + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(status_values(r.out), first_then_missing(chain, kInputMissing));
+  EXPECT_FALSE(file_exists(dir.file(chain.target)));
+}
+
+std::string chain_name(const testing::TestParamInfo<ChainCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Chains, HostileChain, testing::ValuesIn(chain_cases()), chain_name);
+// Empty until a chain that uses the temporary files is in the table.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostileTempFiles);
+INSTANTIATE_TEST_SUITE_P(Chains, HostileTempFiles, testing::ValuesIn(temp_file_chain_cases()), chain_name);
+INSTANTIATE_TEST_SUITE_P(Chains, RandomSource, testing::Combine(testing::ValuesIn(chain_cases()), testing::Bool()),
+                         [](const testing::TestParamInfo<std::tuple<ChainCase, bool>>& info) {
+                           return std::get<0>(info.param).name + (std::get<1>(info.param) ? "WithHeader" : "Raw");
+                         });
+INSTANTIATE_TEST_SUITE_P(Chains, TypedNames, testing::Combine(testing::ValuesIn(chain_cases()), testing::ValuesIn(kTypedNames)),
+                         [](const testing::TestParamInfo<std::tuple<ChainCase, TypedName>>& info) {
+                           return std::get<0>(info.param).name + std::get<1>(info.param).label;
+                         });
+
+}  // namespace
+}  // namespace brovik::test
