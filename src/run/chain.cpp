@@ -20,6 +20,14 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
                       const std::string& output, Wording wording) {
   const StageStatus status = stage(run, console, input, output);
   write_status_line(console, status, wording);
+  if (status != StageStatus::ok) {
+    // The chain goes on, so a failed stage must leave no temporary file
+    // behind that a later stage would take for this stage's work: the
+    // earlier image it read, or an older one under its output's name.
+    for (const std::string* name : {&input, &output}) {
+      if (*name == kTmpBin || *name == kBinTmp) ::unlink(name->c_str());
+    }
+  }
   return status;
 }
 

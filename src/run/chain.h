@@ -23,6 +23,9 @@ extern const std::string_view kBannerLine;
 void clear_with_banner(Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
+// When the stage failed, the temporary files among its two files are
+// deleted, so that the following stages report a missing input instead of
+// working on an earlier or older image.
 StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
                       const std::string& output, Wording wording = Wording::file);
 

@@ -135,7 +135,7 @@ TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTa
 // stage's unfinished image, which the third stage must not pass on as the
 // target file. Disabled: the chains still write the target from it (with the
 // WordCheck slot 0) and show its name as the result.
-TEST_P(HostileTempFiles, DISABLED_FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
+TEST_P(HostileTempFiles, FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
   prepare();
   ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
   const RunResult r = convert();

@@ -36,6 +36,48 @@ TEST(Chain, RunStageWritesTheStatusLineInTheChosenWording) {
   EXPECT_EQ(run.file_pos, 42);
 }
 
+StageStatus write_failing_stage(RunState&, Console&, const std::string&, const std::string&) {
+  return StageStatus::write_failed;
+}
+
+StageStatus missing_input_stage(RunState&, Console&, const std::string&, const std::string&) {
+  return StageStatus::input_missing;
+}
+
+TEST(Chain, AFailedStageLeavesNoTemporaryFileForTheNextStage) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("tmp.bin", {1});
+  imagekit::write_file("bin.tmp", {2});
+  imagekit::write_file("source.bin", {3});
+  RunState run;
+  RecordingConsole c;
+  // The earlier image this stage read goes, so the next stages find no input.
+  run_stage(run, c, write_failing_stage, "tmp.bin", "bin.tmp");
+  EXPECT_FALSE(file_exists("tmp.bin"));
+  EXPECT_FALSE(file_exists("bin.tmp"));
+  // An older image under the failed stage's output name goes too; the
+  // user's files and the target files stay.
+  imagekit::write_file("tmp.bin", {1});
+  run_stage(run, c, missing_input_stage, "source.bin", "tmp.bin");
+  EXPECT_FALSE(file_exists("tmp.bin"));
+  EXPECT_TRUE(file_exists("source.bin"));
+  imagekit::write_file("McZap.bin", {4});
+  run_stage(run, c, missing_input_stage, "source.bin", "McZap.bin");
+  EXPECT_TRUE(file_exists("McZap.bin"));
+}
+
+TEST(Chain, ASuccessfulStageKeepsItsFiles) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("tmp.bin", {1});
+  RunState run;
+  RecordingConsole c;
+  run_stage(run, c, [](RunState&, Console&, const std::string&, const std::string&) { return StageStatus::ok; },
+            "tmp.bin", "bin.tmp");
+  EXPECT_TRUE(file_exists("tmp.bin"));
+}
+
 TEST(Chain, ReadingANameAtTheEndOfInputGivesTheEmptyName) {
   RunState run;
   run.source_name = "old";
