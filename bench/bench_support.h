@@ -18,12 +18,12 @@ class NullConsole final : public Console {
  public:
   explicit NullConsole(std::string typed = {}) : typed_(std::move(typed)) {}
   void error_line(std::string_view) override {}
-  void flush() override {}
 
  protected:
   void emit(std::string_view) override {}
   void emit_clear() override {}
   std::optional<std::string> raw_read_line() override;
+  void flush_output() override {}
 
  private:
   std::string typed_;

@@ -13,19 +13,19 @@ constexpr std::uint8_t kDelete = 0x7F;
 void Console::put(std::uint8_t byte) {
   if (byte >= 0x20 && byte != kDelete) {
     if (column_ >= kConsoleColumns) {
-      emit("\n");
+      pend("\n");
       column_ = 0;
     }
     const char c = static_cast<char>(byte);
-    emit(std::string_view(&c, 1));
+    pend(std::string_view(&c, 1));
     ++column_;
   } else if (byte == kBackspace) {
     if (column_ > 0) {
-      emit("\x08 \x08");
+      pend("\x08 \x08");
       --column_;
     }
   } else if (byte == kBell) {
-    emit("\x07");
+    pend("\x07");
   }
   // Every other control byte is dropped.
 }
@@ -43,7 +43,7 @@ void Console::text(std::string_view cp1252) {
       ++j;
     }
     if (j > i) {
-      emit(cp1252.substr(i, j - i));
+      pend(cp1252.substr(i, j - i));
       column_ += static_cast<int>(j - i);
       i = j;
     } else {
@@ -55,11 +55,12 @@ void Console::text(std::string_view cp1252) {
 void Console::number(std::int64_t value) { text(std::to_string(value)); }
 
 void Console::line_end() {
-  emit("\n");
+  pend("\n");
   column_ = 0;
 }
 
 void Console::clear() {
+  drain();
   emit_clear();
   column_ = 0;
 }

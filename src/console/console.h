@@ -52,7 +52,10 @@ class Console {
   // One line on the error channel (standard error on a terminal).
   virtual void error_line(std::string_view text) = 0;
   // Sends buffered output on.
-  virtual void flush() = 0;
+  void flush() {
+    drain();
+    flush_output();
+  }
 
   int column() const { return column_; }
 
@@ -63,9 +66,27 @@ class Console {
   virtual void emit_clear() = 0;
   // One raw line without its line end; nullopt at end of input.
   virtual std::optional<std::string> raw_read_line() = 0;
+  // Sends on what emit() was given.
+  virtual void flush_output() = 0;
+  // What passed the model but was not yet given to emit().
+  std::string_view pending_output() const { return pending_; }
 
  private:
+  // Bytes that passed the model are collected and given to emit() in
+  // pieces, not one call per character.
+  void pend(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kPendingLimit) drain();
+  }
+  void drain() {
+    if (pending_.empty()) return;
+    emit(pending_);
+    pending_.clear();
+  }
+  static constexpr std::size_t kPendingLimit = 4096;
+
   int column_ = 0;
+  std::string pending_;
 };
 
 // Parses the first word of a menu answer. Returns blank for a line of only

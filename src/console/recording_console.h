@@ -16,17 +16,20 @@ class RecordingConsole final : public Console {
   explicit RecordingConsole(std::string typed);
 
   void error_line(std::string_view text) override { errors_ += std::string(text) + "\n"; }
-  void flush() override { ++flushes_; }
-
-  const std::string& output() const { return output_; }
+  // Everything written so far.
+  std::string output() const { return output_ + std::string(pending_output()); }
   const std::string& errors() const { return errors_; }
-  void clear_output() { output_.clear(); }
+  void clear_output() {
+    flush();
+    output_.clear();
+  }
   int flushes() const { return flushes_; }
 
  protected:
   void emit(std::string_view bytes) override { output_.append(bytes); }
   void emit_clear() override { output_.push_back('\x0c'); }
   std::optional<std::string> raw_read_line() override;
+  void flush_output() override { ++flushes_; }
 
  private:
   std::string output_;

@@ -74,26 +74,32 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, int err_fd)
 TerminalConsole::~TerminalConsole() { flush(); }
 
 void TerminalConsole::emit(std::string_view bytes) {
-  for (const char c : bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Plain ASCII goes out as it is, a run at a time.
+    std::size_t j = i;
+    while (j < bytes.size() && static_cast<std::uint8_t>(bytes[j]) < 0x80) ++j;
+    out_.append(bytes.substr(i, j - i));
+    if (j == bytes.size()) break;
+    const char c = bytes[j];
     const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x80) {
-      out_.push_back(c);
-    } else if (utf8_) {
+    if (utf8_) {
       out_ += cp1252_to_utf8(b);
     } else if (terminal_ && b < 0xA0) {
       out_.push_back('?');  // C1 control codes on a Latin-1 terminal
     } else {
       out_.push_back(c);
     }
+    i = j + 1;
   }
-  if (out_.size() >= kOutputBuffer) flush();
+  if (out_.size() >= kOutputBuffer) flush_output();
 }
 
 void TerminalConsole::emit_clear() {
   if (terminal_) out_ += "\x1b[H\x1b[2J"; else out_.push_back('\x0c');
 }
 
-void TerminalConsole::flush() {
+void TerminalConsole::flush_output() {
   if (out_.empty()) return;
   write_all(out_fd_, out_.data(), out_.size());
   out_.clear();

@@ -20,7 +20,6 @@ class TerminalConsole final : public Console {
   ~TerminalConsole() override;
 
   void error_line(std::string_view text) override;
-  void flush() override;
 
   bool utf8() const { return utf8_; }
   bool is_terminal() const { return terminal_; }
@@ -29,6 +28,7 @@ class TerminalConsole final : public Console {
   void emit(std::string_view bytes) override;
   void emit_clear() override;
   std::optional<std::string> raw_read_line() override;
+  void flush_output() override;
 
  private:
   int in_fd_, out_fd_, err_fd_;

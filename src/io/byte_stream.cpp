@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace brovik {
 
@@ -27,6 +28,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.buffer_.resize(kBufferSize);
+  s.read_next_ = s.read_end_ = s.buffer_.data();
   return s;
 }
 
@@ -38,35 +40,38 @@ ByteStream ByteStream::create(const std::string& name) {
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.buffer_.resize(kBufferSize);
+  s.write_next_ = s.buffer_.data();
+  s.write_end_ = s.buffer_.data() + s.buffer_.size();
   return s;
 }
 
+// The buffer's heap block moves with the vector, so the pointers into it
+// stay valid.
 ByteStream::ByteStream(ByteStream&& o) noexcept
-    : fd_(o.fd_),
-      mode_(o.mode_),
+    : fd_(std::exchange(o.fd_, -1)),
+      mode_(std::exchange(o.mode_, Mode::none)),
       status_(o.status_),
       write_failed_(o.write_failed_),
+      at_eof_(o.at_eof_),
       buffer_(std::move(o.buffer_)),
-      begin_(o.begin_),
-      end_(o.end_),
-      at_eof_(o.at_eof_) {
-  o.fd_ = -1;
-  o.mode_ = Mode::none;
-}
+      read_next_(std::exchange(o.read_next_, nullptr)),
+      read_end_(std::exchange(o.read_end_, nullptr)),
+      write_next_(std::exchange(o.write_next_, nullptr)),
+      write_end_(std::exchange(o.write_end_, nullptr)) {}
 
 ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
   if (this != &o) {
     close();
-    fd_ = o.fd_;
-    mode_ = o.mode_;
+    fd_ = std::exchange(o.fd_, -1);
+    mode_ = std::exchange(o.mode_, Mode::none);
     status_ = o.status_;
     write_failed_ = o.write_failed_;
-    buffer_ = std::move(o.buffer_);
-    begin_ = o.begin_;
-    end_ = o.end_;
     at_eof_ = o.at_eof_;
-    o.fd_ = -1;
-    o.mode_ = Mode::none;
+    buffer_ = std::move(o.buffer_);
+    read_next_ = std::exchange(o.read_next_, nullptr);
+    read_end_ = std::exchange(o.read_end_, nullptr);
+    write_next_ = std::exchange(o.write_next_, nullptr);
+    write_end_ = std::exchange(o.write_end_, nullptr);
   }
   return *this;
 }
@@ -76,67 +81,54 @@ ByteStream::~ByteStream() { close(); }
 void ByteStream::fail(std::int16_t status) {
   if (status_ == kStreamOk) status_ = status;
   if (mode_ == Mode::write) write_failed_ = true;
+  // Every later read delivers zeros and every later write is dropped.
+  read_next_ = read_end_;
+  write_end_ = write_next_;
 }
 
 // Makes at least `need` unread bytes available in the buffer if the file
 // still has them. Returns false on a file-system error.
 bool ByteStream::refill(std::size_t need) {
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
-  }
-  while (end_ < need && !at_eof_) {
-    const ssize_t r = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  std::uint8_t* base = buffer_.data();
+  const std::size_t kept = buffered();
+  std::memmove(base, read_next_, kept);
+  read_next_ = base;
+  read_end_ = base + kept;
+  while (buffered() < need && !at_eof_) {
+    const ssize_t r = ::read(fd_, read_end_, buffer_.size() - buffered());
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
     }
     if (r == 0) at_eof_ = true;
-    end_ += static_cast<std::size_t>(r);
+    read_end_ += r;
   }
   return true;
 }
 
 void ByteStream::read(std::uint8_t* dst, int n) {
-  // The bytes are in the buffer: the usual case, kept short (no registers
-  // to save) because the stages read one or two bytes at a time.
-  if (status_ == kStreamOk && mode_ == Mode::read) {
-    if (n == 1 && begin_ < end_) {
-      dst[0] = buffer_[begin_++];
-      return;
-    }
-    if (n == 2 && end_ - begin_ >= 2) {
-      dst[0] = buffer_[begin_];
-      dst[1] = buffer_[begin_ + 1];
-      begin_ += 2;
-      return;
-    }
+  for (int i = 0; i < n; ++i) dst[i] = 0;
+  if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return;
+  const auto need = static_cast<std::size_t>(n);
+  if (buffered() < need && !refill(need)) {
+    fail(kStreamIoError);
+    return;
   }
-  // Everything else: refill, end of file, failures.
-  [this, dst, n]() __attribute__((noinline)) {
-    for (int i = 0; i < n; ++i) dst[i] = 0;
-    if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return;
-    const auto need = static_cast<std::size_t>(n);
-    if (end_ - begin_ < need && !refill(need)) {
-      fail(kStreamIoError);
-      return;
-    }
-    if (end_ - begin_ < need) {
-      begin_ = end_;  // the bytes that were there are consumed, but delivered as zeros
-      fail(kStreamShortRead);
-      return;
-    }
-    std::memcpy(dst, buffer_.data() + begin_, need);
-    begin_ += need;
-  }();
+  if (buffered() < need) {
+    // The bytes that were there are consumed, but delivered as zeros.
+    fail(kStreamShortRead);
+    return;
+  }
+  std::memcpy(dst, read_next_, need);
+  read_next_ += need;
 }
 
 bool ByteStream::flush() {
   if (mode_ != Mode::write || fd_ < 0) return !write_failed_;
-  std::size_t done = 0;
-  while (done < end_) {
-    const ssize_t w = ::write(fd_, buffer_.data() + done, end_ - done);
+  const std::uint8_t* data = buffer_.data();
+  std::size_t pending = write_failed_ ? 0 : static_cast<std::size_t>(write_next_ - data);
+  while (pending > 0) {
+    const ssize_t w = ::write(fd_, data, pending);
     if (w < 0) {
       if (errno == EINTR) continue;
       fail(errno == ENOSPC ? kStreamShortWrite : kStreamIoError);
@@ -146,27 +138,20 @@ bool ByteStream::flush() {
       fail(kStreamShortWrite);
       break;
     }
-    done += static_cast<std::size_t>(w);
+    data += w;
+    pending -= static_cast<std::size_t>(w);
   }
-  end_ = 0;
+  write_next_ = buffer_.data();
+  write_end_ = write_failed_ ? write_next_ : buffer_.data() + buffer_.size();
   return !write_failed_;
 }
 
 void ByteStream::write(const std::uint8_t* src, int n) {
-  // Room in the buffer: the usual case.
-  if (status_ == kStreamOk && mode_ == Mode::write && n > 0 && n <= 2 && end_ + 2 <= buffer_.size()) {
-    buffer_[end_] = src[0];
-    if (n == 2) buffer_[end_ + 1] = src[1];
-    end_ += static_cast<std::size_t>(n);
-    return;
+  if (status_ != kStreamOk || mode_ != Mode::write || n <= 0) return;
+  for (int i = 0; i < n; ++i) {
+    if (write_next_ == write_end_ && !flush()) return;
+    *write_next_++ = src[i];
   }
-  [this, src, n]() __attribute__((noinline)) {
-    if (status_ != kStreamOk || mode_ != Mode::write || n <= 0) return;
-    for (int i = 0; i < n; ++i) {
-      if (end_ == buffer_.size() && !flush()) return;
-      buffer_[end_++] = src[i];
-    }
-  }();
 }
 
 std::int32_t ByteStream::size() {
@@ -177,7 +162,7 @@ std::int32_t ByteStream::size() {
     return -1;
   }
   std::int64_t length = st.st_size;
-  if (mode_ == Mode::write) length += static_cast<std::int64_t>(end_);
+  if (mode_ == Mode::write) length += write_next_ - buffer_.data();
   return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
 }
 
@@ -189,9 +174,9 @@ bool ByteStream::close() {
   if (mode_ == Mode::write && status_ == kStreamOk) flush();
   if (::close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
   fd_ = -1;
+  read_next_ = read_end_ = write_next_ = write_end_ = nullptr;
   buffer_.clear();
   buffer_.shrink_to_fit();
-  begin_ = end_ = 0;
   const bool ok = !write_failed_;
   mode_ = Mode::none;
   return ok;

@@ -39,22 +39,42 @@ class ByteStream {
   // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
   void write(const std::uint8_t* src, int n);
 
-  // One byte.
+  // One byte. The buffered bytes are served inline; the rest (refill, end
+  // of file, failures) goes through read().
   std::uint8_t get() {
+    if (read_next_ != read_end_) return *read_next_++;
     std::uint8_t b = 0;
     read(&b, 1);
     return b;
   }
-  void put(std::uint8_t b) { write(&b, 1); }
+  void put(std::uint8_t b) {
+    if (write_next_ != write_end_) {
+      *write_next_++ = b;
+      return;
+    }
+    write(&b, 1);
+  }
   // Two bytes taken as one big-endian word: first byte * 256 + second byte.
   std::uint16_t get_be16() {
     std::uint8_t b[2] = {0, 0};
-    read(b, 2);
+    if (read_end_ - read_next_ >= 2) {
+      b[0] = read_next_[0];
+      b[1] = read_next_[1];
+      read_next_ += 2;
+    } else {
+      read(b, 2);
+    }
     return static_cast<std::uint16_t>(b[0] * 256u + b[1]);
   }
   // Writes a word big-endian: high byte first.
   void put_be16(std::uint16_t w) {
     const std::uint8_t b[2] = {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w & 0xFF)};
+    if (write_end_ - write_next_ >= 2) {
+      write_next_[0] = b[0];
+      write_next_[1] = b[1];
+      write_next_ += 2;
+      return;
+    }
     write(b, 2);
   }
 
@@ -78,15 +98,22 @@ class ByteStream {
   void fail(std::int16_t status);
   bool flush();
   bool refill(std::size_t need);
+  std::size_t buffered() const { return static_cast<std::size_t>(read_end_ - read_next_); }
 
   int fd_ = -1;
   Mode mode_ = Mode::none;
   std::int16_t status_ = kStreamOpenFailed;
   bool write_failed_ = false;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t begin_ = 0;  // read: next unread byte in buffer_
-  std::size_t end_ = 0;    // read: end of valid data; write: bytes pending
   bool at_eof_ = false;
+  std::vector<std::uint8_t> buffer_;
+  // Reading: the unread buffered bytes. Writing: the free room of the
+  // buffer (the bytes before write_next_ are pending). Both ranges are empty
+  // unless the status is 0 in the matching mode, so that the inline paths
+  // need one comparison.
+  std::uint8_t* read_next_ = nullptr;
+  std::uint8_t* read_end_ = nullptr;
+  std::uint8_t* write_next_ = nullptr;
+  std::uint8_t* write_end_ = nullptr;
 };
 
 }  // namespace brovik

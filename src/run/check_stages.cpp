@@ -2,6 +2,9 @@
 
 namespace brovik {
 
+// The walks keep their position and sum in locals and leave them in the
+// run state at the end; nothing reads them while a stage runs.
+
 StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
                              const std::string& output, const WordCheckPlan& plan) {
   StageFiles files;
@@ -9,19 +12,23 @@ StageStatus word_check_stage(RunState& run, Console& console, const std::string&
   ByteStream& in = files.in();
   ByteStream& out = files.out();
   const std::int32_t last = plan.first_number + plan.words - 1;
-  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
+  std::uint32_t sum = run.word_sum;
+  std::int32_t p = plan.first_number;
+  for (; p <= last; ++p) {
     std::uint16_t word = in.get_be16();
-    const std::int32_t p = run.file_pos;
-    if (p == plan.reset_word) run.word_sum = 0;
+    if (p == plan.reset_word) sum = 0;
     if (p == plan.announce_word) console.line("   WordCheck");
-    if (p == last && !plan.last_word_counts) word = 0;
-    run.word_sum += word;
     if (p == last) {
-      run.word_sum %= 65536;
-      word = static_cast<std::uint16_t>(run.word_sum);
+      if (!plan.last_word_counts) word = 0;  // its bytes in the input are ignored
+      sum = (sum + word) % 65536;
+      word = static_cast<std::uint16_t>(sum);
+    } else {
+      sum += word;
     }
     out.put_be16(word);
   }
+  run.file_pos = p - 1;
+  run.word_sum = sum;
   return files.close();
 }
 
@@ -33,14 +40,17 @@ StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& i
   ByteStream& out = files.out();
   const std::int32_t count = plan.bytes >= 0 ? plan.bytes : in.size();
   const std::int32_t last = plan.first_number + count - 1;
-  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
+  std::uint32_t sum = run.byte_sum;
+  std::int32_t p = plan.first_number;
+  for (; p <= last; ++p) {
     const std::uint8_t b = in.get();
-    const std::int32_t p = run.file_pos;
     if (p == plan.announce_byte) console.line("   ByteCheck");
-    if (p == plan.reset_byte) run.byte_sum = 0;
+    if (p == plan.reset_byte) sum = 0;
     out.put(b);
-    run.byte_sum += b;
+    sum += b;
   }
+  run.file_pos = p - 1;
+  run.byte_sum = sum;
   return files.close();
 }
 
@@ -51,14 +61,16 @@ StageStatus byte_check_stage(RunState& run, Console& /*console*/, const std::str
   ByteStream& in = files.in();
   ByteStream& out = files.out();
   const std::int32_t last = plan.first_number + plan.words - 1;
-  for (run.file_pos = plan.first_number; run.file_pos <= last; ++run.file_pos) {
+  std::int32_t p = plan.first_number;
+  for (; p <= last; ++p) {
     std::uint16_t word = in.get_be16();
-    if (run.file_pos == plan.slot_word) {
+    if (p == plan.slot_word) {
       run.byte_sum %= 65536;
       word = static_cast<std::uint16_t>(run.byte_sum);
     }
     out.put_be16(word);
   }
+  run.file_pos = p - 1;
   return files.close();
 }
 
