@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -97,23 +98,26 @@ static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxT
 
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
 
-// Appends a number in decimal, as Console::number() writes it.
-void append_number(std::string& line, std::int64_t value) {
-  char digits[20];  // "-9223372036854775808"
+// Appends a number in decimal, as Console::number() writes it. The listed
+// numbers are never negative.
+void append_number(std::string& line, std::uint32_t value) {
+  char digits[10];  // "4294967295"
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   line.append(digits, end);
 }
 
 // Appends the bytes of a name. Its zero bytes (the padding of a short name)
 // are left out: the console never shows them.
-void append_name(std::string& line, const std::uint8_t* name, std::int32_t size) {
-  char shown[pid::kSvcNameSize];
-  std::int32_t n = 0;
-  for (std::int32_t i = 0; i < size && i < pid::kSvcNameSize; ++i) {
-    shown[n] = static_cast<char>(name[i]);
-    n += name[i] != 0x00 ? 1 : 0;
+void append_name(std::string& line, const std::uint8_t* name) {
+  const auto* first = reinterpret_cast<const char*>(name);
+  const auto* last = first + pid::kSvcNameSize;
+  // Mostly the name runs up to its first zero byte and the rest is padding.
+  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, pid::kSvcNameSize));
+  if (zero == nullptr) zero = last;
+  line.append(first, zero);
+  for (const char* p = zero; p != last; ++p) {
+    if (*p != 0x00) line.push_back(*p);
   }
-  line.append(shown, static_cast<std::size_t>(n));
 }
 
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
@@ -137,7 +141,9 @@ class SourceWalk {
   }
   // Reads and drops the bytes up to the offset; nothing there concerns this walk.
   void skip_to(std::int32_t offset) {
-    for (; read_ < offset; ++read_) in_.get();
+    // Two bytes a call while two are left to drop.
+    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
+    if (read_ < offset) next();
   }
 
  private:
@@ -160,8 +166,15 @@ class OtvFromPid {
     console_.line(line);
     run_.source_invalid = true;
   }
+  // A built record, two bytes a call (records have an even size).
+  template <std::size_t N>
+  void put_record(const std::array<std::uint8_t, N>& record) {
+    static_assert(N % 2 == 0);
+    for (std::size_t i = 0; i < N; i += 2) out_.put_be16(be16(record[i], record[i + 1]));
+  }
   void zeros(std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) out_.put(0x00);
+    for (; n >= 2; n -= 2) out_.put_be16(0);
+    if (n == 1) out_.put(0x00);
   }
   void heading(std::string_view text) {
     clear_with_banner(console_);
@@ -254,20 +267,20 @@ bool OtvFromPid::count_bytes(SourceWalk& walk, std::int32_t end) {
 // type, 22 name bytes, 00, value A, value B, 00 00.
 void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) {
   const bool tv = k <= tv_list_;
-  const auto* name = record.data() + pid::kSvcNameField;
+  const std::uint8_t* name = record.data() + pid::kSvcNameField;
   std::array<std::uint8_t, otv::kServiceRecordSize> r{};  // service number, zero bytes and flags stay 0
   r[otv::kServiceTypeField] = tv ? otv::kServiceTv : otv::kServiceRadio;
   std::copy(name, name + pid::kSvcNameSize, r.begin() + otv::kServiceNameField);
   // Values A and B stand next to each other in both records.
   std::copy(record.begin() + pid::kSvcValueAField, record.begin() + pid::kSvcValueBField + 2,
             r.begin() + otv::kServiceValueAField);
-  for (const std::uint8_t byte : r) out_.put(byte);
+  put_record(r);
 
   // TV and radio services are numbered in their own lists.
   line_.assign(kIndent);
-  append_number(line_, tv ? k : k - tv_list_);
+  append_number(line_, static_cast<std::uint32_t>(tv ? k : k - tv_list_));
   line_ += ". ";
-  append_name(line_, name, pid::kSvcNameSize);
+  append_name(line_, name);
   console_.line(line_);
 }
 
@@ -359,7 +372,7 @@ void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& 
   r[otv::kTpPolarisationField] = polarisation;
   r[otv::kTpConst31Field] = otv::kTpConst31;
   r[otv::kTpContinuationField] = j < transponders_ ? otv::kContinuationMore : otv::kContinuationLast;
-  for (const std::uint8_t byte : r) out_.put(byte);
+  put_record(r);
 }
 
 // After the last transponder record: the padding of the transponder area,

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -63,12 +64,16 @@ void fail(RunState& run, Console& console, std::string_view line) {
   run.source_invalid = true;
 }
 
-void put_be32(ByteStream& out, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) out.put(be32_byte(v, k));
+void put_zeros(ByteStream& out, std::int32_t n) {
+  for (; n >= 2; n -= 2) out.put_be16(0);
+  if (n == 1) out.put(0);
 }
 
-void put_zeros(ByteStream& out, std::int32_t n) {
-  for (std::int32_t k = 0; k < n; ++k) out.put(0);
+// A built record, two bytes a call (records have an even size).
+template <std::size_t N>
+void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
+  static_assert(N % 2 == 0);
+  for (std::size_t i = 0; i < N; i += 2) out.put_be16(be16(record[i], record[i + 1]));
 }
 
 // BCD place values of the four bytes of an eight-digit field.
@@ -82,10 +87,24 @@ std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
 }
 
 // Appends a number in decimal, as Console::number() writes it.
-void append_number(std::string& line, std::int64_t value) {
-  char digits[20];  // "-9223372036854775808"
+void append_number(std::string& line, std::uint32_t value) {
+  char digits[10];  // "4294967295"
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   line.append(digits, end);
+}
+
+// Appends the bytes of a name. Its zero bytes (the padding of a short name)
+// are left out: the console never shows them.
+void append_name(std::string& line, const std::uint8_t* name) {
+  const auto* first = reinterpret_cast<const char*>(name);
+  const auto* last = first + otv::kServiceNameSize;
+  // Mostly the name runs up to its first zero byte and the rest is padding.
+  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, otv::kServiceNameSize));
+  if (zero == nullptr) zero = last;
+  line.append(first, zero);
+  for (const char* p = zero; p != last; ++p) {
+    if (*p != 0x00) line.push_back(*p);
+  }
 }
 
 // A source being walked: its bytes are taken in order and counted.
@@ -107,7 +126,9 @@ class SourceWalk {
   }
   // Reads and drops the bytes up to the offset; nothing there concerns this walk.
   void skip_to(std::int32_t offset) {
-    for (; read_ < offset; ++read_) in_.get();
+    // Two bytes a call while two are left to drop.
+    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
+    if (read_ < offset) next();
   }
 
  private:
@@ -171,19 +192,18 @@ class TransponderTable {
     line_ += listing;
     console_.line(line_);
 
-    out_.put(record[kFieldTsid]);
-    out_.put(record[kFieldTsid + 1]);
-    out_.put(record[kFieldOnid]);
-    out_.put(record[kFieldOnid + 1]);
-    put_be32(out_, frequency);
-    // Polarisation, the zero bytes up to the symbol rate, the symbol rate.
-    out_.put(polarisation);
-    put_zeros(out_, pid::kTpSymbolRateField - pid::kTpPolarisationField - 1);
-    put_be32(out_, symbol_rate);
-    // The zero byte before the satellite index, the index, the record's last two zero bytes.
-    put_zeros(out_, pid::kTpSatelliteIndexField - pid::kTpSymbolRateField - 4);
-    out_.put(index);
-    put_zeros(out_, pid::kTransponderRecordSize - pid::kTpSatelliteIndexField - 1);
+    std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
+    r[pid::kTpTsidField] = record[kFieldTsid];
+    r[pid::kTpTsidField + 1] = record[kFieldTsid + 1];
+    r[pid::kTpOnidField] = record[kFieldOnid];
+    r[pid::kTpOnidField + 1] = record[kFieldOnid + 1];
+    for (int k = 0; k < 4; ++k) {
+      r[pid::kTpFrequencyField + k] = be32_byte(frequency, k);
+      r[pid::kTpSymbolRateField + k] = be32_byte(symbol_rate, k);
+    }
+    r[pid::kTpPolarisationField] = polarisation;
+    r[pid::kTpSatelliteIndexField] = index;
+    put_record(out_, r);
     if (index == pid::kSatIndexAstra) astra_ = true;
   }
 
@@ -289,29 +309,22 @@ std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a,
 void write_service(RunState& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
                    std::string& line) {
   const std::uint8_t* name = step.data() + kStepName;
-  for (int k = 0; k < otv::kServiceNameSize; ++k) out.put(name[k]);
-  // The zero bytes of a name (the padding of a short one) are not shown.
-  char shown[otv::kServiceNameSize];
-  std::size_t n = 0;
-  for (int k = 0; k < otv::kServiceNameSize; ++k) {
-    shown[n] = static_cast<char>(name[k]);
-    n += name[k] != 0 ? 1 : 0;
-  }
   line.assign(kListIndent);
-  line.append(shown, n);
+  append_name(line, name);
   console.line(line);
 
   const std::uint8_t a_high = step[kStepValueA], a_low = step[kStepValueA + 1];
   const std::uint8_t b_high = step[kStepValueB], b_low = step[kStepValueB + 1];
   std::uint8_t type = step[kStepType];
   if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
-  out.put(static_cast<std::uint8_t>(16 * step[kStepFlags] + type));
-  put_zeros(out, pid::kSvcValueAField - pid::kSvcZeroField);
-  out.put(a_high);
-  out.put(a_low);
-  out.put(b_high);
-  out.put(b_low);
-  put_zeros(out, pid::kSvcTailSize);
+  std::array<std::uint8_t, pid::kServiceRecordSize> r{};  // the zero byte and the tail stay 0
+  std::copy(name, name + pid::kSvcNameSize, r.begin() + pid::kSvcNameField);
+  r[pid::kSvcTypeField] = static_cast<std::uint8_t>(16 * step[kStepFlags] + type);
+  r[pid::kSvcValueAField] = a_high;
+  r[pid::kSvcValueAField + 1] = a_low;
+  r[pid::kSvcValueBField] = b_high;
+  r[pid::kSvcValueBField + 1] = b_low;
+  put_record(out, r);
   if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
 }
 
