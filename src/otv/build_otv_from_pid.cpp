@@ -121,6 +121,8 @@ void append_name(std::string& line, const std::uint8_t* name) {
 }
 
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
+constexpr std::size_t kSvcValuesSize = 4;  // values A and B
+static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
 
 // A source being walked: its bytes are taken in order and counted.
@@ -136,8 +138,13 @@ class SourceWalk {
   }
   template <std::size_t N>
   void next_record(std::array<std::uint8_t, N>& record) {
-    for (std::uint8_t& b : record) b = in_.get();
-    read_ += static_cast<std::int32_t>(N);
+    next_field(record, 0, N);
+  }
+  // The next n bytes into the record from its byte `first` on.
+  template <std::size_t N>
+  void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
+    for (std::size_t i = first; i < first + n && i < N; ++i) record[i] = in_.get();
+    read_ += static_cast<std::int32_t>(n);
   }
   // Reads and drops the bytes up to the offset; nothing there concerns this walk.
   void skip_to(std::int32_t offset) {
@@ -268,13 +275,12 @@ bool OtvFromPid::count_bytes(SourceWalk& walk, std::int32_t end) {
 void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) {
   const bool tv = k <= tv_list_;
   const std::uint8_t* name = record.data() + pid::kSvcNameField;
-  std::array<std::uint8_t, otv::kServiceRecordSize> r{};  // service number, zero bytes and flags stay 0
-  r[otv::kServiceTypeField] = tv ? otv::kServiceTv : otv::kServiceRadio;
-  std::copy(name, name + pid::kSvcNameSize, r.begin() + otv::kServiceNameField);
-  // Values A and B stand next to each other in both records.
-  std::copy(record.begin() + pid::kSvcValueAField, record.begin() + pid::kSvcValueBField + 2,
-            r.begin() + otv::kServiceValueAField);
-  put_record(r);
+  out_.put_be16(0);  // service number
+  out_.put(tv ? otv::kServiceTv : otv::kServiceRadio);
+  for (int i = 0; i < pid::kSvcNameSize; ++i) out_.put(name[i]);
+  out_.put(0x00);  // the zero byte after the name
+  for (std::size_t i = 0; i < kSvcValuesSize; ++i) out_.put(record[pid::kSvcValueAField + i]);
+  out_.put_be16(0);  // the zero byte and the flags byte
 
   // TV and radio services are numbered in their own lists.
   line_.assign(kIndent);
@@ -307,10 +313,15 @@ void OtvFromPid::first_walk(ByteStream& in) {
   if (!run_.source_invalid && count_bytes(walk, pid::kTransponderTableOffset)) {
     walk.skip_to(pid::kServiceCountOffset);
     if (count_bytes(walk, pid::kServiceTableOffset)) {
-      // Record k's last byte is not used; an empty table is complete where it would begin.
-      PidServiceRecord record;
+      // Only the name and the values of a record are used; an empty table
+      // is complete where it would begin.
+      PidServiceRecord record{};
       for (std::int32_t k = 1; k <= services_; ++k) {
-        walk.next_record(record);
+        const std::int32_t start = walk.offset();
+        walk.next_field(record, pid::kSvcNameField, pid::kSvcNameSize);
+        walk.skip_to(start + pid::kSvcValueAField);
+        walk.next_field(record, pid::kSvcValueAField, kSvcValuesSize);
+        walk.skip_to(start + pid::kServiceRecordSize);
         service_record(k, record);
       }
       end_of_services();

@@ -317,14 +317,14 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
   const std::uint8_t b_high = step[kStepValueB], b_low = step[kStepValueB + 1];
   std::uint8_t type = step[kStepType];
   if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
-  std::array<std::uint8_t, pid::kServiceRecordSize> r{};  // the zero byte and the tail stay 0
-  std::copy(name, name + pid::kSvcNameSize, r.begin() + pid::kSvcNameField);
-  r[pid::kSvcTypeField] = static_cast<std::uint8_t>(16 * step[kStepFlags] + type);
-  r[pid::kSvcValueAField] = a_high;
-  r[pid::kSvcValueAField + 1] = a_low;
-  r[pid::kSvcValueBField] = b_high;
-  r[pid::kSvcValueBField + 1] = b_low;
-  put_record(out, r);
+  for (int k = 0; k < pid::kSvcNameSize; ++k) out.put(name[k]);
+  out.put(static_cast<std::uint8_t>(16 * step[kStepFlags] + type));
+  put_zeros(out, pid::kSvcValueAField - pid::kSvcZeroField);
+  out.put(a_high);
+  out.put(a_low);
+  out.put(b_high);
+  out.put(b_low);
+  put_zeros(out, pid::kSvcTailSize);
   if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
 }
 
