@@ -25,8 +25,8 @@ static_assert(otv::kTransponderAreaOffset + otv::kTransponderRecordSize * (pid::
 constexpr std::int32_t kServiceWalkOffset = otv::kServiceTableOffset + otv::kServiceTypeField;  // 18
 static_assert(kServiceWalkOffset + otv::kServiceRecordSize * pid::kServiceSlots <= kWalkLength);
 
-// Header offsets whose bytes the PID header replaces; offsets 16..23 (the
-// first bytes of the OTV service table) become zero.
+// Offsets 16..23 of the PID header (the first bytes of the OTV service
+// table) become zero.
 constexpr std::int32_t kHeaderZeroFirstOffset = otv::kHeaderSize;
 
 // Fields of a 40-byte OTV transponder record, as the PID record takes them.
