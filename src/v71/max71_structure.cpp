@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "io/byte_stream.h"
 #include "otv/otv_layout.h"
@@ -38,73 +39,144 @@ bool copy_template(ByteStream& out) {
   return complete;
 }
 
-// The rebuilding of the service table, one source byte at a time.
+// The rebuilding of the service table, one source byte at a time. The
+// console line of a service (its number, type byte and the shown part of its
+// name) is collected and goes to the console in one piece after its last
+// shown byte, before the line end of an ending list, or when the walk leaves
+// the table.
 class ServiceTable {
  public:
   ServiceTable(ByteStream& out, Console& console) : out_(out), console_(console) {}
 
   // Handles the byte at field `field` (0..31) of the current source record.
   void take(std::int32_t field, std::uint8_t b) {
-    if (ended_) return;
-    if (field == v71::kSrcTypeField) {
-      type_ = b;
-      console_.put(b);
-      return;
-    }
-    if (field == v71::kSrcNameField && b == 0) {
-      // The list ends with this record; nothing of it is written.
-      console_.line_end();
-      end_list();
-      return;
-    }
-    if (field == v71::kSrcNameField) {
-      // Every record that continues the list gets its two leading zero
-      // bytes, whatever its type byte says, so each slot is 32 bytes.
-      write_zeros(out_, v71::kSlotLeadSize);
-    }
-    if (field >= v71::kSrcNameField && field <= v71::kSrcNameLastField) {
-      name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
-      if (field <= v71::kSrcNameShownLastField) console_.put(b);
-      return;
-    }
-    if (field == v71::kSrcNumberLowField) {
-      console_.text("  ");
-      console_.number(ordinal_);
-      console_.text(". ");
-      return;
-    }
-    if (field == v71::kSrcValueAField || field == v71::kSrcValueAField + 1) {
-      out_.put(b);
-      return;
-    }
-    if (field == v71::kSrcTailField) {
-      for (std::uint8_t c : name_) out_.put(c);
-      write_zeros(out_, v71::kSlotGapSize);
-      out_.put(type_);
-    }
-    if (field >= v71::kSrcTailField) out_.put(b);
-    if (field == v71::kSrcLastField) {
-      console_.line_end();
-      ++ordinal_;
-      if (++copied_ == v71::kMaxServices) end_list();
+    switch (field) {
+      case v71::kSrcNumberLowField:
+        add_number_prefix();
+        break;
+      case v71::kSrcTypeField:
+        type_ = b;
+        add_shown(b);
+        break;
+      case v71::kSrcNameField:
+        if (b == 0) {
+          // The list ends with this record; nothing of it is written.
+          show_line();
+          console_.line_end();
+          end_list();
+          break;
+        }
+        // Every record that continues the list gets its two leading zero
+        // bytes, whatever its type byte says, so each slot is 32 bytes.
+        write_zeros(out_, v71::kSlotLeadSize);
+        take_name_byte(field, b);
+        break;
+      case v71::kSrcValueAField:
+      case v71::kSrcValueAField + 1:
+        out_.put(b);
+        break;
+      case v71::kSrcTailField:
+        for (std::uint8_t c : name_) out_.put(c);
+        write_zeros(out_, v71::kSlotGapSize);
+        out_.put(type_);
+        out_.put(b);
+        break;
+      case v71::kSrcTailField + 1:
+      case v71::kSrcTailField + 2:
+        out_.put(b);
+        break;
+      case v71::kSrcLastField:
+        out_.put(b);
+        console_.line_end();
+        ++ordinal_;
+        if (++copied_ == v71::kMaxServices) end_list();
+        break;
+      default:
+        if (field > v71::kSrcNameField && field <= v71::kSrcNameLastField) take_name_byte(field, b);
+        break;
     }
   }
+
+  // Shows what the console line of the current record has collected: when
+  // the walk leaves the table within a record.
+  void finish() { show_line(); }
 
   bool ended() const { return ended_; }
 
  private:
+  void take_name_byte(std::int32_t field, std::uint8_t b) {
+    name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
+    if (field <= v71::kSrcNameShownLastField) {
+      add_shown(b);
+      if (field == v71::kSrcNameShownLastField) show_line();
+    }
+  }
+
+  // "  ", the number in the service list, ". ".
+  void add_number_prefix() {
+    add_shown(' ');
+    add_shown(' ');
+    char digits[10];
+    int n = 0;
+    for (std::uint32_t v = static_cast<std::uint32_t>(ordinal_); n == 0 || v > 0; v /= 10)
+      digits[n++] = static_cast<char>('0' + v % 10);
+    while (n > 0) add_shown(static_cast<std::uint8_t>(digits[--n]));
+    add_shown('.');
+    add_shown(' ');
+  }
+
+  void add_shown(std::uint8_t b) { line_[line_size_++] = static_cast<char>(b); }
+
+  void show_line() {
+    console_.text(std::string_view(line_.data(), line_size_));
+    line_size_ = 0;
+  }
+
   void end_list() {
     ended_ = true;
     write_zeros(out_, (v71::kServiceSlots - copied_) * v71::kServiceSlotSize);
   }
 
+  // The console line holds "  ", up to ten digits, ". ", the type byte and
+  // the shown name bytes.
+  static constexpr std::size_t kLineSize = 2 + 10 + 2 + 1 + (v71::kSrcNameShownLastField - v71::kSrcNameField + 1);
+
   ByteStream& out_;
   Console& console_;
   std::array<std::uint8_t, v71::kSlotNameSize> name_{};
+  std::array<char, kLineSize> line_{};
+  std::size_t line_size_ = 0;  // bytes collected for the console
   std::uint8_t type_ = 0;
   std::int32_t copied_ = 0;   // slots written from source records
   std::int32_t ordinal_ = 1;  // number shown in the service list
   bool ended_ = false;
+};
+
+static_assert(v71::kSrcNumberLowField < v71::kSrcTypeField && v71::kSrcTypeField < v71::kSrcNameField);
+static_assert(v71::kSrcNameShownLastField < v71::kSrcNameLastField && v71::kSrcNameLastField < v71::kSrcValueAField);
+static_assert(v71::kSrcValueAField + 2 == v71::kSrcTailField && v71::kSrcTailField + 3 == v71::kSrcLastField);
+
+// The walk over the source, one byte at a time from position 1 to its last
+// byte; a failed read ends the walk after the byte it delivered (as 0).
+// The regions of the source are walked in loops of their own.
+struct SourceWalk {
+  explicit SourceWalk(ByteStream& source) : in(source), last(source.size()) {}
+
+  // The last position of a region ending at region_last that the source has.
+  std::int32_t end_of(std::int32_t region_last) const { return region_last < last ? region_last : last; }
+  // Whether the walk goes on to the byte at pos, in a region ending at end.
+  bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
+
+  // Reads the bytes up to region_last; nothing uses them.
+  void skip_to(std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
+    pos = p;
+  }
+
+  ByteStream& in;
+  std::int32_t last;     // the source's last position; -1 when it cannot be read
+  std::int32_t pos = 1;  // the position of the next byte
 };
 
 void take_transponder_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
@@ -155,32 +227,50 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   ByteStream& in = files.in();
   ByteStream& out = files.out();
 
-  ServiceTable services(out, console);
-
   // The walk runs to the end of the source and stops early only when a read
   // fails (the size of a stream is then -1).
-  const std::int32_t length = in.size();
-  for (run.file_pos = 1; run.file_pos <= length && in.status() == kStreamOk; ++run.file_pos) {
-    const std::int32_t p = run.file_pos;
-    const std::uint8_t b = in.get();
-    if (p <= v71::kHeaderSize) {
-      out.put(v71::kHeader[p - 1]);
-      if (p == v71::kSummaryPosition) write_summary(console);
-    } else if (p <= v71::kSourceServiceEnd) {
-      services.take((p - v71::kSourceServiceStart) % v71::kSourceServiceRecordSize, b);
-    } else if (p <= v71::kSourceTransponderEnd) {
-      take_transponder_byte(out, (p - v71::kSourceTransponderStart) % v71::kSourceTransponderRecordSize, b);
-      if (p == v71::kSourceTransponderEnd) {
-        if (!copy_template(out)) console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
-      }
-    } else if (p >= v71::kSourceCountStart && p <= v71::kSourceCountEnd) {
-      take_count_byte(run, out, p - v71::kSourceCountStart, b);
-    } else if (p >= v71::kSourceTrailerStart && p <= v71::kSourceTrailerEnd) {
-      take_trailer_byte(out, p - v71::kSourceTrailerStart, b);
-    } else if (p == v71::kSourceFinishedPosition) {
-      console.line("  Struktur fertig, tmp.bin");
-    }
+  SourceWalk walk(in);
+
+  for (const std::int32_t end = walk.end_of(v71::kHeaderSize); walk.goes_on(end); ++walk.pos) {
+    in.get();
+    out.put(v71::kHeader[walk.pos - 1]);
+    if (walk.pos == v71::kSummaryPosition) write_summary(console);
   }
+
+  // The service records, until the list ends; the rest of the table is only read.
+  ServiceTable services(out, console);
+  std::int32_t field = 0;  // within the current service record
+  for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);
+       ++walk.pos) {
+    services.take(field, in.get());
+    if (++field == v71::kSourceServiceRecordSize) field = 0;
+  }
+  services.finish();
+  walk.skip_to(v71::kSourceServiceEnd);
+
+  field = 0;  // within the current transponder record
+  for (const std::int32_t end = walk.end_of(v71::kSourceTransponderEnd); walk.goes_on(end); ++walk.pos) {
+    take_transponder_byte(out, field, in.get());
+    if (++field == v71::kSourceTransponderRecordSize) field = 0;
+  }
+  // The template follows the last transponder byte used.
+  if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out))
+    console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
+
+  walk.skip_to(v71::kSourceCountStart - 1);
+  for (const std::int32_t end = walk.end_of(v71::kSourceCountEnd); walk.goes_on(end); ++walk.pos)
+    take_count_byte(run, out, walk.pos - v71::kSourceCountStart, in.get());
+  walk.skip_to(v71::kSourceTrailerStart - 1);
+  for (const std::int32_t end = walk.end_of(v71::kSourceTrailerEnd); walk.goes_on(end); ++walk.pos)
+    take_trailer_byte(out, walk.pos - v71::kSourceTrailerStart, in.get());
+  if (walk.goes_on(walk.end_of(v71::kSourceFinishedPosition))) {
+    in.get();
+    ++walk.pos;
+    console.line("  Struktur fertig, tmp.bin");
+  }
+  walk.skip_to(walk.last);
+
+  run.file_pos = walk.pos;
   return files.close();
 }
 
