@@ -1,5 +1,6 @@
 #include "v71/max71_structure.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -38,6 +39,8 @@ bool copy_template(ByteStream& out) {
   templ.close();
   return complete;
 }
+
+using Record = std::array<std::uint8_t, v71::kSourceServiceRecordSize>;
 
 // The rebuilding of the service table, one source byte at a time. The
 // console line of a service (its number, type byte and the shown part of its
@@ -97,6 +100,39 @@ class ServiceTable {
     }
   }
 
+  // Handles a whole record, read without failure: the same as its 32 bytes
+  // one by one.
+  void take_record(const Record& record) {
+    add_number_prefix();
+    type_ = record[v71::kSrcTypeField];
+    add_shown(type_);
+    if (record[v71::kSrcNameField] == 0) {
+      take(v71::kSrcNameField, 0);
+      return;
+    }
+    const std::uint8_t* name = record.data() + v71::kSrcNameField;
+    constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - v71::kSrcNameField + 1;
+    std::copy_n(name, kShownNameSize, line_.data() + line_size_);
+    line_size_ += kShownNameSize;
+    show_line();
+
+    // The slot, written as words; its zero bytes stay zero.
+    std::array<std::uint8_t, v71::kServiceSlotSize> slot{};
+    slot[v71::kSlotValueAField] = record[v71::kSrcValueAField];
+    slot[v71::kSlotValueAField + 1] = record[v71::kSrcValueAField + 1];
+    std::copy_n(name, v71::kSlotNameSize, slot.data() + v71::kSlotNameField);
+    slot[v71::kSlotTypeField] = type_;
+    std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
+    static_assert(v71::kServiceSlotSize % 2 == 0);
+    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(static_cast<std::uint16_t>(slot[i] * 256u + slot[i + 1]));
+
+    // The name bytes of this record are written; name_ serves only a record
+    // taken byte by byte, which fills it anew.
+    console_.line_end();
+    ++ordinal_;
+    if (++copied_ == v71::kMaxServices) end_list();
+  }
+
   // Shows what the console line of the current record has collected: when
   // the walk leaves the table within a record.
   void finish() { show_line(); }
@@ -114,21 +150,23 @@ class ServiceTable {
 
   // "  ", the number in the service list, ". ".
   void add_number_prefix() {
-    add_shown(' ');
-    add_shown(' ');
-    char digits[10];
+    std::uint8_t* at = line_.data() + line_size_;
+    *at++ = ' ';
+    *at++ = ' ';
+    std::uint8_t digits[10];
     int n = 0;
-    for (std::uint32_t v = static_cast<std::uint32_t>(ordinal_); n == 0 || v > 0; v /= 10)
-      digits[n++] = static_cast<char>('0' + v % 10);
-    while (n > 0) add_shown(static_cast<std::uint8_t>(digits[--n]));
-    add_shown('.');
-    add_shown(' ');
+    for (auto v = static_cast<std::uint32_t>(ordinal_); n == 0 || v > 0; v /= 10)
+      digits[n++] = static_cast<std::uint8_t>('0' + v % 10);
+    while (n > 0) *at++ = digits[--n];
+    *at++ = '.';
+    *at++ = ' ';
+    line_size_ = static_cast<std::size_t>(at - line_.data());
   }
 
-  void add_shown(std::uint8_t b) { line_[line_size_++] = static_cast<char>(b); }
+  void add_shown(std::uint8_t b) { line_[line_size_++] = b; }
 
   void show_line() {
-    console_.text(std::string_view(line_.data(), line_size_));
+    console_.text(std::string_view(reinterpret_cast<const char*>(line_.data()), line_size_));
     line_size_ = 0;
   }
 
@@ -144,7 +182,7 @@ class ServiceTable {
   ByteStream& out_;
   Console& console_;
   std::array<std::uint8_t, v71::kSlotNameSize> name_{};
-  std::array<char, kLineSize> line_{};
+  std::array<std::uint8_t, kLineSize> line_{};
   std::size_t line_size_ = 0;  // bytes collected for the console
   std::uint8_t type_ = 0;
   std::int32_t copied_ = 0;   // slots written from source records
@@ -168,6 +206,13 @@ struct SourceWalk {
   bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
 
   // Reads the bytes up to region_last; nothing uses them.
+  // Copies the bytes up to region_last.
+  void copy_to(ByteStream& out, std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) out.put(in.get());
+    pos = p;
+  }
+
   void skip_to(std::int32_t region_last) {
     std::int32_t p = pos;
     for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
@@ -179,10 +224,21 @@ struct SourceWalk {
   std::int32_t pos = 1;  // the position of the next byte
 };
 
-void take_transponder_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
-  if (field > v71::kSrcTpLastField) return;
-  if (field == v71::kSrcTpIdsField || field == v71::kSrcTpRestField) write_zeros(out, v71::kTpSlotGapSize);
-  out.put(b);
+// The transponder records used, a record at a time: the two zero bytes of
+// a gap go out when the walk reaches the source byte after them.
+void walk_transponders(SourceWalk& walk, ByteStream& out) {
+  static_assert(v71::kSourceTransponderEnd - v71::kSourceTransponderStart + 1 ==
+                    v71::kTransponderSlots * v71::kSourceTransponderRecordSize,
+                "the records used fill the region");
+  for (std::int32_t record = v71::kSourceTransponderStart; walk.goes_on(walk.end_of(v71::kSourceTransponderEnd));
+       record += v71::kSourceTransponderRecordSize) {
+    walk.copy_to(out, record + v71::kSrcTpIdsField - 1);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpIdsField))) write_zeros(out, v71::kTpSlotGapSize);
+    walk.copy_to(out, record + v71::kSrcTpRestField - 1);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpRestField))) write_zeros(out, v71::kTpSlotGapSize);
+    walk.copy_to(out, record + v71::kSrcTpLastField);
+    walk.skip_to(record + v71::kSourceTransponderRecordSize - 1);
+  }
 }
 
 void take_count_byte(RunState& run, ByteStream& out, std::int32_t field, std::uint8_t b) {
@@ -238,21 +294,28 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   }
 
   // The service records, until the list ends; the rest of the table is only read.
+  // A record at a time: its bytes up to the end of the table, the end of the
+  // source or a failed read; a whole one in one piece, a part byte by byte.
   ServiceTable services(out, console);
-  std::int32_t field = 0;  // within the current service record
-  for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);
-       ++walk.pos) {
-    services.take(field, in.get());
-    if (++field == v71::kSourceServiceRecordSize) field = 0;
+  Record record{};
+  for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);) {
+    const std::int32_t ahead = std::min(end - walk.pos + 1, v71::kSourceServiceRecordSize);
+    std::int32_t n = 0;
+    while (n < ahead) {
+      record[static_cast<std::size_t>(n++)] = in.get();
+      if (in.status() != kStreamOk) break;
+    }
+    walk.pos += n;
+    if (n == v71::kSourceServiceRecordSize) {
+      services.take_record(record);
+    } else {
+      for (std::int32_t f = 0; f < n && !services.ended(); ++f) services.take(f, record[static_cast<std::size_t>(f)]);
+    }
   }
   services.finish();
   walk.skip_to(v71::kSourceServiceEnd);
 
-  field = 0;  // within the current transponder record
-  for (const std::int32_t end = walk.end_of(v71::kSourceTransponderEnd); walk.goes_on(end); ++walk.pos) {
-    take_transponder_byte(out, field, in.get());
-    if (++field == v71::kSourceTransponderRecordSize) field = 0;
-  }
+  walk_transponders(walk, out);
   // The template follows the last transponder byte used.
   if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out))
     console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
