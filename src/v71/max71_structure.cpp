@@ -42,8 +42,8 @@ bool copy_template(ByteStream& out) {
 
 using Record = std::array<std::uint8_t, v71::kSourceServiceRecordSize>;
 
-// The rebuilding of the service table, one source byte at a time. The
-// console line of a service (its number, type byte and the shown part of its
+// The rebuilding of the service table: a whole source record at once, or
+// byte by byte where the walk ends within a record. The console line of a service (its number, type byte and the shown part of its
 // name) is collected and goes to the console in one piece after its last
 // shown byte, before the line end of an ending list, or when the walk leaves
 // the table.
