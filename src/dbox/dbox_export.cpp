@@ -16,6 +16,8 @@ using OutRecord = std::array<std::uint8_t, dbox::kOutRecordSize>;
 // The indent that begins every console line of the listing.
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kNumberSeparator = ", ";
+// The longest shown number, "-32768".
+constexpr std::size_t kNumberWidth = 6;
 
 // Field n (1-based) of a record.
 std::uint8_t field(const Record& record, std::int32_t n) { return record[static_cast<std::size_t>(n - 1)]; }
@@ -76,9 +78,9 @@ void write_service_record(ByteStream& out, const Record& record) {
 }
 
 // The decimal digits of a number, after a "-" when it is negative, written
-// at `at`; returns the end of what was written (at most six characters).
+// at `at`; returns the end of what was written (at most kNumberWidth).
 char* write_number(char* at, std::int16_t value) {
-  char digits[5];
+  char digits[kNumberWidth - 1];
   int n = 0;
   auto v = static_cast<std::uint32_t>(value < 0 ? -value : value);
   do {
@@ -95,7 +97,7 @@ char* write_number(char* at, std::int16_t value) {
 // with the indent. The line before its line end goes to the console in one
 // piece.
 void list_service(Console& console, const Record& record) {
-  constexpr std::size_t kLineSize = dbox::kNameSize + dbox::kShownNumberFields.size() * (kNumberSeparator.size() + 6);
+  constexpr std::size_t kLineSize = dbox::kNameSize + dbox::kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
   std::array<char, kLineSize> line;
   char* at = line.data();
   for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
