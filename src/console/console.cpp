@@ -47,7 +47,21 @@ void Console::text(std::string_view cp1252) {
       column_ += static_cast<int>(j - i);
       i = j;
     } else {
-      put(static_cast<std::uint8_t>(cp1252[i++]));
+      const auto b = static_cast<std::uint8_t>(cp1252[i]);
+      if (b >= 0x20 && b != kDelete) {
+        put(b);  // a wrap
+        ++i;
+      } else if (b == kBackspace || b == kBell) {
+        put(b);
+        ++i;
+      } else {
+        // A run of dropped control bytes (the zero padding of a name).
+        while (i < cp1252.size()) {
+          const auto d = static_cast<std::uint8_t>(cp1252[i]);
+          if ((d >= 0x20 && d != kDelete) || d == kBackspace || d == kBell) break;
+          ++i;
+        }
+      }
     }
   }
 }

@@ -16,6 +16,8 @@ using OutRecord = std::array<std::uint8_t, dbox::kOutRecordSize>;
 // The indent that begins every console line of the listing.
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kNumberSeparator = ", ";
+// The longest shown number, "-32768".
+constexpr std::size_t kNumberWidth = 6;
 
 // Field n (1-based) of a record.
 std::uint8_t field(const Record& record, std::int32_t n) { return record[static_cast<std::size_t>(n - 1)]; }
@@ -41,16 +43,20 @@ bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
   return selected_before;
 }
 
-// Reads the next whole record, byte by byte, moving file_pos on. False when
+// Reads the next whole record, moving file_pos on by a record. False when
 // fewer than a record's bytes are left, or when a read failed: a partial
 // record is never handled.
 bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& record) {
   // file_pos is the position of the next byte.
   if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
-  for (auto& byte : record) {
-    byte = in.get();
-    ++run.file_pos;
+  // Read as words: the bytes of a record whose read failed are never used.
+  static_assert(dbox::kRecordSize % 2 == 0);
+  for (std::size_t i = 0; i < record.size(); i += 2) {
+    const std::uint16_t word = in.get_be16();
+    record[i] = static_cast<std::uint8_t>(word >> 8);
+    record[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
   }
+  run.file_pos += dbox::kRecordSize;
   return in.status() == kStreamOk;
 }
 
@@ -67,18 +73,39 @@ void write_service_record(ByteStream& out, const Record& record) {
   }
   service[dbox::kOutValueBField] = field(record, dbox::kValueBHighField);
   service[dbox::kOutValueBField + 1] = field(record, dbox::kValueBLowField);
-  for (const std::uint8_t byte : service) out.put(byte);
+  static_assert(dbox::kOutRecordSize % 2 == 0);
+  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(static_cast<std::uint16_t>(service[i] * 256u + service[i + 1]));
+}
+
+// The decimal digits of a number, after a "-" when it is negative, written
+// at `at`; returns the end of what was written (at most kNumberWidth).
+char* write_number(char* at, std::int16_t value) {
+  char digits[kNumberWidth - 1];
+  int n = 0;
+  auto v = static_cast<std::uint32_t>(value < 0 ? -value : value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (value < 0) *at++ = '-';
+  while (n > 0) *at++ = digits[--n];
+  return at;
 }
 
 // The console line of an exported service: the name bytes as the console
 // shows them, then the four numbers, each after ", "; the next line begins
-// with the indent.
+// with the indent. The line before its line end goes to the console in one
+// piece.
 void list_service(Console& console, const Record& record) {
-  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) console.put(field(record, dbox::kNameField + i));
+  constexpr std::size_t kLineSize = dbox::kNameSize + dbox::kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
+  std::array<char, kLineSize> line;
+  char* at = line.data();
+  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
   for (const std::int32_t n : dbox::kShownNumberFields) {
-    console.text(kNumberSeparator);
-    console.number(number_at(record, n));
+    for (const char c : kNumberSeparator) *at++ = c;
+    at = write_number(at, number_at(record, n));
   }
+  console.text(std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
   console.line_end();
   console.text(kIndent);
 }

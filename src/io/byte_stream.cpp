@@ -27,8 +27,8 @@ ByteStream ByteStream::open_read(const std::string& name) {
   }
   s.fd_ = fd;
   s.status_ = kStreamOk;
-  s.buffer_.resize(kBufferSize);
-  s.read_next_ = s.read_end_ = s.buffer_.data();
+  s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
 }
 
@@ -39,13 +39,13 @@ ByteStream ByteStream::create(const std::string& name) {
   if (fd < 0) return s;
   s.fd_ = fd;
   s.status_ = kStreamOk;
-  s.buffer_.resize(kBufferSize);
-  s.write_next_ = s.buffer_.data();
-  s.write_end_ = s.buffer_.data() + s.buffer_.size();
+  s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  s.write_next_ = s.buffer_.get();
+  s.write_end_ = s.buffer_.get() + kBufferSize;
   return s;
 }
 
-// The buffer's heap block moves with the vector, so the pointers into it
+// The buffer's heap block moves with the pointer, so the pointers into it
 // stay valid.
 ByteStream::ByteStream(ByteStream&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)),
@@ -89,13 +89,13 @@ void ByteStream::fail(std::int16_t status) {
 // Makes at least `need` unread bytes available in the buffer if the file
 // still has them. Returns false on a file-system error.
 bool ByteStream::refill(std::size_t need) {
-  std::uint8_t* base = buffer_.data();
+  std::uint8_t* base = buffer_.get();
   const std::size_t kept = buffered();
   std::memmove(base, read_next_, kept);
   read_next_ = base;
   read_end_ = base + kept;
   while (buffered() < need && !at_eof_) {
-    const ssize_t r = ::read(fd_, read_end_, buffer_.size() - buffered());
+    const ssize_t r = ::read(fd_, read_end_, kBufferSize - buffered());
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -125,7 +125,7 @@ void ByteStream::read(std::uint8_t* dst, int n) {
 
 bool ByteStream::flush() {
   if (mode_ != Mode::write || fd_ < 0) return !write_failed_;
-  const std::uint8_t* data = buffer_.data();
+  const std::uint8_t* data = buffer_.get();
   std::size_t pending = write_failed_ ? 0 : static_cast<std::size_t>(write_next_ - data);
   while (pending > 0) {
     const ssize_t w = ::write(fd_, data, pending);
@@ -141,8 +141,8 @@ bool ByteStream::flush() {
     data += w;
     pending -= static_cast<std::size_t>(w);
   }
-  write_next_ = buffer_.data();
-  write_end_ = write_failed_ ? write_next_ : buffer_.data() + buffer_.size();
+  write_next_ = buffer_.get();
+  write_end_ = write_failed_ ? write_next_ : buffer_.get() + kBufferSize;
   return !write_failed_;
 }
 
@@ -162,7 +162,7 @@ std::int32_t ByteStream::size() {
     return -1;
   }
   std::int64_t length = st.st_size;
-  if (mode_ == Mode::write) length += write_next_ - buffer_.data();
+  if (mode_ == Mode::write) length += write_next_ - buffer_.get();
   return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
 }
 
@@ -175,8 +175,7 @@ bool ByteStream::close() {
   if (::close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
   fd_ = -1;
   read_next_ = read_end_ = write_next_ = write_end_ = nullptr;
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  buffer_.reset();
   const bool ok = !write_failed_;
   mode_ = Mode::none;
   return ok;

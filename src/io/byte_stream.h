@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace brovik {
 
@@ -105,7 +105,9 @@ class ByteStream {
   std::int16_t status_ = kStreamOpenFailed;
   bool write_failed_ = false;
   bool at_eof_ = false;
-  std::vector<std::uint8_t> buffer_;
+  // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
+  // from the file or written by the stage are ever looked at).
+  std::unique_ptr<std::uint8_t[]> buffer_;
   // Reading: the unread buffered bytes. Writing: the free room of the
   // buffer (the bytes before write_next_ are pending). Both ranges are empty
   // unless the status is 0 in the matching mode, so that the inline paths

@@ -1,5 +1,8 @@
 // The re-targeting reader: one walk over the source, from its first byte to
-// its last, writing the target's header, body and trailer as it goes.
+// its last, writing the target's header, body and trailer as it goes. The
+// walk goes region by region: the header positions, the service records,
+// the rest of the body, the trailer position and the tail, where only the
+// marker byte is looked at.
 #include "io/coding.h"
 #include "otv/otv_layout.h"
 #include "retarget/retarget_layout.h"
@@ -16,41 +19,30 @@ bool conax_gsx_layout(const RunState& run) {
   return run.ca_variant == kCaConax || run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb;
 }
 
-// What the copy table does with the byte at a position.
-enum class Copy { nothing, header, insert, byte, trailer };
+// The body range the target's layout leaves out; first > last when none.
+struct Dropped {
+  std::int32_t first;
+  std::int32_t last;
+};
 
-Copy copy_action(const RunState& run, std::int32_t pos) {
-  if (pos == kHeaderPos) return Copy::header;
-  if (pos == kConaxInsertPos1 || pos == kConaxInsertPos2) return conax_gsx_layout(run) ? Copy::insert : Copy::nothing;
-  if (pos < kBodyFirstPos) return Copy::nothing;
-  if (pos == kTrailerPos) return Copy::trailer;
-  if (pos > kBodyLastPos) return Copy::nothing;
-  if (run.layout_rev == kLayoutLater)
-    return (pos >= kLaterDropFirstPos && pos <= kLaterDropLastPos) ? Copy::nothing : Copy::byte;
-  if (pos >= kConaxDropFirstPos && pos <= kConaxDropLastPos)
-    return run.ca_variant == kCaNormal ? Copy::byte : Copy::nothing;
-  return Copy::byte;
+Dropped dropped_range(const RunState& run) {
+  if (run.layout_rev == kLayoutLater) return {kLaterDropFirstPos, kLaterDropLastPos};
+  if (run.ca_variant != kCaNormal) return {kConaxDropFirstPos, kConaxDropLastPos};
+  return {kConaxDropFirstPos, kConaxDropFirstPos - 1};
 }
 
-}  // namespace
+static_assert(kRenumberEndPos <= kConaxDropFirstPos && kRenumberEndPos <= kLaterDropFirstPos,
+              "the renumbered records lie before the dropped ranges");
+static_assert(kConaxDropLastPos < kCountBlockFirstPos && kLaterDropLastPos < kCountBlockFirstPos,
+              "the dropped ranges lie before the count block");
+static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
 
-StageStatus retarget_otv_image(RunState& run, Console& console, const std::string& input,
-                               const std::string& output) {
-  run.source_invalid = false;
-  std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
-  std::int32_t record_byte = 0;                // 0..31 within the current service record
-
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
-  ByteStream& out = files.out();
-  const bool renumber = conax_gsx_layout(run);
-
-  const std::int32_t last = in.size();
-  for (run.file_pos = 1; run.file_pos <= last && in.status() == kStreamOk; ++run.file_pos) {
-    const std::int32_t pos = run.file_pos;
-    std::uint8_t b = in.get();
-
+// Positions 1-16: the source's checks, the new header and, for the Conax /
+// GSX layout, the 32 inserted zero bytes.
+void walk_header(SourceWalk& walk, RunState& run, Console& console, ByteStream& out, bool insert) {
+  for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
+    const std::int32_t pos = walk.pos;
+    const std::uint8_t b = walk.in.get();
     if (pos == kSignaturePos && b != otv::kSignature1) {
       run.source_invalid = true;
       console.line("  fehler=1");
@@ -64,45 +56,73 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
         console.line("  fehler=2");
       }
     }
-    bool high = false;
-    if (Count16* count = count_at(run.tally, pos, high, Bouquets::taken)) (high ? count->high : count->low) = b;
+    if (pos == kHeaderPos) write_target_header(out, run);
+    if (insert && (pos == kConaxInsertPos1 || pos == kConaxInsertPos2)) write_zeros(out, kConaxInsertChunk);
+  }
+}
 
-    if (renumber && pos >= kRenumberFirstPos && pos < kRenumberEndPos) {
-      if (record_byte == otv::kServiceNumberField) {
-        b = high_byte(number);
-      } else if (record_byte == otv::kServiceNumberField + 1) {
-        b = low_byte(number);
-        ++number;
-      } else if (record_byte == otv::kServiceTypeField) {
-        if (b == otv::kServiceRadio) number = kNumberAfterRadio;
-        else if (b == otv::kServiceEmpty) number = kNumberAfterEmpty;
-      }
-      record_byte = (record_byte + 1) % otv::kServiceRecordSize;
+// The service records below kRenumberEndPos, numbered afresh: the numbers
+// run on from 1, a radio record restarts them at 1, an empty one at 0.
+void renumber_services(SourceWalk& walk, ByteStream& out) {
+  ByteStream& in = walk.in;
+  std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
+  std::int32_t field = 0;                      // 0..31 within the current service record
+  std::int32_t pos = walk.pos;
+  for (const std::int32_t end = walk.end_of(kRenumberEndPos - 1); pos <= end && in.status() == kStreamOk; ++pos) {
+    std::uint8_t b = in.get();
+    if (field == otv::kServiceNumberField) {
+      b = high_byte(number);
+    } else if (field == otv::kServiceNumberField + 1) {
+      b = low_byte(number);
+      ++number;
+    } else if (field == otv::kServiceTypeField) {
+      if (b == otv::kServiceRadio) number = kNumberAfterRadio;
+      else if (b == otv::kServiceEmpty) number = kNumberAfterEmpty;
     }
+    out.put(b);
+    if (++field == otv::kServiceRecordSize) field = 0;
+  }
+  walk.pos = pos;
+}
 
-    switch (copy_action(run, pos)) {
-      case Copy::header:
-        write_target_header(out, run);
-        break;
-      case Copy::insert:
-        write_zeros(out, kConaxInsertChunk);
-        break;
-      case Copy::byte:
-        out.put(b);
-        break;
-      case Copy::trailer:
-        write_target_trailer(out, run);
-        break;
-      case Copy::nothing:
-        break;
-    }
+}  // namespace
 
-    if (pos == kMarkerPos && b != kMarker) {
-      run.source_invalid = true;
-      if (run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank) run.source_invalid = false;
+StageStatus retarget_otv_image(RunState& run, Console& console, const std::string& input,
+                               const std::string& output) {
+  run.source_invalid = false;
+
+  StageFiles files;
+  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  ByteStream& out = files.out();
+  const bool conax_gsx = conax_gsx_layout(run);
+  const Dropped dropped = dropped_range(run);
+  SourceWalk walk(files.in());
+
+  walk_header(walk, run, console, out, conax_gsx);
+  if (conax_gsx) renumber_services(walk, out);
+  copy_region(walk, out, dropped.first - 1);
+  skip_region(walk, dropped.last);
+  copy_count_block(walk, out, run.tally, Bouquets::taken);
+
+  if (walk.goes_on(walk.end_of(kTrailerPos))) {
+    walk.in.get();
+    ++walk.pos;
+    write_target_trailer(out, run);
+  }
+
+  skip_region(walk, kMarkerPos - 1);
+  if (walk.goes_on(walk.end_of(kMarkerPos))) {
+    const std::uint8_t b = walk.in.get();
+    ++walk.pos;
+    if (b != kMarker) {
+      // A Conax / GSX target takes a blank marker, and the source counts as valid.
+      run.source_invalid = !(run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank);
       if (run.source_invalid) console.line("  fehler=4");
     }
   }
+  skip_region(walk, walk.last);
+
+  run.file_pos = walk.pos;
   return files.close();
 }
 

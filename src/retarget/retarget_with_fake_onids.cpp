@@ -57,84 +57,118 @@ struct FakeOnids {
   }
 };
 
+// The transponder records from kFakeRecordsFirstPos to kFakeRecordsLastPos,
+// each listed with its ONID and TSID and written with its ONID substituted
+// where the rules say so, up to the record whose continuation byte marks
+// the last; the bytes after that one are copied as they are.
+void walk_transponders(SourceWalk& walk, RunState& run, Console& console, ByteStream& out) {
+  ByteStream& in = walk.in;
+  FakeOnids fakes;
+  std::int32_t field = 0;  // position within the current transponder record
+  std::uint8_t onid_high = 0, onid_low = 0, tsid_high = 0, tsid_low = 0;
+  for (const std::int32_t end = walk.end_of(kFakeRecordsLastPos); walk.goes_on(end); ++walk.pos) {
+    const std::uint8_t b = in.get();
+    switch (field) {
+      case otv::kTpOnidField:
+        onid_high = b;
+        break;
+      case otv::kTpOnidField + 1:
+        onid_low = b;
+        console.text("   ONID=");
+        console.number(be16(onid_high, onid_low));
+        break;
+      case otv::kTpTsidField:
+        tsid_high = b;
+        break;
+      case otv::kTpTsidField + 1: {
+        tsid_low = b;
+        const std::uint16_t tsid = be16(tsid_high, tsid_low);
+        console.text(", TSID=");
+        console.number(tsid);
+        console.text(" ");
+        std::uint16_t onid = be16(onid_high, onid_low);
+        fakes.apply_rules(run, console, onid, tsid);
+        out.put(high_byte(onid));
+        out.put(low_byte(onid));
+        out.put(tsid_high);
+        out.put(tsid_low);
+        break;
+      }
+      default:
+        out.put(b);
+        if (field == otv::kTpContinuationField && b == otv::kContinuationLast) {
+          ++walk.pos;
+          copy_region(walk, out, kFakeRecordsLastPos);
+          return;
+        }
+        if (field == otv::kTransponderRecordSize - 1) console.line_end();
+        break;
+    }
+    if (++field == otv::kTransponderRecordSize) field = 0;
+  }
+}
+
+static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos, "the checked header byte");
+static_assert(kFakeRecordsLastPos < kLaterDropFirstPos, "the transponder records lie before the dropped range");
+static_assert(kLaterDropLastPos < kCountBlockFirstPos, "the dropped range lies before the count block");
+static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
+
 }  // namespace
 
+// The walk goes region by region: the header positions, the service
+// records, the transponder records, the rest of the body, the trailer
+// position and the tail, where only the marker byte is looked at. A failed
+// check lets the positions run on to the end without reading or writing.
 StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
                                      const std::string& output) {
   run.source_invalid = false;
   run.tally.fake_onid_count = 0;
-  FakeOnids fakes;
-  std::int32_t record_byte = 0;  // position within the current transponder record
-  bool end_of_list_seen = false;
-  std::uint8_t onid_high = 0, onid_low = 0, tsid_high = 0, tsid_low = 0;
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
   ByteStream& out = files.out();
+  SourceWalk walk(files.in());
 
-  const std::int32_t last = in.size();
-  for (run.file_pos = 1; run.file_pos <= last && in.status() == kStreamOk; ++run.file_pos) {
-    // After a failed check the positions run on, but nothing is read or written.
-    if (run.source_invalid) continue;
-    const std::int32_t pos = run.file_pos;
-    const std::uint8_t b = in.get();
-
-    bool high = false;
-    if (Count16* count = count_at(run.tally, pos, high, Bouquets::not_taken)) (high ? count->high : count->low) = b;
-
-    if (pos == kHeaderPos) write_target_header(out, run);
-    if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
+  for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
+    const std::uint8_t b = walk.in.get();
+    if (walk.pos == kHeaderPos) write_target_header(out, run);
+    if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
       console.line("  Fehler=2");
-      continue;
-    }
-    if (pos == kTrailerPos) write_target_trailer(out, run);
-
-    if (pos >= kFakeRecordsFirstPos && pos <= kFakeRecordsLastPos && !end_of_list_seen) {
-      switch (record_byte) {
-        case otv::kTpOnidField:
-          onid_high = b;
-          break;
-        case otv::kTpOnidField + 1:
-          onid_low = b;
-          console.text("   ONID=");
-          console.number(be16(onid_high, onid_low));
-          break;
-        case otv::kTpTsidField:
-          tsid_high = b;
-          break;
-        case otv::kTpTsidField + 1: {
-          tsid_low = b;
-          const std::uint16_t tsid = be16(tsid_high, tsid_low);
-          console.text(", TSID=");
-          console.number(tsid);
-          console.text(" ");
-          std::uint16_t onid = be16(onid_high, onid_low);
-          fakes.apply_rules(run, console, onid, tsid);
-          out.put(high_byte(onid));
-          out.put(low_byte(onid));
-          out.put(tsid_high);
-          out.put(tsid_low);
-          break;
-        }
-        default:
-          out.put(b);
-          if (record_byte == otv::kTpContinuationField && b == otv::kContinuationLast) end_of_list_seen = true;
-          else if (record_byte == otv::kTransponderRecordSize - 1) console.line_end();
-          break;
-      }
-      record_byte = (record_byte + 1) % otv::kTransponderRecordSize;
-    } else if (pos >= kBodyFirstPos && pos <= kBodyLastPos &&
-               !(later_layout(run) && pos >= kLaterDropFirstPos && pos <= kLaterDropLastPos)) {
-      out.put(b);
-    }
-
-    if (pos == kMarkerPos && b != kMarker) {
-      run.source_invalid = true;
-      console.line("  Fehler=3");
+      ++walk.pos;
+      walk.run_out();
+      run.file_pos = walk.pos;
+      return files.close();
     }
   }
+
+  copy_region(walk, out, kFakeRecordsFirstPos - 1);
+  walk_transponders(walk, run, console, out);
+  if (later_layout(run)) {
+    copy_region(walk, out, kLaterDropFirstPos - 1);
+    skip_region(walk, kLaterDropLastPos);
+  }
+  copy_count_block(walk, out, run.tally, Bouquets::not_taken);
+
+  if (walk.goes_on(walk.end_of(kTrailerPos))) {
+    walk.in.get();
+    ++walk.pos;
+    write_target_trailer(out, run);
+  }
+
+  skip_region(walk, kMarkerPos - 1);
+  if (walk.goes_on(walk.end_of(kMarkerPos))) {
+    const std::uint8_t b = walk.in.get();
+    ++walk.pos;
+    if (b != kMarker) {
+      run.source_invalid = true;
+      console.line("  Fehler=3");
+      walk.run_out();
+    }
+  }
+  skip_region(walk, walk.last);
+
+  run.file_pos = walk.pos;
   return files.close();
 }
 

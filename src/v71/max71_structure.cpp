@@ -1,7 +1,9 @@
 #include "v71/max71_structure.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "io/byte_stream.h"
 #include "otv/otv_layout.h"
@@ -38,79 +40,205 @@ bool copy_template(ByteStream& out) {
   return complete;
 }
 
-// The rebuilding of the service table, one source byte at a time.
+using Record = std::array<std::uint8_t, v71::kSourceServiceRecordSize>;
+
+// The rebuilding of the service table: a whole source record at once, or
+// byte by byte where the walk ends within a record. The console line of a service (its number, type byte and the shown part of its
+// name) is collected and goes to the console in one piece after its last
+// shown byte, before the line end of an ending list, or when the walk leaves
+// the table.
 class ServiceTable {
  public:
   ServiceTable(ByteStream& out, Console& console) : out_(out), console_(console) {}
 
   // Handles the byte at field `field` (0..31) of the current source record.
   void take(std::int32_t field, std::uint8_t b) {
-    if (ended_) return;
-    if (field == v71::kSrcTypeField) {
-      type_ = b;
-      console_.put(b);
-      return;
-    }
-    if (field == v71::kSrcNameField && b == 0) {
-      // The list ends with this record; nothing of it is written.
-      console_.line_end();
-      end_list();
-      return;
-    }
-    if (field == v71::kSrcNameField) {
-      // Every record that continues the list gets its two leading zero
-      // bytes, whatever its type byte says, so each slot is 32 bytes.
-      write_zeros(out_, v71::kSlotLeadSize);
-    }
-    if (field >= v71::kSrcNameField && field <= v71::kSrcNameLastField) {
-      name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
-      if (field <= v71::kSrcNameShownLastField) console_.put(b);
-      return;
-    }
-    if (field == v71::kSrcNumberLowField) {
-      console_.text("  ");
-      console_.number(ordinal_);
-      console_.text(". ");
-      return;
-    }
-    if (field == v71::kSrcValueAField || field == v71::kSrcValueAField + 1) {
-      out_.put(b);
-      return;
-    }
-    if (field == v71::kSrcTailField) {
-      for (std::uint8_t c : name_) out_.put(c);
-      write_zeros(out_, v71::kSlotGapSize);
-      out_.put(type_);
-    }
-    if (field >= v71::kSrcTailField) out_.put(b);
-    if (field == v71::kSrcLastField) {
-      console_.line_end();
-      ++ordinal_;
-      if (++copied_ == v71::kMaxServices) end_list();
+    switch (field) {
+      case v71::kSrcNumberLowField:
+        add_number_prefix();
+        break;
+      case v71::kSrcTypeField:
+        type_ = b;
+        add_shown(b);
+        break;
+      case v71::kSrcNameField:
+        if (b == 0) {
+          // The list ends with this record; nothing of it is written.
+          show_line();
+          console_.line_end();
+          end_list();
+          break;
+        }
+        // Every record that continues the list gets its two leading zero
+        // bytes, whatever its type byte says, so each slot is 32 bytes.
+        write_zeros(out_, v71::kSlotLeadSize);
+        take_name_byte(field, b);
+        break;
+      case v71::kSrcValueAField:
+      case v71::kSrcValueAField + 1:
+        out_.put(b);
+        break;
+      case v71::kSrcTailField:
+        for (std::uint8_t c : name_) out_.put(c);
+        write_zeros(out_, v71::kSlotGapSize);
+        out_.put(type_);
+        out_.put(b);
+        break;
+      case v71::kSrcTailField + 1:
+      case v71::kSrcTailField + 2:
+        out_.put(b);
+        break;
+      case v71::kSrcLastField:
+        out_.put(b);
+        console_.line_end();
+        ++ordinal_;
+        if (++copied_ == v71::kMaxServices) end_list();
+        break;
+      default:
+        if (field > v71::kSrcNameField && field <= v71::kSrcNameLastField) take_name_byte(field, b);
+        break;
     }
   }
+
+  // Handles a whole record, read without failure: the same as its 32 bytes
+  // one by one.
+  void take_record(const Record& record) {
+    add_number_prefix();
+    type_ = record[v71::kSrcTypeField];
+    add_shown(type_);
+    if (record[v71::kSrcNameField] == 0) {
+      take(v71::kSrcNameField, 0);
+      return;
+    }
+    const std::uint8_t* name = record.data() + v71::kSrcNameField;
+    constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - v71::kSrcNameField + 1;
+    std::copy_n(name, kShownNameSize, line_.data() + line_size_);
+    line_size_ += kShownNameSize;
+    show_line();
+
+    // The slot, written as words; its zero bytes stay zero.
+    std::array<std::uint8_t, v71::kServiceSlotSize> slot{};
+    slot[v71::kSlotValueAField] = record[v71::kSrcValueAField];
+    slot[v71::kSlotValueAField + 1] = record[v71::kSrcValueAField + 1];
+    std::copy_n(name, v71::kSlotNameSize, slot.data() + v71::kSlotNameField);
+    slot[v71::kSlotTypeField] = type_;
+    std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
+    static_assert(v71::kServiceSlotSize % 2 == 0);
+    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(static_cast<std::uint16_t>(slot[i] * 256u + slot[i + 1]));
+
+    // The name bytes of this record are written; name_ serves only a record
+    // taken byte by byte, which fills it anew.
+    console_.line_end();
+    ++ordinal_;
+    if (++copied_ == v71::kMaxServices) end_list();
+  }
+
+  // Shows what the console line of the current record has collected: when
+  // the walk leaves the table within a record.
+  void finish() { show_line(); }
 
   bool ended() const { return ended_; }
 
  private:
+  void take_name_byte(std::int32_t field, std::uint8_t b) {
+    name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
+    if (field <= v71::kSrcNameShownLastField) {
+      add_shown(b);
+      if (field == v71::kSrcNameShownLastField) show_line();
+    }
+  }
+
+  // "  ", the number in the service list, ". ".
+  void add_number_prefix() {
+    std::uint8_t* at = line_.data() + line_size_;
+    *at++ = ' ';
+    *at++ = ' ';
+    std::uint8_t digits[10];
+    int n = 0;
+    for (auto v = static_cast<std::uint32_t>(ordinal_); n == 0 || v > 0; v /= 10)
+      digits[n++] = static_cast<std::uint8_t>('0' + v % 10);
+    while (n > 0) *at++ = digits[--n];
+    *at++ = '.';
+    *at++ = ' ';
+    line_size_ = static_cast<std::size_t>(at - line_.data());
+  }
+
+  void add_shown(std::uint8_t b) { line_[line_size_++] = b; }
+
+  void show_line() {
+    console_.text(std::string_view(reinterpret_cast<const char*>(line_.data()), line_size_));
+    line_size_ = 0;
+  }
+
   void end_list() {
     ended_ = true;
     write_zeros(out_, (v71::kServiceSlots - copied_) * v71::kServiceSlotSize);
   }
 
+  // The console line holds "  ", up to ten digits, ". ", the type byte and
+  // the shown name bytes.
+  static constexpr std::size_t kLineSize = 2 + 10 + 2 + 1 + (v71::kSrcNameShownLastField - v71::kSrcNameField + 1);
+
   ByteStream& out_;
   Console& console_;
   std::array<std::uint8_t, v71::kSlotNameSize> name_{};
+  std::array<std::uint8_t, kLineSize> line_{};
+  std::size_t line_size_ = 0;  // bytes collected for the console
   std::uint8_t type_ = 0;
   std::int32_t copied_ = 0;   // slots written from source records
   std::int32_t ordinal_ = 1;  // number shown in the service list
   bool ended_ = false;
 };
 
-void take_transponder_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
-  if (field > v71::kSrcTpLastField) return;
-  if (field == v71::kSrcTpIdsField || field == v71::kSrcTpRestField) write_zeros(out, v71::kTpSlotGapSize);
-  out.put(b);
+static_assert(v71::kSrcNumberLowField < v71::kSrcTypeField && v71::kSrcTypeField < v71::kSrcNameField);
+static_assert(v71::kSrcNameShownLastField < v71::kSrcNameLastField && v71::kSrcNameLastField < v71::kSrcValueAField);
+static_assert(v71::kSrcValueAField + 2 == v71::kSrcTailField && v71::kSrcTailField + 3 == v71::kSrcLastField);
+
+// The walk over the source, one byte at a time from position 1 to its last
+// byte; a failed read ends the walk after the byte it delivered (as 0).
+// The regions of the source are walked in loops of their own.
+struct SourceWalk {
+  explicit SourceWalk(ByteStream& source) : in(source), last(source.size()) {}
+
+  // The last position of a region ending at region_last that the source has.
+  std::int32_t end_of(std::int32_t region_last) const { return region_last < last ? region_last : last; }
+  // Whether the walk goes on to the byte at pos, in a region ending at end.
+  bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
+
+  // Reads the bytes up to region_last; nothing uses them.
+  // Copies the bytes up to region_last.
+  void copy_to(ByteStream& out, std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) out.put(in.get());
+    pos = p;
+  }
+
+  void skip_to(std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
+    pos = p;
+  }
+
+  ByteStream& in;
+  std::int32_t last;     // the source's last position; -1 when it cannot be read
+  std::int32_t pos = 1;  // the position of the next byte
+};
+
+// The transponder records used, a record at a time: the two zero bytes of
+// a gap go out when the walk reaches the source byte after them.
+void walk_transponders(SourceWalk& walk, ByteStream& out) {
+  static_assert(v71::kSourceTransponderEnd - v71::kSourceTransponderStart + 1 ==
+                    v71::kTransponderSlots * v71::kSourceTransponderRecordSize,
+                "the records used fill the region");
+  for (std::int32_t record = v71::kSourceTransponderStart; walk.goes_on(walk.end_of(v71::kSourceTransponderEnd));
+       record += v71::kSourceTransponderRecordSize) {
+    walk.copy_to(out, record + v71::kSrcTpIdsField - 1);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpIdsField))) write_zeros(out, v71::kTpSlotGapSize);
+    walk.copy_to(out, record + v71::kSrcTpRestField - 1);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpRestField))) write_zeros(out, v71::kTpSlotGapSize);
+    walk.copy_to(out, record + v71::kSrcTpLastField);
+    walk.skip_to(record + v71::kSourceTransponderRecordSize - 1);
+  }
 }
 
 void take_count_byte(RunState& run, ByteStream& out, std::int32_t field, std::uint8_t b) {
@@ -155,32 +283,57 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   ByteStream& in = files.in();
   ByteStream& out = files.out();
 
-  ServiceTable services(out, console);
-
   // The walk runs to the end of the source and stops early only when a read
   // fails (the size of a stream is then -1).
-  const std::int32_t length = in.size();
-  for (run.file_pos = 1; run.file_pos <= length && in.status() == kStreamOk; ++run.file_pos) {
-    const std::int32_t p = run.file_pos;
-    const std::uint8_t b = in.get();
-    if (p <= v71::kHeaderSize) {
-      out.put(v71::kHeader[p - 1]);
-      if (p == v71::kSummaryPosition) write_summary(console);
-    } else if (p <= v71::kSourceServiceEnd) {
-      services.take((p - v71::kSourceServiceStart) % v71::kSourceServiceRecordSize, b);
-    } else if (p <= v71::kSourceTransponderEnd) {
-      take_transponder_byte(out, (p - v71::kSourceTransponderStart) % v71::kSourceTransponderRecordSize, b);
-      if (p == v71::kSourceTransponderEnd) {
-        if (!copy_template(out)) console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
-      }
-    } else if (p >= v71::kSourceCountStart && p <= v71::kSourceCountEnd) {
-      take_count_byte(run, out, p - v71::kSourceCountStart, b);
-    } else if (p >= v71::kSourceTrailerStart && p <= v71::kSourceTrailerEnd) {
-      take_trailer_byte(out, p - v71::kSourceTrailerStart, b);
-    } else if (p == v71::kSourceFinishedPosition) {
-      console.line("  Struktur fertig, tmp.bin");
+  SourceWalk walk(in);
+
+  for (const std::int32_t end = walk.end_of(v71::kHeaderSize); walk.goes_on(end); ++walk.pos) {
+    in.get();
+    out.put(v71::kHeader[walk.pos - 1]);
+    if (walk.pos == v71::kSummaryPosition) write_summary(console);
+  }
+
+  // The service records, until the list ends; the rest of the table is only read.
+  // A record at a time: its bytes up to the end of the table, the end of the
+  // source or a failed read; a whole one in one piece, a part byte by byte.
+  ServiceTable services(out, console);
+  Record record{};
+  for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);) {
+    const std::int32_t ahead = std::min(end - walk.pos + 1, v71::kSourceServiceRecordSize);
+    std::int32_t n = 0;
+    while (n < ahead) {
+      record[static_cast<std::size_t>(n++)] = in.get();
+      if (in.status() != kStreamOk) break;
+    }
+    walk.pos += n;
+    if (n == v71::kSourceServiceRecordSize) {
+      services.take_record(record);
+    } else {
+      for (std::int32_t f = 0; f < n && !services.ended(); ++f) services.take(f, record[static_cast<std::size_t>(f)]);
     }
   }
+  services.finish();
+  walk.skip_to(v71::kSourceServiceEnd);
+
+  walk_transponders(walk, out);
+  // The template follows the last transponder byte used.
+  if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out))
+    console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
+
+  walk.skip_to(v71::kSourceCountStart - 1);
+  for (const std::int32_t end = walk.end_of(v71::kSourceCountEnd); walk.goes_on(end); ++walk.pos)
+    take_count_byte(run, out, walk.pos - v71::kSourceCountStart, in.get());
+  walk.skip_to(v71::kSourceTrailerStart - 1);
+  for (const std::int32_t end = walk.end_of(v71::kSourceTrailerEnd); walk.goes_on(end); ++walk.pos)
+    take_trailer_byte(out, walk.pos - v71::kSourceTrailerStart, in.get());
+  if (walk.goes_on(walk.end_of(v71::kSourceFinishedPosition))) {
+    in.get();
+    ++walk.pos;
+    console.line("  Struktur fertig, tmp.bin");
+  }
+  walk.skip_to(walk.last);
+
+  run.file_pos = walk.pos;
   return files.close();
 }
 
