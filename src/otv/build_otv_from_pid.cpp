@@ -1,7 +1,11 @@
 #include "otv/build_otv_from_pid.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "io/coding.h"
@@ -88,7 +92,71 @@ constexpr std::int32_t kMaxServices = otv::kServiceSlots;          // 2,000
 // The second walk covers the length of a standard OTV image.
 constexpr std::int32_t kSecondWalkBytes = otv::kStandardSize;
 
+// The largest tables lie wholly inside the walks, so whole records are read.
+static_assert(pid::kServiceTableOffset + pid::kServiceRecordSize * kMaxServices <= pid::kImageSize);
+static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxTransponders <= kSecondWalkBytes);
+
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
+
+// Appends a number in decimal, as Console::number() writes it. The listed
+// numbers are never negative.
+void append_number(std::string& line, std::uint32_t value) {
+  char digits[10];  // "4294967295"
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, end);
+}
+
+// Appends the bytes of a name. Its zero bytes (the padding of a short name)
+// are left out: the console never shows them.
+void append_name(std::string& line, const std::uint8_t* name) {
+  const auto* first = reinterpret_cast<const char*>(name);
+  const auto* last = first + pid::kSvcNameSize;
+  // Mostly the name runs up to its first zero byte and the rest is padding.
+  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, pid::kSvcNameSize));
+  if (zero == nullptr) zero = last;
+  line.append(first, zero);
+  for (const char* p = zero; p != last; ++p) {
+    if (*p != 0x00) line.push_back(*p);
+  }
+}
+
+using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
+constexpr std::size_t kSvcValuesSize = 4;  // values A and B
+static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
+using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
+
+// A source being walked: its bytes are taken in order and counted.
+class SourceWalk {
+ public:
+  explicit SourceWalk(ByteStream& in) : in_(in) {}
+
+  // Offset of the next byte; also the number of bytes read so far.
+  std::int32_t offset() const { return read_; }
+  std::uint8_t next() {
+    ++read_;
+    return in_.get();
+  }
+  template <std::size_t N>
+  void next_record(std::array<std::uint8_t, N>& record) {
+    next_field(record, 0, N);
+  }
+  // The next n bytes into the record from its byte `first` on.
+  template <std::size_t N>
+  void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
+    for (std::size_t i = first; i < first + n && i < N; ++i) record[i] = in_.get();
+    read_ += static_cast<std::int32_t>(n);
+  }
+  // Reads and drops the bytes up to the offset; nothing there concerns this walk.
+  void skip_to(std::int32_t offset) {
+    // Two bytes a call while two are left to drop.
+    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
+    if (read_ < offset) next();
+  }
+
+ private:
+  ByteStream& in_;
+  std::int32_t read_ = 0;
+};
 
 class OtvFromPid {
  public:
@@ -105,8 +173,15 @@ class OtvFromPid {
     console_.line(line);
     run_.source_invalid = true;
   }
+  // A built record, two bytes a call (records have an even size).
+  template <std::size_t N>
+  void put_record(const std::array<std::uint8_t, N>& record) {
+    static_assert(N % 2 == 0);
+    for (std::size_t i = 0; i < N; i += 2) out_.put_be16(be16(record[i], record[i + 1]));
+  }
   void zeros(std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) out_.put(0x00);
+    for (; n >= 2; n -= 2) out_.put_be16(0);
+    if (n == 1) out_.put(0x00);
   }
   void heading(std::string_view text) {
     clear_with_banner(console_);
@@ -118,10 +193,12 @@ class OtvFromPid {
   void signature_byte(std::int32_t offset, std::uint8_t b);
   std::uint8_t header_byte(std::int32_t offset, std::uint8_t b) const;
   void count_byte(std::int32_t offset, std::uint8_t b);
-  void service_byte(std::int32_t offset, std::uint8_t b);
+  // Reads the source's bytes from `walk`'s offset up to `end` as count
+  // bytes; false when one of them failed its check.
+  bool count_bytes(SourceWalk& walk, std::int32_t end);
+  void service_record(std::int32_t k, const PidServiceRecord& record);
   void end_of_services();
-  void transponder_byte(std::int32_t offset, std::uint8_t b);
-  void write_transponder_record(std::int32_t record);
+  void transponder_record(std::int32_t j, const PidTransponderRecord& record);
   void end_of_transponders();
   void copy_template();
 
@@ -134,16 +211,9 @@ class OtvFromPid {
   std::uint16_t transponders_ = 0;
   std::uint16_t services_ = 0;
   std::uint16_t tv_list_ = 0;
-  bool services_done_ = false;
-  bool transponders_done_ = false;
 
-  // Fields of the transponder record being read.
-  std::uint8_t tsid_[2] = {0, 0};
-  std::uint8_t onid_[2] = {0, 0};
-  std::uint32_t frequency_ = 0;
-  std::uint32_t symbol_rate_ = 0;
-  std::uint8_t polarisation_ = 0;
-  std::uint8_t code_ = 0;
+  // The listing line being put together; one console call per line.
+  std::string line_;
 };
 
 void OtvFromPid::signature_byte(std::int32_t offset, std::uint8_t b) {
@@ -191,44 +261,37 @@ void OtvFromPid::count_byte(std::int32_t offset, std::uint8_t b) {
   }
 }
 
-// One byte of the PID service table. Record k (1-based) becomes the OTV
-// service record 00 00, type, 22 name bytes, 00, value A, value B, 00 00.
-void OtvFromPid::service_byte(std::int32_t offset, std::uint8_t b) {
-  const std::int32_t rel = offset - pid::kServiceTableOffset;
-  const std::int32_t k = rel / pid::kServiceRecordSize + 1;
-  const std::int32_t field = rel % pid::kServiceRecordSize;
+bool OtvFromPid::count_bytes(SourceWalk& walk, std::int32_t end) {
+  while (walk.offset() < end) {
+    const std::int32_t offset = walk.offset();
+    count_byte(offset, walk.next());
+    if (run_.source_invalid) return false;
+  }
+  return true;
+}
+
+// PID service record k (1-based) becomes the OTV service record 00 00,
+// type, 22 name bytes, 00, value A, value B, 00 00.
+void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) {
   const bool tv = k <= tv_list_;
-  constexpr std::int32_t kNameEnd = pid::kSvcNameField + pid::kSvcNameSize;  // first byte after the name
-  constexpr std::int32_t kValuesEnd = pid::kSvcValueBField + 2;             // first byte after value B
-  if (field == pid::kSvcNameField) {
-    out_.put(0x00);  // service number
-    out_.put(0x00);
-    out_.put(tv ? otv::kServiceTv : otv::kServiceRadio);
-    // TV and radio services are numbered in their own lists.
-    console_.text(kIndent);
-    console_.number(tv ? k : k - tv_list_);
-    console_.text(". ");
-  }
-  if (field < kNameEnd) {
-    out_.put(b);
-    console_.put(b);
-    if (field == kNameEnd - 1) {
-      console_.line_end();
-      out_.put(0x00);  // the zero byte after the name
-    }
-  } else if (field >= pid::kSvcValueAField && field < kValuesEnd) {
-    out_.put(b);  // values A and B
-  } else if (field == kValuesEnd) {
-    out_.put(0x00);  // the zero byte and the flags byte
-    out_.put(0x00);
-  }
-  // The table is complete after byte 50 of the last record.
-  if (k == services_ && field == pid::kServiceRecordSize - 2) end_of_services();
+  const std::uint8_t* name = record.data() + pid::kSvcNameField;
+  out_.put_be16(0);  // service number
+  out_.put(tv ? otv::kServiceTv : otv::kServiceRadio);
+  for (int i = 0; i < pid::kSvcNameSize; ++i) out_.put(name[i]);
+  out_.put(0x00);  // the zero byte after the name
+  for (std::size_t i = 0; i < kSvcValuesSize; ++i) out_.put(record[pid::kSvcValueAField + i]);
+  out_.put_be16(0);  // the zero byte and the flags byte
+
+  // TV and radio services are numbered in their own lists.
+  line_.assign(kIndent);
+  append_number(line_, static_cast<std::uint32_t>(tv ? k : k - tv_list_));
+  line_ += ". ";
+  append_name(line_, name);
+  console_.line(line_);
 }
 
 // The service region always fills its 2,000 slots.
 void OtvFromPid::end_of_services() {
-  services_done_ = true;
   if (services_ < kMaxServices) {
     heading("   Transponder-Liste:");
     zeros(otv::kServiceTableSize - otv::kServiceRecordSize * services_);
@@ -236,108 +299,96 @@ void OtvFromPid::end_of_services() {
 }
 
 void OtvFromPid::first_walk(ByteStream& in) {
-  constexpr std::int32_t kHeaderEnd = otv::kHeaderSize;
-  for (std::int32_t p = 1; p <= pid::kImageSize && !run_.source_invalid; ++p) {
-    run_.file_pos = p;
-    const std::int32_t offset = p - 1;
-    const std::uint8_t b = in.get();
+  SourceWalk walk(in);
+  // The header; the header byte of a failing offset is still written.
+  while (walk.offset() < otv::kHeaderSize) {
+    const std::int32_t offset = walk.offset();
+    const std::uint8_t b = walk.next();
     signature_byte(offset, b);
-    // The header byte of a failing offset is still written.
-    if (offset < kHeaderEnd) out_.put(header_byte(offset, b));
+    out_.put(header_byte(offset, b));
     if (run_.source_invalid) break;
-    count_byte(offset, b);
-    if (run_.source_invalid || services_done_ || offset < pid::kServiceTableOffset) continue;
-    if (services_ == 0) {
-      end_of_services();  // an empty table is complete where it would begin
-      continue;
-    }
-    service_byte(offset, b);
   }
+  // The transponder count, the service, TV list and radio list counts; the
+  // transponder table between them is read in the second walk.
+  if (!run_.source_invalid && count_bytes(walk, pid::kTransponderTableOffset)) {
+    walk.skip_to(pid::kServiceCountOffset);
+    if (count_bytes(walk, pid::kServiceTableOffset)) {
+      // Only the name and the values of a record are used; an empty table
+      // is complete where it would begin.
+      PidServiceRecord record{};
+      for (std::int32_t k = 1; k <= services_; ++k) {
+        const std::int32_t start = walk.offset();
+        walk.next_field(record, pid::kSvcNameField, pid::kSvcNameSize);
+        walk.skip_to(start + pid::kSvcValueAField);
+        walk.next_field(record, pid::kSvcValueAField, kSvcValuesSize);
+        walk.skip_to(start + pid::kServiceRecordSize);
+        service_record(k, record);
+      }
+      end_of_services();
+      walk.skip_to(pid::kImageSize);
+    }
+  }
+  run_.file_pos = walk.offset();
 }
 
-// One byte of the PID transponder table (20-byte records from offset 24).
-// The framing runs on past record T without effect.
-void OtvFromPid::transponder_byte(std::int32_t offset, std::uint8_t b) {
-  const std::int32_t rel = offset - pid::kTransponderTableOffset;
-  const std::int32_t j = rel / pid::kTransponderRecordSize + 1;
-  const std::int32_t field = rel % pid::kTransponderRecordSize;
-  const bool in_use = j <= transponders_;
-  switch (field) {
-    case pid::kTpTsidField: tsid_[0] = b; break;
-    case pid::kTpTsidField + 1: tsid_[1] = b; break;
-    case pid::kTpOnidField: onid_[0] = b; break;
-    case pid::kTpOnidField + 1: onid_[1] = b; break;
-    case pid::kTpFrequencyField: frequency_ = b; break;
-    case pid::kTpFrequencyField + 1:
-    case pid::kTpFrequencyField + 2: frequency_ = frequency_ * 256 + b; break;
-    case pid::kTpFrequencyField + 3:
-      frequency_ = frequency_ * 256 + b;
-      if (in_use) {
-        console_.text(kIndent);
-        console_.number(frequency_);
-        console_.text(", ");
-      }
+// PID transponder record j (1-based, 20 bytes) becomes a 40-byte OTV
+// transponder record, listed as frequency, polarisation, symbol rate and
+// satellite.
+void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& record) {
+  const auto be32_at = [&record](std::int32_t field) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v = v * 256 + record[field + k];
+    return v;
+  };
+  const std::uint32_t frequency = be32_at(pid::kTpFrequencyField);
+  const std::uint32_t symbol_rate = be32_at(pid::kTpSymbolRateField);
+  const std::uint8_t code = satellite_code(record[pid::kTpSatelliteIndexField]);
+
+  line_.assign(kIndent);
+  append_number(line_, frequency);
+  line_ += ", ";
+  std::uint8_t polarisation = 0x00;
+  switch (record[pid::kTpPolarisationField]) {
+    case pid::kPolarisationHorizontal:
+      polarisation = otv::kPolarisationHorizontal;
+      line_ += "h, ";
       break;
-    case pid::kTpPolarisationField:
-      if (b == pid::kPolarisationHorizontal) {
-        polarisation_ = otv::kPolarisationHorizontal;
-        if (in_use) console_.text("h, ");
-      } else if (b == pid::kPolarisationVertical) {
-        polarisation_ = otv::kPolarisationVertical;
-        if (in_use) console_.text("v, ");
-      } else {
-        polarisation_ = 0x00;
-      }
-      break;
-    case pid::kTpSymbolRateField: symbol_rate_ = b; break;
-    case pid::kTpSymbolRateField + 1:
-    case pid::kTpSymbolRateField + 2: symbol_rate_ = symbol_rate_ * 256 + b; break;
-    case pid::kTpSymbolRateField + 3:
-      symbol_rate_ = symbol_rate_ * 256 + b;
-      if (in_use) {
-        console_.number(symbol_rate_);
-        console_.text(", ");
-      }
-      break;
-    case pid::kTpSatelliteIndexField:
-      code_ = satellite_code(b);
-      if (in_use) console_.line(satellite_listing(code_));
-      break;
-    case pid::kTpSatelliteIndexField + 1:
-      if (in_use) write_transponder_record(j);
+    case pid::kPolarisationVertical:
+      polarisation = otv::kPolarisationVertical;
+      line_ += "v, ";
       break;
     default: break;
   }
-  if (j == transponders_ && field == pid::kTransponderRecordSize - 1) end_of_transponders();
-}
+  append_number(line_, symbol_rate);
+  line_ += ", ";
+  line_ += satellite_listing(code);
+  console_.line(line_);
 
-void OtvFromPid::write_transponder_record(std::int32_t record) {
   std::array<std::uint8_t, otv::kTransponderRecordSize> r{};
-  r[otv::kTpSatelliteCodeField] = code_;
-  r[otv::kTpOnidField] = onid_[0];
-  r[otv::kTpOnidField + 1] = onid_[1];
-  r[otv::kTpTsidField] = tsid_[0];
-  r[otv::kTpTsidField + 1] = tsid_[1];
+  r[otv::kTpSatelliteCodeField] = code;
+  r[otv::kTpOnidField] = record[pid::kTpOnidField];
+  r[otv::kTpOnidField + 1] = record[pid::kTpOnidField + 1];
+  r[otv::kTpTsidField] = record[pid::kTpTsidField];
+  r[otv::kTpTsidField + 1] = record[pid::kTpTsidField + 1];
   r[otv::kTpConst11Field] = otv::kTpConst11;
   r[otv::kTpConst14Field] = otv::kTpConst14;
   // Eight BCD digits: values of 100,000,000 and more keep their low eight digits.
   for (int k = 0; k < 4; ++k) {
-    r[otv::kTpFrequencyField + k] = bcd8_byte(frequency_, k);
-    r[otv::kTpSymbolRateField + k] = bcd8_byte(symbol_rate_, k);
+    r[otv::kTpFrequencyField + k] = bcd8_byte(frequency, k);
+    r[otv::kTpSymbolRateField + k] = bcd8_byte(symbol_rate, k);
   }
-  const auto orbital = orbital_position(code_);
+  const auto orbital = orbital_position(code);
   r[otv::kTpOrbitalField] = orbital[0];
   r[otv::kTpOrbitalField + 1] = orbital[1];
-  r[otv::kTpPolarisationField] = polarisation_;
+  r[otv::kTpPolarisationField] = polarisation;
   r[otv::kTpConst31Field] = otv::kTpConst31;
-  r[otv::kTpContinuationField] = record < transponders_ ? otv::kContinuationMore : otv::kContinuationLast;
-  for (const std::uint8_t byte : r) out_.put(byte);
+  r[otv::kTpContinuationField] = j < transponders_ ? otv::kContinuationMore : otv::kContinuationLast;
+  put_record(r);
 }
 
 // After the last transponder record: the padding of the transponder area,
 // the satellite table, the zero area, the count block and the trailer.
 void OtvFromPid::end_of_transponders() {
-  transponders_done_ = true;
   heading("   Sat-Default-Liste:");
   zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
   copy_template();
@@ -395,18 +446,17 @@ void OtvFromPid::copy_template() {
 }
 
 void OtvFromPid::second_walk(ByteStream& in) {
-  for (std::int32_t p = 1; p <= kSecondWalkBytes; ++p) {
-    run_.file_pos = p;
-    const std::int32_t offset = p - 1;
-    const std::uint8_t b = in.get();
-    if (transponders_done_ || offset < pid::kTransponderTableOffset) continue;
-    if (transponders_ == 0) {
-      end_of_transponders();  // an empty table is complete where it would begin
-      continue;
-    }
-    transponder_byte(offset, b);
+  SourceWalk walk(in);
+  walk.skip_to(pid::kTransponderTableOffset);
+  PidTransponderRecord record;
+  for (std::int32_t j = 1; j <= transponders_; ++j) {
+    walk.next_record(record);
+    transponder_record(j, record);
   }
-  if (transponders_done_) console_.line_end();
+  end_of_transponders();
+  walk.skip_to(kSecondWalkBytes);
+  run_.file_pos = walk.offset();
+  console_.line_end();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "pid/easy_extraction.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "io/coding.h"
@@ -15,62 +19,31 @@ namespace {
 // Each walk covers the standard OTV image, whatever the source's real size.
 constexpr std::int32_t kWalkLength = otv::kStandardSize;
 
-// Positions (1-based) of the signature bytes.
-constexpr std::int32_t kSignaturePos = otv::kSignature1Offset + 1;
-constexpr std::int32_t kLengthLowPos = otv::kLengthLowOffset + 1;
-constexpr std::int32_t kTrailerSignaturePos = otv::kTrailerSignatureOffset + 1;
+// The largest tables lie wholly inside the walk, so whole records are read.
+static_assert(otv::kTransponderAreaOffset + otv::kTransponderRecordSize * (pid::kTransponderSlots + 1) <=
+              otv::kCountBlockOffset);
+constexpr std::int32_t kServiceWalkOffset = otv::kServiceTableOffset + otv::kServiceTypeField;  // 18
+static_assert(kServiceWalkOffset + otv::kServiceRecordSize * pid::kServiceSlots <= kWalkLength);
 
-// Positions of the header bytes that the PID header replaces.
-constexpr std::int32_t kLengthByte3Pos = pid::kLengthOffset + 2;
-constexpr std::int32_t kLengthByte4Pos = pid::kLengthOffset + 3;
-constexpr std::int32_t kPidLengthLowPos = pid::kLengthLowOffset + 1;
-constexpr std::int32_t kModelPos = pid::kModelOffset + 1;
-// Positions 17..24 (the first bytes of the OTV service table) become zero.
-constexpr std::int32_t kHeaderZeroFirstPos = otv::kHeaderSize + 1;
-constexpr std::int32_t kHeaderLastPos = pid::kHeaderSize;
+// Offsets 16..23 of the PID header (the first bytes of the OTV service
+// table) become zero.
+constexpr std::int32_t kHeaderZeroFirstOffset = otv::kHeaderSize;
 
-// The first transponder record's satellite code.
-constexpr std::int32_t kTransponderFirstPos = otv::kTransponderAreaOffset + 1;
-
-// Field numbers (1-based) within a 40-byte OTV transponder record.
-constexpr int kFieldSatelliteCode = otv::kTpSatelliteCodeField + 1;
-constexpr int kFieldOnidHigh = otv::kTpOnidField + 1;
-constexpr int kFieldOnidLow = otv::kTpOnidField + 2;
-constexpr int kFieldTsidHigh = otv::kTpTsidField + 1;
-constexpr int kFieldTsidLow = otv::kTpTsidField + 2;
-// The stored network id is written at these two fields, after the stream id.
-constexpr int kFieldOnidOutHigh = otv::kTpTsidField + 3;
-constexpr int kFieldOnidOutLow = otv::kTpTsidField + 4;
-constexpr int kFieldFrequencyFirst = otv::kTpFrequencyField + 1;
-constexpr int kFieldFrequencyLast = otv::kTpFrequencyField + 4;
-constexpr int kFieldSymbolRateFirst = otv::kTpSymbolRateField + 1;
-constexpr int kFieldSymbolRateLast = otv::kTpSymbolRateField + 4;
-constexpr int kFieldPolarisation = otv::kTpPolarisationField + 1;
-// The satellite index is written at the continuation byte.
-constexpr int kFieldSatelliteOut = otv::kTpContinuationField + 1;
-constexpr int kFieldsPerRecord = otv::kTransponderRecordSize;
-
-// Positions of the count block fields (high byte; the low byte follows).
-constexpr std::int32_t kTvListPos = otv::kCountBlockOffset + otv::kCountTvList + 1;
-constexpr std::int32_t kRadioListPos = otv::kCountBlockOffset + otv::kCountRadioList + 1;
-constexpr std::int32_t kTransponderCountPos = otv::kCountBlockOffset + otv::kCountTransponders + 1;
-constexpr std::int32_t kServiceCountPos = otv::kCountBlockOffset + otv::kCountServices + 1;
-// The PID count fields are written when the bouquet count is reached, the
-// first position after the counts this stage takes.
-constexpr std::int32_t kCountWritePos = otv::kCountBlockOffset + otv::kCountBouquets + 1;
+// Fields of a 40-byte OTV transponder record, as the PID record takes them.
+constexpr int kFieldSatelliteCode = otv::kTpSatelliteCodeField;
+constexpr int kFieldOnid = otv::kTpOnidField;
+constexpr int kFieldTsid = otv::kTpTsidField;
+constexpr int kFieldFrequency = otv::kTpFrequencyField;
+constexpr int kFieldSymbolRate = otv::kTpSymbolRateField;
+constexpr int kFieldPolarisation = otv::kTpPolarisationField;
 
 // The service walk: 32-byte steps from each record's type byte to byte +1
 // of the next record.
-constexpr std::int32_t kServiceWalkOffset = otv::kServiceTableOffset + otv::kServiceTypeField;  // 18
 constexpr int kStepType = 0;
-constexpr int kStepNameFirst = otv::kServiceNameField - otv::kServiceTypeField;          // 1
-constexpr int kStepNameLast = kStepNameFirst + otv::kServiceNameSize - 1;                 // 22
-constexpr int kStepValueAHigh = otv::kServiceValueAField - otv::kServiceTypeField;       // 24
-constexpr int kStepValueALow = kStepValueAHigh + 1;
-constexpr int kStepValueBHigh = otv::kServiceValueBField - otv::kServiceTypeField;       // 26
-constexpr int kStepValueBLow = kStepValueBHigh + 1;
-constexpr int kStepFlags = otv::kServiceFlagsField - otv::kServiceTypeField;             // 29
-constexpr int kStepWrite = otv::kServiceRecordSize - 1;                                  // 31
+constexpr int kStepName = otv::kServiceNameField - otv::kServiceTypeField;      // 1
+constexpr int kStepValueA = otv::kServiceValueAField - otv::kServiceTypeField;  // 24
+constexpr int kStepValueB = otv::kServiceValueBField - otv::kServiceTypeField;  // 26
+constexpr int kStepFlags = otv::kServiceFlagsField - otv::kServiceTypeField;    // 29
 
 constexpr std::string_view kListIndent = "       ";  // seven blanks before every listed entry
 constexpr std::string_view kSeparator = ", ";
@@ -82,107 +55,157 @@ constexpr std::string_view kFault2 = "  fehler=2";
 constexpr std::string_view kFault3 = "  fehler=3";
 constexpr std::string_view kFault4 = "  fehler=4 (mehr als 400 Transponder)";
 
+using OtvTransponderRecord = std::array<std::uint8_t, otv::kTransponderRecordSize>;
+// One step of the service walk: a record from its type byte on.
+using ServiceStep = std::array<std::uint8_t, otv::kServiceRecordSize>;
+
 void fail(RunState& run, Console& console, std::string_view line) {
   console.line(line);
   run.source_invalid = true;
 }
 
-void put_be32(ByteStream& out, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) out.put(be32_byte(v, k));
+void put_zeros(ByteStream& out, std::int32_t n) {
+  for (; n >= 2; n -= 2) out.put_be16(0);
+  if (n == 1) out.put(0);
 }
 
-void put_zeros(ByteStream& out, std::int32_t n) {
-  for (std::int32_t k = 0; k < n; ++k) out.put(0);
+// A built record, two bytes a call (records have an even size).
+template <std::size_t N>
+void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
+  static_assert(N % 2 == 0);
+  for (std::size_t i = 0; i < N; i += 2) out.put_be16(be16(record[i], record[i + 1]));
 }
 
 // BCD place values of the four bytes of an eight-digit field.
 constexpr std::uint32_t kBcdPlace[4] = {1000000, 10000, 100, 1};
 
-// The transponder table of the first walk, one byte at a time.
-class TransponderWalk {
+// An eight-digit BCD field, taken place by place (also when a byte is not valid BCD).
+std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
+  std::uint32_t v = 0;
+  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcdPlace[k];
+  return v;
+}
+
+// Appends a number in decimal, as Console::number() writes it.
+void append_number(std::string& line, std::uint32_t value) {
+  char digits[10];  // "4294967295"
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  line.append(digits, end);
+}
+
+// Appends the bytes of a name. Its zero bytes (the padding of a short name)
+// are left out: the console never shows them.
+void append_name(std::string& line, const std::uint8_t* name) {
+  const auto* first = reinterpret_cast<const char*>(name);
+  const auto* last = first + otv::kServiceNameSize;
+  // Mostly the name runs up to its first zero byte and the rest is padding.
+  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, otv::kServiceNameSize));
+  if (zero == nullptr) zero = last;
+  line.append(first, zero);
+  for (const char* p = zero; p != last; ++p) {
+    if (*p != 0x00) line.push_back(*p);
+  }
+}
+
+// A source being walked: its bytes are taken in order and counted.
+class SourceWalk {
  public:
-  TransponderWalk(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
+  explicit SourceWalk(ByteStream& in) : in_(in) {}
 
-  void start() { field_ = 1; }
-  bool active() const { return field_ >= 1; }
-  bool astra() const { return astra_; }
+  // Offset of the next byte; also the number of bytes read so far.
+  std::int32_t offset() const { return read_; }
+  std::uint8_t next() {
+    ++read_;
+    return in_.get();
+  }
+  // Fills the record from its byte `from` on.
+  template <std::size_t N>
+  void next_record(std::array<std::uint8_t, N>& record, std::size_t from = 0) {
+    for (std::size_t i = from; i < N; ++i) record[i] = in_.get();
+    read_ += static_cast<std::int32_t>(N - from);
+  }
+  // Reads and drops the bytes up to the offset; nothing there concerns this walk.
+  void skip_to(std::int32_t offset) {
+    // Two bytes a call while two are left to drop.
+    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
+    if (read_ < offset) next();
+  }
 
-  void take(std::uint8_t b) {
-    if (field_ == kFieldSatelliteCode) {
-      if (b == 0) {
-        field_ = kEnded;
+ private:
+  ByteStream& in_;
+  std::int32_t read_ = 0;
+};
+
+// The transponder table of the first walk.
+class TransponderTable {
+ public:
+  TransponderTable(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
+
+  // Reads the records up to the first with satellite code 0; false when a
+  // 401st record was refused.
+  bool read(SourceWalk& walk) {
+    OtvTransponderRecord record;
+    for (;;) {
+      record[kFieldSatelliteCode] = walk.next();
+      if (record[kFieldSatelliteCode] == 0) {
         end_of_table();
-        return;
+        return true;
       }
       if (records_ == pid::kTransponderSlots) {
         // The PID image has no room for another transponder.
         fail(run_, console_, kFault4);
-        field_ = kEnded;
-        return;
+        return false;
       }
-      if (b < pid::kSatelliteCodes.size()) {
-        index_ = pid::kSatelliteCodes[b].index;
-        listing_ = pid::kSatelliteCodes[b].listing;
-      } else {
-        index_ = pid::kSatIndexAny;
-        listing_ = pid::kUnknownSatelliteListing;
-      }
-    } else if (field_ == kFieldOnidHigh) {
-      onid_high_ = b;
-    } else if (field_ == kFieldOnidLow) {
-      onid_low_ = b;
-    } else if (field_ == kFieldTsidHigh || field_ == kFieldTsidLow) {
-      out_.put(b);
-    } else if (field_ == kFieldOnidOutHigh) {
-      out_.put(onid_high_);
-    } else if (field_ == kFieldOnidOutLow) {
-      out_.put(onid_low_);
-    } else if (field_ >= kFieldFrequencyFirst && field_ <= kFieldFrequencyLast) {
-      const int k = field_ - kFieldFrequencyFirst;
-      const std::uint32_t term = bcd_value(b) * kBcdPlace[k];
-      frequency_ = k == 0 ? term : frequency_ + term;
-      if (field_ == kFieldFrequencyLast) {
-        console_.text(kListIndent);
-        console_.number(frequency_);
-        console_.text(kSeparator);
-        put_be32(out_, frequency_);
-      }
-    } else if (field_ >= kFieldSymbolRateFirst && field_ <= kFieldSymbolRateLast) {
-      const int k = field_ - kFieldSymbolRateFirst;
-      const std::uint32_t term = bcd_value(b) * kBcdPlace[k];
-      symbol_rate_ = k == 0 ? term : symbol_rate_ + term;
-      if (field_ == kFieldSymbolRateLast) {
-        console_.number(symbol_rate_);
-        console_.text(kSeparator);
-      }
-    } else if (field_ == kFieldPolarisation) {
-      std::uint8_t polarisation = pid::kPolarisationHorizontal;
-      if (b == otv::kPolarisationHorizontal) {
-        console_.text(kHorizontalText);
-      } else if (b == otv::kPolarisationVertical) {
-        polarisation = pid::kPolarisationVertical;
-        console_.text(kVerticalText);
-      }
-      // Polarisation, the zero bytes up to the symbol rate, the symbol rate.
-      out_.put(polarisation);
-      put_zeros(out_, pid::kTpSymbolRateField - pid::kTpPolarisationField - 1);
-      put_be32(out_, symbol_rate_);
-    } else if (field_ == kFieldSatelliteOut) {
-      // The zero byte before the satellite index, the index, the record's last two zero bytes.
-      put_zeros(out_, pid::kTpSatelliteIndexField - pid::kTpSymbolRateField - 4);
-      out_.put(index_);
-      put_zeros(out_, pid::kTransponderRecordSize - pid::kTpSatelliteIndexField - 1);
-      console_.line(listing_);
-      if (index_ == pid::kSatIndexAstra) astra_ = true;
-    }
-    if (++field_ > kFieldsPerRecord) {
-      field_ = 1;
+      walk.next_record(record, kFieldSatelliteCode + 1);
+      convert(record);
       ++records_;
     }
   }
+  bool astra() const { return astra_; }
 
  private:
-  static constexpr int kEnded = -1;  // the table has ended: no later byte is a transponder field
+  // One 20-byte PID record, listed as frequency, polarisation, symbol rate
+  // and satellite.
+  void convert(const OtvTransponderRecord& record) {
+    const std::uint8_t code = record[kFieldSatelliteCode];
+    std::uint8_t index = pid::kSatIndexAny;
+    std::string_view listing = pid::kUnknownSatelliteListing;
+    if (code < pid::kSatelliteCodes.size()) {
+      index = pid::kSatelliteCodes[code].index;
+      listing = pid::kSatelliteCodes[code].listing;
+    }
+    const std::uint32_t frequency = bcd8_at(record, kFieldFrequency);
+    const std::uint32_t symbol_rate = bcd8_at(record, kFieldSymbolRate);
+
+    line_.assign(kListIndent);
+    append_number(line_, frequency);
+    line_ += kSeparator;
+    append_number(line_, symbol_rate);
+    line_ += kSeparator;
+    std::uint8_t polarisation = pid::kPolarisationHorizontal;
+    if (record[kFieldPolarisation] == otv::kPolarisationHorizontal) {
+      line_ += kHorizontalText;
+    } else if (record[kFieldPolarisation] == otv::kPolarisationVertical) {
+      polarisation = pid::kPolarisationVertical;
+      line_ += kVerticalText;
+    }
+    line_ += listing;
+    console_.line(line_);
+
+    std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
+    r[pid::kTpTsidField] = record[kFieldTsid];
+    r[pid::kTpTsidField + 1] = record[kFieldTsid + 1];
+    r[pid::kTpOnidField] = record[kFieldOnid];
+    r[pid::kTpOnidField + 1] = record[kFieldOnid + 1];
+    for (int k = 0; k < 4; ++k) {
+      r[pid::kTpFrequencyField + k] = be32_byte(frequency, k);
+      r[pid::kTpSymbolRateField + k] = be32_byte(symbol_rate, k);
+    }
+    r[pid::kTpPolarisationField] = polarisation;
+    r[pid::kTpSatelliteIndexField] = index;
+    put_record(out_, r);
+    if (index == pid::kSatIndexAstra) astra_ = true;
+  }
 
   // Pads the transponder table so that the count fields follow at their offset.
   void end_of_table() {
@@ -202,67 +225,67 @@ class TransponderWalk {
   RunState& run_;
   Console& console_;
   ByteStream& out_;
-  int field_ = 0;  // 0: not reached yet; 1..40: field of the current record
   std::int32_t records_ = 0;
-  std::uint8_t onid_high_ = 0;
-  std::uint8_t onid_low_ = 0;
-  std::uint32_t frequency_ = 0;
-  std::uint32_t symbol_rate_ = 0;
-  std::uint8_t index_ = 0;
-  std::string_view listing_;
   bool astra_ = false;
+  std::string line_;  // the listing line being put together; one console call per line
 };
+
+// The PID header byte at a header offset, from the OTV source's byte.
+std::uint8_t header_byte(std::int32_t offset, std::uint8_t b) {
+  switch (offset) {
+    case pid::kLengthOffset + 1: return pid::kLengthByte3;
+    case pid::kLengthOffset + 2: return pid::kLengthByte4;
+    case pid::kLengthLowOffset: return pid::kLengthLow;
+    case pid::kModelOffset: return pid::kModel;
+    default: return offset >= kHeaderZeroFirstOffset ? 0 : b;
+  }
+}
 
 // First walk: header, transponder table and count fields. Returns whether a
 // transponder on Astra 19,2°E was converted.
 bool header_and_transponders(RunState& run, Console& console, ByteStream& in, ByteStream& out) {
   run.source_invalid = false;
-  TransponderWalk transponders(run, console, out);
-  Tally& tally = run.tally;
-  for (std::int32_t p = 1; p <= kWalkLength && !run.source_invalid; ++p) {
-    run.file_pos = p;
-    std::uint8_t b = in.get();
-
-    if (p == kSignaturePos && b != otv::kSignature1) {
+  SourceWalk walk(in);
+  TransponderTable transponders(run, console, out);
+  // The header, the output's byte of a failing offset still written.
+  while (walk.offset() < pid::kHeaderSize && !run.source_invalid) {
+    const std::int32_t offset = walk.offset();
+    const std::uint8_t b = walk.next();
+    if (offset == otv::kSignature1Offset && b != otv::kSignature1) {
       fail(run, console, kFault1);
-    } else if (p == kLengthLowPos && b != otv::kLengthLowStandard) {
+    } else if (offset == otv::kLengthLowOffset && b != otv::kLengthLowStandard) {
       fail(run, console, kFault2);
-    } else if (p == kTrailerSignaturePos && b != otv::kTrailerSignature) {
-      fail(run, console, kFault3);
     }
-
-    if (p == kLengthByte3Pos) {
-      b = pid::kLengthByte3;
-    } else if (p == kLengthByte4Pos) {
-      b = pid::kLengthByte4;
-    } else if (p == kPidLengthLowPos) {
-      b = pid::kLengthLow;
-    } else if (p == kModelPos) {
-      b = pid::kModel;
-    } else if (p >= kHeaderZeroFirstPos && p <= kHeaderLastPos) {
-      b = 0;
-    }
-
-    if (p == kTransponderFirstPos) transponders.start();
-    if (transponders.active()) transponders.take(b);
-
-    if (p <= kHeaderLastPos) out.put(b);
-
-    if (p == kTvListPos) tally.tv_list_count.high = b;
-    if (p == kTvListPos + 1) tally.tv_list_count.low = b;
-    if (p == kRadioListPos) tally.radio_list_count.high = b;
-    if (p == kRadioListPos + 1) tally.radio_list_count.low = b;
-    if (p == kTransponderCountPos) tally.transponder_count.high = b;
-    if (p == kTransponderCountPos + 1) tally.transponder_count.low = b;
-    if (p == kServiceCountPos) tally.service_count.high = b;
-    if (p == kServiceCountPos + 1) tally.service_count.low = b;
-    if (p == kCountWritePos) {
+    out.put(header_byte(offset, b));
+  }
+  if (!run.source_invalid) {
+    walk.skip_to(otv::kTransponderAreaOffset);
+    if (transponders.read(walk)) {
+      // The counts before the bouquet count; the PID count fields are
+      // written when the bouquet count is reached.
+      walk.skip_to(otv::kCountBlockOffset);
+      std::array<std::uint8_t, otv::kCountBouquets> counts;
+      walk.next_record(counts);
+      walk.next();
+      const auto count_at = [&counts](std::int32_t field) { return Count16{counts[field], counts[field + 1]}; };
+      Tally& tally = run.tally;
+      tally.tv_list_count = count_at(otv::kCountTvList);
+      tally.radio_list_count = count_at(otv::kCountRadioList);
+      tally.transponder_count = count_at(otv::kCountTransponders);
+      tally.service_count = count_at(otv::kCountServices);
       for (const Count16& c : {tally.service_count, tally.tv_list_count, tally.radio_list_count}) {
         out.put(c.high);
         out.put(c.low);
       }
+      walk.skip_to(otv::kTrailerSignatureOffset);
+      if (walk.next() != otv::kTrailerSignature) {
+        fail(run, console, kFault3);
+      } else {
+        walk.skip_to(kWalkLength);
+      }
     }
   }
+  run.file_pos = walk.offset();
   return transponders.astra();
 }
 
@@ -282,54 +305,45 @@ std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a,
   return type;
 }
 
+// One 52-byte PID service record from a step of the service walk.
+void write_service(RunState& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
+                   std::string& line) {
+  const std::uint8_t* name = step.data() + kStepName;
+  line.assign(kListIndent);
+  append_name(line, name);
+  console.line(line);
+
+  const std::uint8_t a_high = step[kStepValueA], a_low = step[kStepValueA + 1];
+  const std::uint8_t b_high = step[kStepValueB], b_low = step[kStepValueB + 1];
+  std::uint8_t type = step[kStepType];
+  if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
+  for (int k = 0; k < pid::kSvcNameSize; ++k) out.put(name[k]);
+  out.put(static_cast<std::uint8_t>(16 * step[kStepFlags] + type));
+  put_zeros(out, pid::kSvcValueAField - pid::kSvcZeroField);
+  out.put(a_high);
+  out.put(a_low);
+  out.put(b_high);
+  out.put(b_low);
+  put_zeros(out, pid::kSvcTailSize);
+  if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
+}
+
 // Second walk: the service table.
 void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, bool astra) {
-  std::uint8_t type = 0;
-  std::uint8_t flags = 0;
-  std::uint8_t a_high = 0, a_low = 0, b_high = 0, b_low = 0;
-  std::int32_t written = 0;
-  for (std::int32_t p = 1; p <= kWalkLength; ++p) {
-    run.file_pos = p;
-    const std::uint8_t b = in.get();
-    if (p == 1) put_zeros(out, pid::kCountZeroSize);
-    const std::int32_t offset = p - 1;
-    if (offset < kServiceWalkOffset) continue;
-    const std::int32_t step = (offset - kServiceWalkOffset) % otv::kServiceRecordSize;
-    const bool first_record = offset - kServiceWalkOffset < otv::kServiceRecordSize;
-
-    if (step == kStepType) {
-      // The first record is converted whatever its type; a later empty slot ends the table.
-      if (!first_record && b == otv::kServiceEmpty) return;
-      type = b;
-    } else if (step >= kStepNameFirst && step <= kStepNameLast) {
-      if (step == kStepNameFirst) console.text(kListIndent);
-      out.put(b);
-      console.put(b);
-      if (step == kStepNameLast) console.line_end();
-    } else if (step == kStepValueAHigh) {
-      a_high = b;
-    } else if (step == kStepValueALow) {
-      a_low = b;
-    } else if (step == kStepValueBHigh) {
-      b_high = b;
-    } else if (step == kStepValueBLow) {
-      b_low = b;
-      if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
-    } else if (step == kStepFlags) {
-      flags = b;
-    } else if (step == kStepWrite) {
-      out.put(static_cast<std::uint8_t>(16 * flags + type));
-      put_zeros(out, pid::kSvcValueAField - pid::kSvcZeroField);
-      out.put(a_high);
-      out.put(a_low);
-      out.put(b_high);
-      out.put(b_low);
-      put_zeros(out, pid::kSvcTailSize);
-      if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
-      // The PID service table has 2,000 slots.
-      if (++written == pid::kServiceSlots) return;
-    }
+  SourceWalk walk(in);
+  put_zeros(out, pid::kCountZeroSize);
+  walk.skip_to(kServiceWalkOffset);
+  ServiceStep step;
+  std::string line;
+  // The PID service table has 2,000 slots.
+  for (std::int32_t written = 0; written < pid::kServiceSlots; ++written) {
+    step[kStepType] = walk.next();
+    // The first record is converted whatever its type; a later empty slot ends the table.
+    if (written > 0 && step[kStepType] == otv::kServiceEmpty) break;
+    walk.next_record(step, kStepType + 1);
+    write_service(run, console, out, step, astra, line);
   }
+  run.file_pos = walk.offset();
 }
 
 }  // namespace
