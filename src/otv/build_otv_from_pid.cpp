@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "console/line_text.h"
 #include "io/coding.h"
+#include "io/source_walk.h"
 #include "otv/otv_layout.h"
 #include "pid/pid_layout.h"
 #include "run/chain.h"
@@ -98,65 +98,13 @@ static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxT
 
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
 
-// Appends a number in decimal, as Console::number() writes it. The listed
-// numbers are never negative.
-void append_number(std::string& line, std::uint32_t value) {
-  char digits[10];  // "4294967295"
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  line.append(digits, end);
-}
 
-// Appends the bytes of a name. Its zero bytes (the padding of a short name)
-// are left out: the console never shows them.
-void append_name(std::string& line, const std::uint8_t* name) {
-  const auto* first = reinterpret_cast<const char*>(name);
-  const auto* last = first + pid::kSvcNameSize;
-  // Mostly the name runs up to its first zero byte and the rest is padding.
-  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, pid::kSvcNameSize));
-  if (zero == nullptr) zero = last;
-  line.append(first, zero);
-  for (const char* p = zero; p != last; ++p) {
-    if (*p != 0x00) line.push_back(*p);
-  }
-}
 
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
 constexpr std::size_t kSvcValuesSize = 4;  // values A and B
 static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
 
-// A source being walked: its bytes are taken in order and counted.
-class SourceWalk {
- public:
-  explicit SourceWalk(ByteStream& in) : in_(in) {}
-
-  // Offset of the next byte; also the number of bytes read so far.
-  std::int32_t offset() const { return read_; }
-  std::uint8_t next() {
-    ++read_;
-    return in_.get();
-  }
-  template <std::size_t N>
-  void next_record(std::array<std::uint8_t, N>& record) {
-    next_field(record, 0, N);
-  }
-  // The next n bytes into the record from its byte `first` on.
-  template <std::size_t N>
-  void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
-    for (std::size_t i = first; i < first + n && i < N; ++i) record[i] = in_.get();
-    read_ += static_cast<std::int32_t>(n);
-  }
-  // Reads and drops the bytes up to the offset; nothing there concerns this walk.
-  void skip_to(std::int32_t offset) {
-    // Two bytes a call while two are left to drop.
-    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
-    if (read_ < offset) next();
-  }
-
- private:
-  ByteStream& in_;
-  std::int32_t read_ = 0;
-};
 
 class OtvFromPid {
  public:
@@ -195,7 +143,7 @@ class OtvFromPid {
   void count_byte(std::int32_t offset, std::uint8_t b);
   // Reads the source's bytes from `walk`'s offset up to `end` as count
   // bytes; false when one of them failed its check.
-  bool count_bytes(SourceWalk& walk, std::int32_t end);
+  bool count_bytes(CountedWalk& walk, std::int32_t end);
   void service_record(std::int32_t k, const PidServiceRecord& record);
   void end_of_services();
   void transponder_record(std::int32_t j, const PidTransponderRecord& record);
@@ -261,7 +209,7 @@ void OtvFromPid::count_byte(std::int32_t offset, std::uint8_t b) {
   }
 }
 
-bool OtvFromPid::count_bytes(SourceWalk& walk, std::int32_t end) {
+bool OtvFromPid::count_bytes(CountedWalk& walk, std::int32_t end) {
   while (walk.offset() < end) {
     const std::int32_t offset = walk.offset();
     count_byte(offset, walk.next());
@@ -286,7 +234,7 @@ void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) 
   line_.assign(kIndent);
   append_number(line_, static_cast<std::uint32_t>(tv ? k : k - tv_list_));
   line_ += ". ";
-  append_name(line_, name);
+  append_without_zeros(line_, name, pid::kSvcNameSize);
   console_.line(line_);
 }
 
@@ -299,7 +247,7 @@ void OtvFromPid::end_of_services() {
 }
 
 void OtvFromPid::first_walk(ByteStream& in) {
-  SourceWalk walk(in);
+  CountedWalk walk(in);
   // The header; the header byte of a failing offset is still written.
   while (walk.offset() < otv::kHeaderSize) {
     const std::int32_t offset = walk.offset();
@@ -446,7 +394,7 @@ void OtvFromPid::copy_template() {
 }
 
 void OtvFromPid::second_walk(ByteStream& in) {
-  SourceWalk walk(in);
+  CountedWalk walk(in);
   walk.skip_to(pid::kTransponderTableOffset);
   PidTransponderRecord record;
   for (std::int32_t j = 1; j <= transponders_; ++j) {

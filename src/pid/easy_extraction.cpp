@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "console/line_text.h"
 #include "io/coding.h"
+#include "io/source_walk.h"
 #include "otv/otv_layout.h"
 #include "pid/pid_layout.h"
 
@@ -86,55 +86,8 @@ std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
   return v;
 }
 
-// Appends a number in decimal, as Console::number() writes it.
-void append_number(std::string& line, std::uint32_t value) {
-  char digits[10];  // "4294967295"
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  line.append(digits, end);
-}
 
-// Appends the bytes of a name. Its zero bytes (the padding of a short name)
-// are left out: the console never shows them.
-void append_name(std::string& line, const std::uint8_t* name) {
-  const auto* first = reinterpret_cast<const char*>(name);
-  const auto* last = first + otv::kServiceNameSize;
-  // Mostly the name runs up to its first zero byte and the rest is padding.
-  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, otv::kServiceNameSize));
-  if (zero == nullptr) zero = last;
-  line.append(first, zero);
-  for (const char* p = zero; p != last; ++p) {
-    if (*p != 0x00) line.push_back(*p);
-  }
-}
 
-// A source being walked: its bytes are taken in order and counted.
-class SourceWalk {
- public:
-  explicit SourceWalk(ByteStream& in) : in_(in) {}
-
-  // Offset of the next byte; also the number of bytes read so far.
-  std::int32_t offset() const { return read_; }
-  std::uint8_t next() {
-    ++read_;
-    return in_.get();
-  }
-  // Fills the record from its byte `from` on.
-  template <std::size_t N>
-  void next_record(std::array<std::uint8_t, N>& record, std::size_t from = 0) {
-    for (std::size_t i = from; i < N; ++i) record[i] = in_.get();
-    read_ += static_cast<std::int32_t>(N - from);
-  }
-  // Reads and drops the bytes up to the offset; nothing there concerns this walk.
-  void skip_to(std::int32_t offset) {
-    // Two bytes a call while two are left to drop.
-    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
-    if (read_ < offset) next();
-  }
-
- private:
-  ByteStream& in_;
-  std::int32_t read_ = 0;
-};
 
 // The transponder table of the first walk.
 class TransponderTable {
@@ -143,7 +96,7 @@ class TransponderTable {
 
   // Reads the records up to the first with satellite code 0; false when a
   // 401st record was refused.
-  bool read(SourceWalk& walk) {
+  bool read(CountedWalk& walk) {
     OtvTransponderRecord record;
     for (;;) {
       record[kFieldSatelliteCode] = walk.next();
@@ -245,7 +198,7 @@ std::uint8_t header_byte(std::int32_t offset, std::uint8_t b) {
 // transponder on Astra 19,2°E was converted.
 bool header_and_transponders(RunState& run, Console& console, ByteStream& in, ByteStream& out) {
   run.source_invalid = false;
-  SourceWalk walk(in);
+  CountedWalk walk(in);
   TransponderTable transponders(run, console, out);
   // The header, the output's byte of a failing offset still written.
   while (walk.offset() < pid::kHeaderSize && !run.source_invalid) {
@@ -310,7 +263,7 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
                    std::string& line) {
   const std::uint8_t* name = step.data() + kStepName;
   line.assign(kListIndent);
-  append_name(line, name);
+  append_without_zeros(line, name, otv::kServiceNameSize);
   console.line(line);
 
   const std::uint8_t a_high = step[kStepValueA], a_low = step[kStepValueA + 1];
@@ -330,7 +283,7 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
 
 // Second walk: the service table.
 void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, bool astra) {
-  SourceWalk walk(in);
+  CountedWalk walk(in);
   put_zeros(out, pid::kCountZeroSize);
   walk.skip_to(kServiceWalkOffset);
   ServiceStep step;

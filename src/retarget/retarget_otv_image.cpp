@@ -39,7 +39,7 @@ static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the 
 
 // Positions 1-16: the source's checks, the new header and, for the Conax /
 // GSX layout, the 32 inserted zero bytes.
-void walk_header(SourceWalk& walk, RunState& run, Console& console, ByteStream& out, bool insert) {
+void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out, bool insert) {
   for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
     const std::int32_t pos = walk.pos;
     const std::uint8_t b = walk.in.get();
@@ -63,7 +63,7 @@ void walk_header(SourceWalk& walk, RunState& run, Console& console, ByteStream& 
 
 // The service records below kRenumberEndPos, numbered afresh: the numbers
 // run on from 1, a radio record restarts them at 1, an empty one at 0.
-void renumber_services(SourceWalk& walk, ByteStream& out) {
+void renumber_services(SizedWalk& walk, ByteStream& out) {
   ByteStream& in = walk.in;
   std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
   std::int32_t field = 0;                      // 0..31 within the current service record
@@ -96,12 +96,12 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
   ByteStream& out = files.out();
   const bool conax_gsx = conax_gsx_layout(run);
   const Dropped dropped = dropped_range(run);
-  SourceWalk walk(files.in());
+  SizedWalk walk(files.in());
 
   walk_header(walk, run, console, out, conax_gsx);
   if (conax_gsx) renumber_services(walk, out);
-  copy_region(walk, out, dropped.first - 1);
-  skip_region(walk, dropped.last);
+  walk.copy_to(out, dropped.first - 1);
+  walk.skip_to(dropped.last);
   copy_count_block(walk, out, run.tally, Bouquets::taken);
 
   if (walk.goes_on(walk.end_of(kTrailerPos))) {
@@ -110,7 +110,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
     write_target_trailer(out, run);
   }
 
-  skip_region(walk, kMarkerPos - 1);
+  walk.skip_to(kMarkerPos - 1);
   if (walk.goes_on(walk.end_of(kMarkerPos))) {
     const std::uint8_t b = walk.in.get();
     ++walk.pos;
@@ -120,7 +120,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
       if (run.source_invalid) console.line("  fehler=4");
     }
   }
-  skip_region(walk, walk.last);
+  walk.skip_to(walk.last);
 
   run.file_pos = walk.pos;
   return files.close();

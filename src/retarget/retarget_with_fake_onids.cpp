@@ -61,7 +61,7 @@ struct FakeOnids {
 // each listed with its ONID and TSID and written with its ONID substituted
 // where the rules say so, up to the record whose continuation byte marks
 // the last; the bytes after that one are copied as they are.
-void walk_transponders(SourceWalk& walk, RunState& run, Console& console, ByteStream& out) {
+void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
   ByteStream& in = walk.in;
   FakeOnids fakes;
   std::int32_t field = 0;  // position within the current transponder record
@@ -98,7 +98,7 @@ void walk_transponders(SourceWalk& walk, RunState& run, Console& console, ByteSt
         out.put(b);
         if (field == otv::kTpContinuationField && b == otv::kContinuationLast) {
           ++walk.pos;
-          copy_region(walk, out, kFakeRecordsLastPos);
+          walk.copy_to(out, kFakeRecordsLastPos);
           return;
         }
         if (field == otv::kTransponderRecordSize - 1) console.line_end();
@@ -127,7 +127,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& out = files.out();
-  SourceWalk walk(files.in());
+  SizedWalk walk(files.in());
 
   for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
     const std::uint8_t b = walk.in.get();
@@ -142,11 +142,11 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     }
   }
 
-  copy_region(walk, out, kFakeRecordsFirstPos - 1);
+  walk.copy_to(out, kFakeRecordsFirstPos - 1);
   walk_transponders(walk, run, console, out);
   if (later_layout(run)) {
-    copy_region(walk, out, kLaterDropFirstPos - 1);
-    skip_region(walk, kLaterDropLastPos);
+    walk.copy_to(out, kLaterDropFirstPos - 1);
+    walk.skip_to(kLaterDropLastPos);
   }
   copy_count_block(walk, out, run.tally, Bouquets::not_taken);
 
@@ -156,7 +156,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     write_target_trailer(out, run);
   }
 
-  skip_region(walk, kMarkerPos - 1);
+  walk.skip_to(kMarkerPos - 1);
   if (walk.goes_on(walk.end_of(kMarkerPos))) {
     const std::uint8_t b = walk.in.get();
     ++walk.pos;
@@ -166,7 +166,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
       walk.run_out();
     }
   }
-  skip_region(walk, walk.last);
+  walk.skip_to(walk.last);
 
   run.file_pos = walk.pos;
   return files.close();

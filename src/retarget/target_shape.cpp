@@ -92,22 +92,7 @@ Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets)
   }
 }
 
-void copy_region(SourceWalk& walk, ByteStream& out, std::int32_t region_last) {
-  ByteStream& in = walk.in;
-  std::int32_t pos = walk.pos;
-  for (const std::int32_t end = walk.end_of(region_last); pos <= end && in.status() == kStreamOk; ++pos)
-    out.put(in.get());
-  walk.pos = pos;
-}
-
-void skip_region(SourceWalk& walk, std::int32_t region_last) {
-  ByteStream& in = walk.in;
-  std::int32_t pos = walk.pos;
-  for (const std::int32_t end = walk.end_of(region_last); pos <= end && in.status() == kStreamOk; ++pos) in.get();
-  walk.pos = pos;
-}
-
-void copy_count_block(SourceWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {
+void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {
   static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
   for (const std::int32_t end = walk.end_of(kBodyLastPos); walk.goes_on(end); ++walk.pos) {
     const std::uint8_t b = walk.in.get();

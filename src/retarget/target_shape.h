@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "io/byte_stream.h"
+#include "io/source_walk.h"
 #include "otv/otv_layout.h"
 #include "run/run_state.h"
 
@@ -32,32 +33,9 @@ enum class Bouquets { taken, not_taken };
 // whether it is the high byte; nullptr for every other position.
 Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets);
 
-// A walk over the source, one byte at a time from position 1 to the source's
-// last byte; a failed read ends the walk after the byte it delivered (as 0).
-// The readers walk the regions of the source in loops of their own.
-struct SourceWalk {
-  explicit SourceWalk(ByteStream& source) : in(source), last(source.size()) {}
 
-  // The last position of a region ending at region_last that the source has.
-  std::int32_t end_of(std::int32_t region_last) const { return region_last < last ? region_last : last; }
-  // Whether the walk goes on to the byte at pos, in a region ending at end.
-  bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
-  // After a failed check the positions run on to the end without reading.
-  void run_out() {
-    if (goes_on(last)) pos = last + 1;
-  }
-
-  ByteStream& in;
-  std::int32_t last;     // the source's last position; -1 when it cannot be read
-  std::int32_t pos = 1;  // the position of the next byte
-};
-
-// Copies the bytes up to region_last.
-void copy_region(SourceWalk& walk, ByteStream& out, std::int32_t region_last);
-// Reads the bytes up to region_last; nothing uses them.
-void skip_region(SourceWalk& walk, std::int32_t region_last);
 // Copies the bytes up to the body's last byte (the end of the count block);
 // the count block's bytes also go into the tally.
-void copy_count_block(SourceWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);
+void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);
 
 }  // namespace brovik::retarget

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "io/byte_stream.h"
+#include "io/source_walk.h"
 #include "otv/otv_layout.h"
 #include "run/chain.h"
 #include "run/file_names.h"
@@ -194,39 +195,10 @@ static_assert(v71::kSrcNumberLowField < v71::kSrcTypeField && v71::kSrcTypeField
 static_assert(v71::kSrcNameShownLastField < v71::kSrcNameLastField && v71::kSrcNameLastField < v71::kSrcValueAField);
 static_assert(v71::kSrcValueAField + 2 == v71::kSrcTailField && v71::kSrcTailField + 3 == v71::kSrcLastField);
 
-// The walk over the source, one byte at a time from position 1 to its last
-// byte; a failed read ends the walk after the byte it delivered (as 0).
-// The regions of the source are walked in loops of their own.
-struct SourceWalk {
-  explicit SourceWalk(ByteStream& source) : in(source), last(source.size()) {}
-
-  // The last position of a region ending at region_last that the source has.
-  std::int32_t end_of(std::int32_t region_last) const { return region_last < last ? region_last : last; }
-  // Whether the walk goes on to the byte at pos, in a region ending at end.
-  bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
-
-  // Reads the bytes up to region_last; nothing uses them.
-  // Copies the bytes up to region_last.
-  void copy_to(ByteStream& out, std::int32_t region_last) {
-    std::int32_t p = pos;
-    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) out.put(in.get());
-    pos = p;
-  }
-
-  void skip_to(std::int32_t region_last) {
-    std::int32_t p = pos;
-    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
-    pos = p;
-  }
-
-  ByteStream& in;
-  std::int32_t last;     // the source's last position; -1 when it cannot be read
-  std::int32_t pos = 1;  // the position of the next byte
-};
 
 // The transponder records used, a record at a time: the two zero bytes of
 // a gap go out when the walk reaches the source byte after them.
-void walk_transponders(SourceWalk& walk, ByteStream& out) {
+void walk_transponders(SizedWalk& walk, ByteStream& out) {
   static_assert(v71::kSourceTransponderEnd - v71::kSourceTransponderStart + 1 ==
                     v71::kTransponderSlots * v71::kSourceTransponderRecordSize,
                 "the records used fill the region");
@@ -285,7 +257,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
 
   // The walk runs to the end of the source and stops early only when a read
   // fails (the size of a stream is then -1).
-  SourceWalk walk(in);
+  SizedWalk walk(in);
 
   for (const std::int32_t end = walk.end_of(v71::kHeaderSize); walk.goes_on(end); ++walk.pos) {
     in.get();

@@ -1,0 +1,84 @@
+// Walks over a stage's input, one byte at a time, in the two ways the
+// stages walk their sources.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "io/byte_stream.h"
+
+namespace brovik {
+
+// A walk of a fixed length: the bytes are taken in order and counted,
+// whatever the file's real size (past its end they read as zero).
+class CountedWalk {
+ public:
+  explicit CountedWalk(ByteStream& in) : in_(in) {}
+
+  // Offset of the next byte; also the number of bytes read so far.
+  std::int32_t offset() const { return read_; }
+  std::uint8_t next() {
+    ++read_;
+    return in_.get();
+  }
+  // Fills the record from its byte `from` on.
+  template <std::size_t N>
+  void next_record(std::array<std::uint8_t, N>& record, std::size_t from = 0) {
+    next_field(record, from, N - from);
+  }
+  // The next n bytes into the record from its byte `first` on (bytes beyond
+  // the record are read and dropped).
+  template <std::size_t N>
+  void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
+    for (std::size_t i = first; i < first + n; ++i) {
+      const std::uint8_t b = in_.get();
+      if (i < N) record[i] = b;
+    }
+    read_ += static_cast<std::int32_t>(n);
+  }
+  // Reads and drops the bytes up to the offset; nothing there concerns the walk.
+  void skip_to(std::int32_t offset) {
+    // Two bytes a call while two are left to drop.
+    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
+    if (read_ < offset) next();
+  }
+
+ private:
+  ByteStream& in_;
+  std::int32_t read_ = 0;
+};
+
+// A walk from position 1 to the input's last byte; a failed read ends the
+// walk after the byte it delivered (as 0). The stages walk the regions of
+// their input in loops of their own.
+struct SizedWalk {
+  explicit SizedWalk(ByteStream& source) : in(source), last(source.size()) {}
+
+  // The last position of a region ending at region_last that the input has.
+  std::int32_t end_of(std::int32_t region_last) const { return region_last < last ? region_last : last; }
+  // Whether the walk goes on to the byte at pos, in a region ending at end.
+  bool goes_on(std::int32_t end) const { return pos <= end && in.status() == kStreamOk; }
+  // Lets the positions run on to the end without reading.
+  void run_out() {
+    if (goes_on(last)) pos = last + 1;
+  }
+  // Copies the bytes up to region_last.
+  void copy_to(ByteStream& out, std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) out.put(in.get());
+    pos = p;
+  }
+  // Reads the bytes up to region_last; nothing uses them.
+  void skip_to(std::int32_t region_last) {
+    std::int32_t p = pos;
+    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
+    pos = p;
+  }
+
+  ByteStream& in;
+  std::int32_t last;     // the input's last position; -1 when it cannot be read
+  std::int32_t pos = 1;  // the position of the next byte
+};
+
+}  // namespace brovik
