@@ -104,16 +104,8 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
   walk.skip_to(dropped.last);
   copy_count_block(walk, out, run.tally, Bouquets::taken);
 
-  if (walk.goes_on(walk.end_of(kTrailerPos))) {
-    walk.in.get();
-    ++walk.pos;
-    write_target_trailer(out, run);
-  }
-
-  walk.skip_to(kMarkerPos - 1);
-  if (walk.goes_on(walk.end_of(kMarkerPos))) {
-    const std::uint8_t b = walk.in.get();
-    ++walk.pos;
+  replace_trailer(walk, out, run);
+  if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       // A Conax / GSX target takes a blank marker, and the source counts as valid.
       run.source_invalid = !(run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank);

@@ -150,16 +150,8 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   }
   copy_count_block(walk, out, run.tally, Bouquets::not_taken);
 
-  if (walk.goes_on(walk.end_of(kTrailerPos))) {
-    walk.in.get();
-    ++walk.pos;
-    write_target_trailer(out, run);
-  }
-
-  walk.skip_to(kMarkerPos - 1);
-  if (walk.goes_on(walk.end_of(kMarkerPos))) {
-    const std::uint8_t b = walk.in.get();
-    ++walk.pos;
+  replace_trailer(walk, out, run);
+  if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       run.source_invalid = true;
       console.line("  Fehler=3");

@@ -92,6 +92,21 @@ Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets)
   }
 }
 
+void replace_trailer(SizedWalk& walk, ByteStream& out, const RunState& run) {
+  if (!walk.goes_on(walk.end_of(kTrailerPos))) return;
+  walk.in.get();
+  ++walk.pos;
+  write_target_trailer(out, run);
+}
+
+bool read_marker(SizedWalk& walk, std::uint8_t& marker) {
+  walk.skip_to(kMarkerPos - 1);
+  if (!walk.goes_on(walk.end_of(kMarkerPos))) return false;
+  marker = walk.in.get();
+  ++walk.pos;
+  return true;
+}
+
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {
   static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
   for (const std::int32_t end = walk.end_of(kBodyLastPos); walk.goes_on(end); ++walk.pos) {
