@@ -78,6 +78,12 @@ class ByteStream {
     write(b, 2);
   }
 
+  // Writes n zero bytes (two a call while two are left).
+  void put_zeros(std::int32_t n) {
+    for (; n >= 2; n -= 2) put_be16(0);
+    if (n == 1) put(0);
+  }
+
   // Length of the file in bytes; -1 when the status is not 0. Does not move
   // the read position.
   std::int32_t size();

@@ -127,10 +127,6 @@ class OtvFromPid {
     static_assert(N % 2 == 0);
     for (std::size_t i = 0; i < N; i += 2) out_.put_be16(be16(record[i], record[i + 1]));
   }
-  void zeros(std::int32_t n) {
-    for (; n >= 2; n -= 2) out_.put_be16(0);
-    if (n == 1) out_.put(0x00);
-  }
   void heading(std::string_view text) {
     clear_with_banner(console_);
     console_.line("   bitte warten...");
@@ -242,7 +238,7 @@ void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) 
 void OtvFromPid::end_of_services() {
   if (services_ < kMaxServices) {
     heading("   Transponder-Liste:");
-    zeros(otv::kServiceTableSize - otv::kServiceRecordSize * services_);
+    out_.put_zeros(otv::kServiceTableSize - otv::kServiceRecordSize * services_);
   }
 }
 
@@ -338,9 +334,9 @@ void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& 
 // the satellite table, the zero area, the count block and the trailer.
 void OtvFromPid::end_of_transponders() {
   heading("   Sat-Default-Liste:");
-  zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
+  out_.put_zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
   copy_template();
-  zeros(shape_.further_size);
+  out_.put_zeros(shape_.further_size);
 
   const Tally& t = run_.tally;
   out_.put(t.tv_list_count.high);
@@ -354,7 +350,7 @@ void OtvFromPid::end_of_transponders() {
   out_.put(t.service_count.low);
   out_.put_be16(0);  // bouquets
   out_.put_be16(otv::kBuiltSatelliteCount);
-  zeros(shape_.trailer_padding);
+  out_.put_zeros(shape_.trailer_padding);
   for (const std::uint8_t byte : otv::kTrailerMagic) out_.put(byte);
   out_.put(shape_.format.f1);
   out_.put(shape_.format.f2);

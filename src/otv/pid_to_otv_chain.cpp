@@ -18,17 +18,17 @@ namespace {
 std::string target_file(const RunState& run) {
   switch (run.target_code) {
     case kTargetMatrix:
-      if (run.model_variant == 0) return "Matrix65.bin";
-      if (run.model_variant == 3) return "Matrix35CW.bin";
-      if (run.model_variant == 1) return "Action.bin";
+      if (run.model_variant == kModelPlain) return "Matrix65.bin";
+      if (run.model_variant == kModelCw) return "Matrix35CW.bin";
+      if (run.model_variant == kModelAction) return "Action.bin";
       return {};
     case kTargetMcZap: return "McZap.bin";
     case kTargetMatrix67: return "Matrix69.bin";  // for either layout
     case kTargetJstv: return "JSTV.bin";
     case kTargetConaxGsx:
-      if (run.ca_variant == 0) return "Conax.bin";
-      if (run.ca_variant == 2) return "GSX_2MB.bin";
-      if (run.ca_variant == 4) return "GSX_4MB.bin";
+      if (run.ca_variant == kCaConax) return "Conax.bin";
+      if (run.ca_variant == kCaGsx2Mb) return "GSX_2MB.bin";
+      if (run.ca_variant == kCaGsx4Mb) return "GSX_4MB.bin";
       return {};
     default: return {};
   }

@@ -64,11 +64,6 @@ void fail(RunState& run, Console& console, std::string_view line) {
   run.source_invalid = true;
 }
 
-void put_zeros(ByteStream& out, std::int32_t n) {
-  for (; n >= 2; n -= 2) out.put_be16(0);
-  if (n == 1) out.put(0);
-}
-
 // A built record, two bytes a call (records have an even size).
 template <std::size_t N>
 void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
@@ -172,7 +167,7 @@ class TransponderTable {
     console_.line_end();
     console_.line("   Service-Liste:");
     console_.line_end();
-    put_zeros(out_, pad);
+    out_.put_zeros(pad);
   }
 
   RunState& run_;
@@ -272,19 +267,19 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
   if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
   for (int k = 0; k < pid::kSvcNameSize; ++k) out.put(name[k]);
   out.put(static_cast<std::uint8_t>(16 * step[kStepFlags] + type));
-  put_zeros(out, pid::kSvcValueAField - pid::kSvcZeroField);
+  out.put_zeros(pid::kSvcValueAField - pid::kSvcZeroField);
   out.put(a_high);
   out.put(a_low);
   out.put(b_high);
   out.put(b_low);
-  put_zeros(out, pid::kSvcTailSize);
+  out.put_zeros(pid::kSvcTailSize);
   if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
 }
 
 // Second walk: the service table.
 void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, bool astra) {
   CountedWalk walk(in);
-  put_zeros(out, pid::kCountZeroSize);
+  out.put_zeros(pid::kCountZeroSize);
   walk.skip_to(kServiceWalkOffset);
   ServiceStep step;
   std::string line;

@@ -57,7 +57,7 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
       }
     }
     if (pos == kHeaderPos) write_target_header(out, run);
-    if (insert && (pos == kConaxInsertPos1 || pos == kConaxInsertPos2)) write_zeros(out, kConaxInsertChunk);
+    if (insert && (pos == kConaxInsertPos1 || pos == kConaxInsertPos2)) out.put_zeros(kConaxInsertChunk);
   }
 }
 

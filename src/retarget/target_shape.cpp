@@ -41,10 +41,6 @@ otv::TrailerFormat trailer_format(const RunState& run) {
   return otv::kFormatMatrix;
 }
 
-void write_zeros(ByteStream& out, std::int32_t n) {
-  for (std::int32_t k = 0; k < n; ++k) out.put(0);
-}
-
 void write_target_header(ByteStream& out, const RunState& run) {
   out.put(otv::kSignature0);
   out.put(otv::kSignature1);
@@ -54,20 +50,20 @@ void write_target_header(ByteStream& out, const RunState& run) {
   out.put(length_low_byte(run));
   out.put(otv::kHeaderByte6);
   out.put(model_byte(run));
-  write_zeros(out, kHeaderZeroTail);
+  out.put_zeros(kHeaderZeroTail);
 }
 
 void write_target_trailer(ByteStream& out, const RunState& run) {
   // Only the standard Conax / SX trailer is preceded by eight zero bytes.
   if (run.layout_rev != kLayoutLater && run.target_code == kTargetConaxGsx)
-    write_zeros(out, otv::kConaxTrailerPadding);
+    out.put_zeros(otv::kConaxTrailerPadding);
   const otv::TrailerFormat f = trailer_format(run);
   for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
   out.put(f.f1);
   out.put(f.f2);
   out.put(otv::kTrailerSpace);
   out.put(f.f3);
-  write_zeros(out, kTrailerZeroTail);
+  out.put_zeros(kTrailerZeroTail);
 }
 
 Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets) {

@@ -20,7 +20,6 @@ std::uint8_t model_byte(const RunState& run);
 // Trailer format bytes F1 F2 / F3.
 otv::TrailerFormat trailer_format(const RunState& run);
 
-void write_zeros(ByteStream& out, std::int32_t n);
 // The 16-byte header: 12 34 00 01 C2, length low byte, 2C, model byte, eight zeros.
 void write_target_header(ByteStream& out, const RunState& run);
 // The trailer (after eight zero bytes for the standard Conax / SX layout);

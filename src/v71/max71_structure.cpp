@@ -16,10 +16,6 @@ namespace brovik {
 
 namespace {
 
-void write_zeros(ByteStream& out, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) out.put(0);
-}
-
 void write_summary(Console& console) {
   clear_with_banner(console);
   console.line("   L\xE4nge: ................. 0x1546a");
@@ -72,7 +68,7 @@ class ServiceTable {
         }
         // Every record that continues the list gets its two leading zero
         // bytes, whatever its type byte says, so each slot is 32 bytes.
-        write_zeros(out_, v71::kSlotLeadSize);
+        out_.put_zeros(v71::kSlotLeadSize);
         take_name_byte(field, b);
         break;
       case v71::kSrcValueAField:
@@ -81,7 +77,7 @@ class ServiceTable {
         break;
       case v71::kSrcTailField:
         for (std::uint8_t c : name_) out_.put(c);
-        write_zeros(out_, v71::kSlotGapSize);
+        out_.put_zeros(v71::kSlotGapSize);
         out_.put(type_);
         out_.put(b);
         break;
@@ -173,7 +169,7 @@ class ServiceTable {
 
   void end_list() {
     ended_ = true;
-    write_zeros(out_, (v71::kServiceSlots - copied_) * v71::kServiceSlotSize);
+    out_.put_zeros((v71::kServiceSlots - copied_) * v71::kServiceSlotSize);
   }
 
   // The console line holds "  ", up to ten digits, ". ", the type byte and
@@ -205,9 +201,9 @@ void walk_transponders(SizedWalk& walk, ByteStream& out) {
   for (std::int32_t record = v71::kSourceTransponderStart; walk.goes_on(walk.end_of(v71::kSourceTransponderEnd));
        record += v71::kSourceTransponderRecordSize) {
     walk.copy_to(out, record + v71::kSrcTpIdsField - 1);
-    if (walk.goes_on(walk.end_of(record + v71::kSrcTpIdsField))) write_zeros(out, v71::kTpSlotGapSize);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpIdsField))) out.put_zeros(v71::kTpSlotGapSize);
     walk.copy_to(out, record + v71::kSrcTpRestField - 1);
-    if (walk.goes_on(walk.end_of(record + v71::kSrcTpRestField))) write_zeros(out, v71::kTpSlotGapSize);
+    if (walk.goes_on(walk.end_of(record + v71::kSrcTpRestField))) out.put_zeros(v71::kTpSlotGapSize);
     walk.copy_to(out, record + v71::kSrcTpLastField);
     walk.skip_to(record + v71::kSourceTransponderRecordSize - 1);
   }
@@ -238,7 +234,7 @@ void take_count_byte(RunState& run, ByteStream& out, std::int32_t field, std::ui
 }
 
 void take_trailer_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
-  if (field == v71::kTrailerMagicField) write_zeros(out, v71::kTrailerGapSize);
+  if (field == v71::kTrailerMagicField) out.put_zeros(v71::kTrailerGapSize);
   if (field >= v71::kTrailerFormatField && field < v71::kTrailerWordCheckField) {
     out.put(v71::kTrailerFormat[field - v71::kTrailerFormatField]);
   } else {
