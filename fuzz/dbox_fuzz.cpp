@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "dbox/dbox_export.h"
+#include "convert/dbox_to_otv/dbox_export.h"
 #include "fuzz/fuzz_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_harness.h"
-#include "pid/easy_extraction.h"
+#include "convert/otv_to_pid/easy_extraction.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::extract_otv_for_easy, "tmp.bin", 1, {1});

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_harness.h"
-#include "otv/build_otv_from_pid.h"
+#include "convert/pid_to_otv/build_otv_from_pid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::build_otv_from_pid, "tmp.bin", 2,

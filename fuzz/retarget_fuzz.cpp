@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_harness.h"
-#include "retarget/retarget_stages.h"
+#include "convert/otv_to_otv/retarget_stages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::retarget_otv_image, "tmp.bin", 1,

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_harness.h"
-#include "v71/max71_structure.h"
+#include "convert/otv_to_v71/max71_structure.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::build_max71_structure, "tmp.bin",

@@ -2,12 +2,12 @@
 
 #include "app/menus.h"
 #include "app/target_mapping.h"
-#include "dbox/dbox_chain.h"
-#include "otv/pid_to_otv_chain.h"
-#include "pid/otv_to_easy_chain.h"
-#include "retarget/fake_onid_chain.h"
-#include "retarget/retarget_chain.h"
-#include "v71/v71_chain.h"
+#include "convert/dbox_to_otv/dbox_chain.h"
+#include "convert/pid_to_otv/pid_to_otv_chain.h"
+#include "convert/otv_to_pid/otv_to_easy_chain.h"
+#include "convert/otv_to_otv/fake_onid_chain.h"
+#include "convert/otv_to_otv/retarget_chain.h"
+#include "convert/otv_to_v71/v71_chain.h"
 
 namespace brovik {
 

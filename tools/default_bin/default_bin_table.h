@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "otv/otv_layout.h"
+#include "formats/otv_layout.h"
 
 namespace brovik::default_bin {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "io/coding.h"
-#include "otv/otv_layout.h"
+#include "formats/otv_layout.h"
 
 namespace brovik::imagekit {
 

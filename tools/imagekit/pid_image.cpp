@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pid/pid_layout.h"
+#include "formats/pid_layout.h"
 
 namespace brovik::imagekit {
 

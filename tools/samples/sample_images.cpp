@@ -1,7 +1,7 @@
 #include "samples/sample_images.h"
 
-#include "otv/otv_layout.h"
-#include "pid/pid_layout.h"
+#include "formats/otv_layout.h"
+#include "formats/pid_layout.h"
 
 namespace brovik::samples {
 

@@ -1,0 +1,25 @@
+#include "convert/dbox_to_otv/dbox_chain.h"
+
+#include <string_view>
+
+#include "convert/dbox_to_otv/dbox_export.h"
+#include "formats/dbox_layout.h"
+#include "run/chain.h"
+#include "run/reports.h"
+
+namespace brovik {
+
+namespace {
+
+constexpr std::string_view kPrompt = "   dbox - DVB? ";
+
+}  // namespace
+
+// The list is exported into "tmp.dvb", which is the result: no file is removed.
+void run_dbox_chain(RunState& run, Console& console) {
+  read_source_name(run, console, kPrompt);
+  run_stage(run, console, export_dbox_services, run.source_name, dbox::kExportFile);
+  write_dbox_report(console, run);
+}
+
+}  // namespace brovik

@@ -1,0 +1,163 @@
+#include "convert/dbox_to_otv/dbox_export.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "formats/dbox_layout.h"
+
+namespace brovik {
+
+namespace {
+
+using Record = std::array<std::uint8_t, dbox::kRecordSize>;
+using OutRecord = std::array<std::uint8_t, dbox::kOutRecordSize>;
+
+// The indent that begins every console line of the listing.
+constexpr std::string_view kIndent = "    ";
+constexpr std::string_view kNumberSeparator = ", ";
+// The longest shown number, "-32768".
+constexpr std::size_t kNumberWidth = 6;
+
+// Field n (1-based) of a record.
+std::uint8_t field(const Record& record, std::int32_t n) { return record[static_cast<std::size_t>(n - 1)]; }
+
+// The big-endian number in fields n and n + 1, as a signed 16-bit value.
+std::int16_t number_at(const Record& record, std::int32_t n) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(field(record, n) * 256u + field(record, n + 1)));
+}
+
+// Walk 1 takes the TV and NVOD services, walk 2 the radio services.
+enum class Walk { tv_and_nvod, radio };
+
+bool is_tv_or_nvod(std::uint8_t type) { return type == dbox::kTypeTv || type == dbox::kTypeNvod; }
+
+// The selection after a record's type byte: a type the walk takes selects
+// the record, a type the other walk takes deselects it, and any other type
+// leaves the selection of the record before.
+bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
+  const bool wanted = walk == Walk::tv_and_nvod ? is_tv_or_nvod(type) : type == dbox::kTypeRadio;
+  const bool unwanted = walk == Walk::tv_and_nvod ? type == dbox::kTypeRadio : is_tv_or_nvod(type);
+  if (wanted) return true;
+  if (unwanted) return false;
+  return selected_before;
+}
+
+// Reads the next whole record, moving file_pos on by a record. False when
+// fewer than a record's bytes are left, or when a read failed: a partial
+// record is never handled.
+bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& record) {
+  // file_pos is the position of the next byte.
+  if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
+  // Read as words: the bytes of a record whose read failed are never used.
+  static_assert(dbox::kRecordSize % 2 == 0);
+  for (std::size_t i = 0; i < record.size(); i += 2) {
+    const std::uint16_t word = in.get_be16();
+    record[i] = static_cast<std::uint8_t>(word >> 8);
+    record[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
+  }
+  run.file_pos += dbox::kRecordSize;
+  return in.status() == kStreamOk;
+}
+
+void write_header(ByteStream& out) {
+  for (const std::uint8_t byte : dbox::kHeader) out.put(byte);
+}
+
+// The OTV service record of an exported service.
+void write_service_record(ByteStream& out, const Record& record) {
+  OutRecord service{};
+  service[dbox::kOutTypeField] = field(record, dbox::kTypeField);
+  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) {
+    service[static_cast<std::size_t>(dbox::kOutNameField + i)] = field(record, dbox::kNameField + i);
+  }
+  service[dbox::kOutValueBField] = field(record, dbox::kValueBHighField);
+  service[dbox::kOutValueBField + 1] = field(record, dbox::kValueBLowField);
+  static_assert(dbox::kOutRecordSize % 2 == 0);
+  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(static_cast<std::uint16_t>(service[i] * 256u + service[i + 1]));
+}
+
+// The decimal digits of a number, after a "-" when it is negative, written
+// at `at`; returns the end of what was written (at most kNumberWidth).
+char* write_number(char* at, std::int16_t value) {
+  char digits[kNumberWidth - 1];
+  int n = 0;
+  auto v = static_cast<std::uint32_t>(value < 0 ? -value : value);
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v > 0);
+  if (value < 0) *at++ = '-';
+  while (n > 0) *at++ = digits[--n];
+  return at;
+}
+
+// The console line of an exported service: the name bytes as the console
+// shows them, then the four numbers, each after ", "; the next line begins
+// with the indent. The line before its line end goes to the console in one
+// piece.
+void list_service(Console& console, const Record& record) {
+  constexpr std::size_t kLineSize = dbox::kNameSize + dbox::kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
+  std::array<char, kLineSize> line;
+  char* at = line.data();
+  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
+  for (const std::int32_t n : dbox::kShownNumberFields) {
+    for (const char c : kNumberSeparator) *at++ = c;
+    at = write_number(at, number_at(record, n));
+  }
+  console.text(std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+  console.line_end();
+  console.text(kIndent);
+}
+
+void count_by_type(Tally& tally, std::uint8_t type) {
+  if (type == dbox::kTypeTv) ++tally.dbox_tv_count;
+  if (type == dbox::kTypeRadio) ++tally.dbox_radio_count;
+  if (type == dbox::kTypeNvod) ++tally.dbox_nvod_count;
+}
+
+void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk) {
+  run.file_pos = 1;
+  bool selected = false;
+  bool first_record = true;
+  Record record{};
+  const std::int32_t size = files.in().size();  // -1 when the input failed
+  while (read_record(run, files.in(), size, record)) {
+    // The header comes with the list's first whole record: a list without
+    // one gives an empty output.
+    if (walk == Walk::tv_and_nvod && first_record) write_header(files.out());
+    first_record = false;
+    const std::uint8_t type = field(record, dbox::kTypeField);
+    selected = selection_after(walk, type, selected);
+    if (!selected) continue;
+    ++run.tally.dbox_service_count;
+    write_service_record(files.out(), record);
+    list_service(console, record);
+    count_by_type(run.tally, type);
+  }
+}
+
+}  // namespace
+
+StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  Tally& tally = run.tally;
+  tally.dbox_tv_count = 0;
+  tally.dbox_radio_count = 0;
+  tally.dbox_nvod_count = 0;
+  tally.dbox_service_count = 0;
+
+  StageFiles files;
+  if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
+
+  console.line_end();
+  console.text(kIndent);
+  walk_records(run, console, files, Walk::tv_and_nvod);
+
+  files.reopen_input();
+  console.text(kIndent);
+  walk_records(run, console, files, Walk::radio);
+
+  return files.close();
+}
+
+}  // namespace brovik

@@ -1,0 +1,167 @@
+// The FakeONID reader: one walk over an ordinary OTV source that lists the
+// transponder table and gives transponders without a usable network id (or
+// with one shared by several transponders) a substitute ONID.
+#include <array>
+
+#include "io/coding.h"
+#include "formats/otv_layout.h"
+#include "convert/otv_to_otv/retarget_layout.h"
+#include "convert/otv_to_otv/retarget_stages.h"
+#include "convert/otv_to_otv/target_shape.h"
+
+namespace brovik {
+
+namespace {
+
+using namespace retarget;
+
+bool later_layout(const RunState& run) { return run.layout_rev == kLayoutLater; }
+
+
+// The substitution state of one walk.
+struct FakeOnids {
+  std::uint32_t next_fake_onid = kFirstFakeOnid;
+  std::array<std::uint32_t, kRepeatPairCount> pair_repeat_count{};
+
+  void announce(RunState& run, Console& console, std::uint16_t onid) {
+    ++run.tally.fake_onid_count;
+    console.text(" <- FakeONID=");
+    console.number(onid);
+  }
+
+  void substitute(RunState& run, Console& console, std::uint16_t& onid) {
+    onid = static_cast<std::uint16_t>(next_fake_onid & 0xFFFF);
+    ++next_fake_onid;
+    announce(run, console, onid);
+  }
+
+  // The first transponder with a pair keeps its ONID; the k-th gets ONID - (k - 1).
+  void repeat(RunState& run, Console& console, std::uint16_t& onid, int pair) {
+    std::uint32_t& seen = pair_repeat_count[static_cast<std::size_t>(pair)];
+    if (seen > 0) {
+      onid = static_cast<std::uint16_t>(onid - seen);
+      ++next_fake_onid;
+      announce(run, console, onid);
+    }
+    ++seen;
+  }
+
+  void apply_rules(RunState& run, Console& console, std::uint16_t& onid, std::uint16_t tsid) {
+    const bool tsid_low = tsid == 0 || tsid == 1;
+    if ((onid == kOnidNone || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
+    if ((onid == kOnidOne || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
+    if ((onid == kOnidNone || onid == kOnidOne || onid == kOnid177) && tsid == kTsid176)
+      substitute(run, console, onid);
+    for (int k = 0; k < kRepeatPairCount; ++k)
+      if (onid == kRepeatPairs[k].onid && tsid == kRepeatPairs[k].tsid) repeat(run, console, onid, k);
+  }
+};
+
+// The transponder records from kFakeRecordsFirstPos to kFakeRecordsLastPos,
+// each listed with its ONID and TSID and written with its ONID substituted
+// where the rules say so, up to the record whose continuation byte marks
+// the last; the bytes after that one are copied as they are.
+void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
+  ByteStream& in = walk.in;
+  FakeOnids fakes;
+  std::int32_t field = 0;  // position within the current transponder record
+  std::uint8_t onid_high = 0, onid_low = 0, tsid_high = 0, tsid_low = 0;
+  for (const std::int32_t end = walk.end_of(kFakeRecordsLastPos); walk.goes_on(end); ++walk.pos) {
+    const std::uint8_t b = in.get();
+    switch (field) {
+      case otv::kTpOnidField:
+        onid_high = b;
+        break;
+      case otv::kTpOnidField + 1:
+        onid_low = b;
+        console.text("   ONID=");
+        console.number(be16(onid_high, onid_low));
+        break;
+      case otv::kTpTsidField:
+        tsid_high = b;
+        break;
+      case otv::kTpTsidField + 1: {
+        tsid_low = b;
+        const std::uint16_t tsid = be16(tsid_high, tsid_low);
+        console.text(", TSID=");
+        console.number(tsid);
+        console.text(" ");
+        std::uint16_t onid = be16(onid_high, onid_low);
+        fakes.apply_rules(run, console, onid, tsid);
+        out.put(high_byte(onid));
+        out.put(low_byte(onid));
+        out.put(tsid_high);
+        out.put(tsid_low);
+        break;
+      }
+      default:
+        out.put(b);
+        if (field == otv::kTpContinuationField && b == otv::kContinuationLast) {
+          ++walk.pos;
+          walk.copy_to(out, kFakeRecordsLastPos);
+          return;
+        }
+        if (field == otv::kTransponderRecordSize - 1) console.line_end();
+        break;
+    }
+    if (++field == otv::kTransponderRecordSize) field = 0;
+  }
+}
+
+static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos, "the checked header byte");
+static_assert(kFakeRecordsLastPos < kLaterDropFirstPos, "the transponder records lie before the dropped range");
+static_assert(kLaterDropLastPos < kCountBlockFirstPos, "the dropped range lies before the count block");
+static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
+
+}  // namespace
+
+// The walk goes region by region: the header positions, the service
+// records, the transponder records, the rest of the body, the trailer
+// position and the tail, where only the marker byte is looked at. A failed
+// check lets the positions run on to the end without reading or writing.
+StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
+                                     const std::string& output) {
+  run.source_invalid = false;
+  run.tally.fake_onid_count = 0;
+
+  StageFiles files;
+  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  ByteStream& out = files.out();
+  SizedWalk walk(files.in());
+
+  for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
+    const std::uint8_t b = walk.in.get();
+    if (walk.pos == kHeaderPos) write_target_header(out, run);
+    if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
+      run.source_invalid = true;
+      console.line("  Fehler=2");
+      ++walk.pos;
+      walk.run_out();
+      run.file_pos = walk.pos;
+      return files.close();
+    }
+  }
+
+  walk.copy_to(out, kFakeRecordsFirstPos - 1);
+  walk_transponders(walk, run, console, out);
+  if (later_layout(run)) {
+    walk.copy_to(out, kLaterDropFirstPos - 1);
+    walk.skip_to(kLaterDropLastPos);
+  }
+  copy_count_block(walk, out, run.tally, Bouquets::not_taken);
+
+  replace_trailer(walk, out, run);
+  if (std::uint8_t b = 0; read_marker(walk, b)) {
+    if (b != kMarker) {
+      run.source_invalid = true;
+      console.line("  Fehler=3");
+      walk.run_out();
+    }
+  }
+  walk.skip_to(walk.last);
+
+  run.file_pos = walk.pos;
+  return files.close();
+}
+
+}  // namespace brovik

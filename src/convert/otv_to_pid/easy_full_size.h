@@ -1,0 +1,19 @@
+// The stage after the OTV extraction: brings the unfinished Easy image to
+// its full size, with the transponder count in its header. It walks exactly
+// 112,042 bytes of its input; past the end of a shorter input the stream
+// yields zero bytes.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "io/stage.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// Copies 112,042 bytes; offsets 18-19 become transponder_count.
+StageStatus copy_with_transponder_count(RunState& run, Console& console, const std::string& input,
+                                        const std::string& output);
+
+}  // namespace brovik

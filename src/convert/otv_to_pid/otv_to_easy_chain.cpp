@@ -1,0 +1,47 @@
+#include "convert/otv_to_pid/otv_to_easy_chain.h"
+
+#include <string>
+
+#include "convert/otv_to_pid/easy_full_size.h"
+#include "formats/pid_checks.h"
+#include "convert/otv_to_pid/easy_extraction.h"
+#include "run/chain.h"
+#include "run/file_names.h"
+#include "run/reports.h"
+
+namespace brovik {
+
+namespace {
+constexpr const char* kEasyBin = "Easy.bin";  // the target file
+}  // namespace
+
+void run_otv_to_easy_chain(RunState& run, Console& console) {
+  const std::string tmp_bin = kTmpBin;
+  const std::string bin_tmp = kBinTmp;
+  const std::string easy_bin = kEasyBin;
+
+  read_source_name(run, console, "   Matrix/McZap - bin? ");
+  if (source_is_temporary_file(run, console)) return;
+  clear_with_banner(console);
+  console.line("    bitte warten...");
+  console.line_end();
+  console.line("    Transponder-Liste:");
+  console.line_end();
+
+  run_stage(run, console, extract_otv_for_easy, run.source_name, tmp_bin);
+  // The copy runs whatever the first stage found; only the checks wait for a sound source.
+  run_stage(run, console, copy_with_transponder_count, tmp_bin, bin_tmp);
+  if (run.source_invalid) {
+    console.line("   Die Quell.bin ist fehlerhaft!!");
+  } else {
+    run_stage(run, console, easy_word_check, bin_tmp, tmp_bin);
+    run_stage(run, console, easy_byte_sum, tmp_bin, bin_tmp);
+    run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);
+    clear_with_banner(console);
+    write_easy_report(console, run);
+  }
+  remove_temp_file(console, tmp_bin);
+  remove_temp_file(console, bin_tmp);
+}
+
+}  // namespace brovik

@@ -1,0 +1,35 @@
+#include "convert/otv_to_v71/v71_chain.h"
+
+#include "run/chain.h"
+#include "run/file_names.h"
+#include "run/reports.h"
+#include "formats/v71_checks.h"
+#include "convert/otv_to_v71/max71_structure.h"
+
+namespace brovik {
+
+namespace {
+constexpr const char* kMax71Bin = "MAX_71.bin";  // the target file of the v7.1 chain
+}  // namespace
+
+// The chain runs for every source number and never asks whether the source
+// passed a signature test: its first stage makes none.
+void run_v71_chain(RunState& run, Console& console) {
+  read_source_name(run, console, "   OTV-BIN (alt) - bin? ");
+  if (source_is_temporary_file(run, console)) return;
+  run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
+
+  clear_with_banner(console);
+  console.line("  WordCheck MATRIX71");
+  run_stage(run, console, max71_word_check, kTmpBin, kBinTmp, Wording::temp);
+  run_stage(run, console, max71_byte_sum, kBinTmp, kTmpBin, Wording::temp);
+  run_stage(run, console, max71_byte_check, kTmpBin, kMax71Bin, Wording::temp);
+
+  clear_with_banner(console);
+  write_v71_report(console, run);
+
+  remove_temp_file(console, kTmpBin);
+  remove_temp_file(console, kBinTmp);
+}
+
+}  // namespace brovik

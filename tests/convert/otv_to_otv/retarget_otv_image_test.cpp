@@ -1,0 +1,272 @@
+// The re-targeting reader on its own: checks, tally, renumbering, cuts,
+// header and trailer, on images written to a temporary folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "console/recording_console.h"
+#include "convert/otv_to_otv/otv_source.h"
+#include "convert/otv_to_otv/retarget_stages.h"
+#include "run/run_state.h"
+#include "support/temp_dir.h"
+
+namespace brovik::test {
+namespace {
+
+struct Selection {
+  std::uint8_t target_code = 2;
+  std::uint8_t layout_rev = 0;
+  std::uint8_t ca_variant = 1;
+};
+
+class RetargetStage : public ::testing::Test {
+ protected:
+  // Runs the reader on `source` and returns what it wrote.
+  Bytes run_reader(const Bytes& source, Selection sel = {}) {
+    imagekit::write_file(dir.file("quelle.bin"), source);
+    run.target_code = sel.target_code;
+    run.layout_rev = sel.layout_rev;
+    run.ca_variant = sel.ca_variant;
+    status = retarget_otv_image(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
+    return imagekit::read_file(dir.file("tmp.bin"));
+  }
+
+  TempDir dir;
+  RunState run;
+  RecordingConsole console;
+  StageStatus status = StageStatus::write_failed;
+  Bytes source = sample_source().bytes();
+};
+
+TEST_F(RetargetStage, OrdinaryImageForPlainMatrixKeepsItsBodyAndGetsANewHeaderAndTrailer) {
+  const Bytes out = run_reader(source);
+  EXPECT_EQ(status, StageStatus::ok);
+  ASSERT_EQ(out.size(), 115420u);
+  EXPECT_EQ(hex_bytes(out, 0, 16), "12 34 00 01 C2 CC 2C 37 00 00 00 00 00 00 00 00");
+  EXPECT_TRUE(std::equal(out.begin() + 16, out.begin() + 115408, source.begin() + 16));
+  EXPECT_EQ(hex_bytes(out, 115408, 12), "08 96 06 45 03 07 20 00 00 00 00 00");
+  EXPECT_EQ(console.output(), "");
+  EXPECT_FALSE(run.source_invalid);
+}
+
+TEST_F(RetargetStage, LaterMatrixLayoutLosesTheFortyEightBytesBeforeTheCountBlock) {
+  const Bytes out = run_reader(source, {4, 1, 1});
+  ASSERT_EQ(out.size(), 115372u);
+  EXPECT_EQ(out[5], 0x9C);
+  EXPECT_EQ(out[7], 0x34);
+  EXPECT_TRUE(std::equal(out.begin() + 16, out.begin() + 115344, source.begin() + 16));
+  // The count block follows directly on standard offset 115,343.
+  EXPECT_TRUE(std::equal(out.begin() + 115344, out.begin() + 115360, source.begin() + 115392));
+  EXPECT_EQ(hex_bytes(out, 115360, 12), "08 96 06 45 24 09 20 02 00 00 00 00");
+}
+
+TEST_F(RetargetStage, ConaxLayoutInsertsThirtyTwoZerosDropsThirtyTwoBytesAndPadsTheTrailer) {
+  const Bytes out = run_reader(source, {60, 0, 0});
+  ASSERT_EQ(out.size(), 115428u);
+  EXPECT_EQ(hex_bytes(out, 0, 8), "12 34 00 01 C2 D4 2C 37");
+  EXPECT_EQ(out, expected_unfinished(source, {.length_low = 0xD4, .model = 0x37, .f1 = 0x09, .f2 = 0x07, .f3 = 0x01,
+                                              .insert = true, .drop_block = true, .trailer_padding = true,
+                                              .renumber = true}));
+  EXPECT_EQ(hex_bytes(out, 16, 32), hex_bytes(Bytes(32, 0), 0, 32));
+  // Standard offset 115,331 is back at its own offset, the count block too.
+  EXPECT_EQ(out[115331], source[115331]);
+  EXPECT_TRUE(std::equal(out.begin() + 115394, out.begin() + 115408, source.begin() + 115394));
+  EXPECT_EQ(hex_bytes(out, 115408, 20), "00 00 00 00 00 00 00 00 08 96 06 45 09 07 20 01 00 00 00 00");
+}
+
+struct ShapeCase {
+  const char* name;
+  Selection sel;
+  TargetShape shape;
+  std::size_t size;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class RetargetShapes : public RetargetStage, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(RetargetShapes, HeaderBodyAndTrailerFollowTheTarget) {
+  const ShapeCase& c = GetParam();
+  const Bytes out = run_reader(source, c.sel);
+  ASSERT_EQ(out.size(), c.size);
+  EXPECT_EQ(out, expected_unfinished(source, c.shape));
+}
+
+constexpr TargetShape shape(std::uint8_t length_low, std::uint8_t model, std::uint8_t f1, std::uint8_t f2,
+                            std::uint8_t f3) {
+  return {.length_low = length_low, .model = model, .f1 = f1, .f2 = f2, .f3 = f3};
+}
+constexpr TargetShape later(TargetShape s) {
+  s.later = true;
+  return s;
+}
+constexpr TargetShape conax(TargetShape s) {
+  s.insert = s.drop_block = s.trailer_padding = s.renumber = true;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, RetargetShapes,
+    ::testing::Values(ShapeCase{"Matrix", {2, 0, 1}, shape(0xCC, 0x37, 0x03, 0x07, 0x00), 115420},
+                      ShapeCase{"McZap", {3, 0, 1}, shape(0xCC, 0x01, 0x03, 0x07, 0x00), 115420},
+                      ShapeCase{"Matrix67", {4, 0, 1}, shape(0xCC, 0x34, 0x03, 0x07, 0x00), 115420},
+                      ShapeCase{"Jstv", {5, 0, 1}, shape(0xCC, 0x37, 0x15, 0x06, 0x00), 115420},
+                      ShapeCase{"MatrixLater", {2, 1, 1}, later(shape(0x9C, 0x37, 0x03, 0x07, 0x00)), 115372},
+                      ShapeCase{"Matrix67Later", {4, 1, 1}, later(shape(0x9C, 0x34, 0x24, 0x09, 0x02)), 115372},
+                      ShapeCase{"JstvLater", {5, 1, 1}, later(shape(0x9C, 0x37, 0x15, 0x10, 0x01)), 115372},
+                      ShapeCase{"Conax", {60, 0, 0}, conax(shape(0xD4, 0x37, 0x09, 0x07, 0x01)), 115428},
+                      ShapeCase{"Gsx2Mb", {60, 0, 2}, conax(shape(0xD4, 0x01, 0x13, 0x11, 0x01)), 115428},
+                      ShapeCase{"Gsx4Mb", {60, 0, 4}, conax(shape(0xD4, 0x37, 0x13, 0x11, 0x01)), 115428},
+                      // Typed 60 directly: ordinary body, Conax header and trailer.
+                      ShapeCase{"Code60Ordinary",
+                                {60, 0, 1},
+                                [] {
+                                  TargetShape s = shape(0xD4, 0x37, 0x09, 0x07, 0x01);
+                                  s.trailer_padding = true;
+                                  return s;
+                                }(),
+                                115428}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RetargetStage, ConaxTargetsRenumberTheServicesByTheirTypes) {
+  // Types 1, 1, 2, 2, 1, 0, 0 give 1, 2, 3, 1, 1, 2, 0.
+  for (std::uint8_t ca : {0, 2, 4}) {
+    const Bytes out = run_reader(source, {60, 0, ca});
+    const std::uint16_t expected[] = {1, 2, 3, 1, 1, 2, 0};
+    for (std::size_t k = 0; k < 7; ++k)
+      EXPECT_EQ(imagekit::be16_at(out, 48 + 32 * k), expected[k]) << "ca_variant " << int(ca) << ", record " << k;
+  }
+}
+
+TEST_F(RetargetStage, OrdinaryTargetsCopyTheServiceNumbers) {
+  const Bytes out = run_reader(source, {5, 0, 1});
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(imagekit::be16_at(out, 16 + 32 * k), 101 + k);
+}
+
+TEST_F(RetargetStage, CountBlockGoesIntoTheTallyWithoutTheUnusedWord) {
+  run_reader(source);
+  EXPECT_EQ(run.tally.tv_list_count.value(), 3);
+  EXPECT_EQ(run.tally.radio_list_count.value(), 2);
+  EXPECT_EQ(run.tally.transponder_count.value(), 2);
+  EXPECT_EQ(run.tally.service_count.value(), 5);
+  EXPECT_EQ(run.tally.bouquet_count.value(), 4);
+  EXPECT_EQ(run.tally.satellite_count.value(), 27);
+  EXPECT_EQ(run.tally.fake_onid_count, 0);
+}
+
+struct SignatureCase {
+  const char* name;
+  std::uint8_t offset1;
+  std::uint8_t offset5;
+  const char* lines;
+  bool invalid;
+};
+
+void PrintTo(const SignatureCase& c, std::ostream* os) { *os << c.name; }
+
+class RetargetSignatures : public RetargetStage, public ::testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(RetargetSignatures, SignatureBytesDecideWhetherTheSourceIsValid) {
+  const SignatureCase& c = GetParam();
+  source[1] = c.offset1;
+  source[5] = c.offset5;
+  const Bytes out = run_reader(source);
+  EXPECT_EQ(console.output(), c.lines);
+  EXPECT_EQ(run.source_invalid, c.invalid);
+  EXPECT_EQ(out.size(), 115420u) << "a failed check still writes the whole output";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetargetSignatures,
+    ::testing::Values(SignatureCase{"Ordinary", 0x34, 0xCC, "", false},
+                      SignatureCase{"WrongSignature", 0x35, 0xCC, "  fehler=1\n", true},
+                      SignatureCase{"ZeroLengthByte", 0x34, 0x00, "  fehler=2\n", true},
+                      SignatureCase{"BothWrong", 0x00, 0x00, "  fehler=1\n  fehler=2\n", true},
+                      SignatureCase{"ConaxSource", 0x34, 0xD4, "   Quelle: Matrix S embedded Conax / SX\n", false},
+                      SignatureCase{"ConaxSourceAfterWrongSignature", 0x00, 0xD4,
+                                    "  fehler=1\n   Quelle: Matrix S embedded Conax / SX\n", false}),
+    [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RetargetStage, ConaxSourceIsCutByTheSamePositionsAsAnOrdinaryOne) {
+  const Bytes ordinary = run_reader(source, {4, 1, 1});
+  source[5] = 0xD4;
+  EXPECT_EQ(run_reader(source, {4, 1, 1}), ordinary);
+}
+
+TEST_F(RetargetStage, EarlierFailureIsForgottenOnTheNextCall) {
+  source[5] = 0x00;
+  run_reader(source);
+  ASSERT_TRUE(run.source_invalid);
+  source[5] = 0xCC;
+  run_reader(source);
+  EXPECT_FALSE(run.source_invalid);
+}
+
+struct MarkerCase {
+  const char* name;
+  std::uint8_t target_code;
+  std::uint8_t ca_variant;
+  std::uint8_t offset5;
+  std::uint8_t marker;
+  const char* lines;
+  bool invalid;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class RetargetMarker : public RetargetStage, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(RetargetMarker, MarkerOfALargeSourceIsChecked) {
+  const MarkerCase& c = GetParam();
+  source[5] = c.offset5;
+  const Bytes out = run_reader(large_source(source, 1200000, c.marker), {c.target_code, 0, c.ca_variant});
+  EXPECT_EQ(console.output(), c.lines);
+  EXPECT_EQ(run.source_invalid, c.invalid);
+  EXPECT_EQ(out.size(), c.target_code == 60 ? 115428u : 115420u) << "bytes after the trailer are not written";
+  EXPECT_EQ(run.file_pos, 1200001) << "the walk reaches the last byte";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RetargetMarker,
+    ::testing::Values(MarkerCase{"MarkerPresent", 2, 1, 0xCC, 0x45, "", false},
+                      MarkerCase{"ZeroMarkerForMatrix", 2, 1, 0xCC, 0x00, "  fehler=4\n", true},
+                      MarkerCase{"WrongMarkerForJstv", 5, 1, 0xCC, 0x12, "  fehler=4\n", true},
+                      MarkerCase{"ZeroMarkerForConax", 60, 0, 0xCC, 0x00, "", false},
+                      MarkerCase{"WrongMarkerForGsx", 60, 2, 0xCC, 0x12, "  fehler=4\n", true},
+                      // A zero marker for a Conax / GSX target clears a failure recorded before.
+                      MarkerCase{"ZeroMarkerClearsEarlierFailure", 60, 4, 0x00, 0x00, "  fehler=2\n", false},
+                      MarkerCase{"GoodMarkerKeepsEarlierFailure", 3, 1, 0x00, 0x45, "  fehler=2\n", true}),
+    [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RetargetStage, SourceOfStandardSizeIsNotSubjectToTheMarkerCheck) {
+  source[115411] = 0x00;  // the source's own trailer is not looked at either
+  run_reader(source, {60, 0, 0});
+  EXPECT_EQ(console.output(), "");
+  EXPECT_FALSE(run.source_invalid);
+}
+
+TEST_F(RetargetStage, ShortSourceEndsTheOutputWithoutATrailer) {
+  source.resize(1000);
+  EXPECT_EQ(run_reader(source).size(), 1000u);  // header for 16 bytes, then the bytes from position 17
+  source.resize(10);
+  EXPECT_EQ(run_reader(source).size(), 16u);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(RetargetStage, MissingSourceCreatesNoOutput) {
+  run.source_invalid = true;
+  status = retarget_otv_image(run, console, dir.file("fehlt.bin"), dir.file("tmp.bin"));
+  EXPECT_EQ(status, StageStatus::input_missing);
+  EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
+  EXPECT_FALSE(run.source_invalid);
+}
+
+TEST_F(RetargetStage, EmptySourceGivesAnEmptyOutput) {
+  const Bytes out = run_reader(Bytes{});
+  EXPECT_EQ(status, StageStatus::ok);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(file_exists(dir.file("tmp.bin")));
+}
+
+}  // namespace
+}  // namespace brovik::test

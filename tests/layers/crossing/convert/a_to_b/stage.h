@@ -1,0 +1,1 @@
+#include "convert/c_to_d/stage.h"  // another conversion
