@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
 #include <cstring>
 
@@ -35,16 +37,41 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
+// Writes the bytes; false when the channel cannot take them (a closed
+// pipe, a vanished terminal).
+bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t w = ::write(fd, data, size);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return;  // the console is gone; nothing sensible is left to do
+      return false;
     }
     data += w;
     size -= static_cast<std::size_t>(w);
   }
+  return true;
+}
+
+bool names_utf8(std::string_view charset) {
+  std::string lower;
+  for (const char c : charset) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == "utf-8" || lower == "utf8";
+}
+
+// The character set named by the locale variables, for when the locale they
+// name is not installed: the part of the first of LC_ALL, LC_CTYPE and LANG
+// that is set and not empty, after its "." and before an "@".
+bool environment_names_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view rest = name.substr(dot + 1);
+    return names_utf8(rest.substr(0, rest.find('@')));
+  }
+  return false;
 }
 
 }  // namespace
@@ -64,9 +91,12 @@ std::string cp1252_to_utf8(std::uint8_t byte) {
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd, int err_fd)
     : in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd) {
-  std::setlocale(LC_ALL, "");
-  const char* codeset = nl_langinfo(CODESET);
-  utf8_ = codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  if (std::setlocale(LC_ALL, "") != nullptr) {
+    const char* codeset = nl_langinfo(CODESET);
+    utf8_ = codeset != nullptr && names_utf8(codeset);
+  } else {
+    utf8_ = environment_names_utf8();
+  }
   terminal_ = isatty(out_fd_) == 1;
   out_.reserve(kOutputBuffer);
 }
@@ -85,8 +115,10 @@ void TerminalConsole::emit(std::string_view bytes) {
     const auto b = static_cast<std::uint8_t>(c);
     if (utf8_) {
       out_ += cp1252_to_utf8(b);
-    } else if (terminal_ && b < 0xA0) {
-      out_.push_back('?');  // C1 control codes on a Latin-1 terminal
+    } else if (b < 0xA0) {
+      // C1 control codes for an 8-bit terminal, also behind a pipe
+      // (| cat, | less -R): 0x9B would start a control sequence.
+      out_.push_back('?');
     } else {
       out_.push_back(c);
     }
@@ -101,7 +133,9 @@ void TerminalConsole::emit_clear() {
 
 void TerminalConsole::flush_output() {
   if (out_.empty()) return;
-  write_all(out_fd_, out_.data(), out_.size());
+  // Once the output cannot be written, nothing more is tried: the run goes
+  // on to its end and its exit status tells the result.
+  if (!output_closed_ && !write_all(out_fd_, out_.data(), out_.size())) output_closed_ = true;
   out_.clear();
 }
 
@@ -110,35 +144,43 @@ void TerminalConsole::error_line(std::string_view text) {
   std::string line;
   for (const char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x20) continue;
-    if (b >= 0x80 && utf8_) line += cp1252_to_utf8(b); else line.push_back(c);
+    if (b < 0x20 || b == 0x7F) continue;
+    if (b >= 0x80 && utf8_) line += cp1252_to_utf8(b);
+    else if (b >= 0x80 && b < 0xA0) line.push_back('?');
+    else line.push_back(c);
   }
   line.push_back('\n');
   write_all(err_fd_, line.data(), line.size());
 }
 
+// The bytes of a line are looked at once each, as they arrive: a line is
+// kept up to one byte more than the console keeps (so that a carriage
+// return before the line end can still be dropped), the rest is passed over.
 std::optional<std::string> TerminalConsole::raw_read_line() {
+  std::string line;
+  bool any = false;  // a byte of this line, or its line end, has arrived
   for (;;) {
-    const std::size_t nl = in_.find('\n', in_begin_);
-    if (nl != std::string::npos) {
-      std::string line = in_.substr(in_begin_, nl - in_begin_);
-      in_begin_ = nl + 1;
-      return line;
-    }
-    if (in_eof_) {
-      if (in_begin_ >= in_.size()) return std::nullopt;
-      std::string line = in_.substr(in_begin_);
-      in_begin_ = in_.size();
-      return line;
-    }
-    if (in_begin_ > 0) {
-      in_.erase(0, in_begin_);
+    if (in_begin_ == in_.size()) {
+      if (in_eof_) return any ? std::optional<std::string>(std::move(line)) : std::nullopt;
+      in_.resize(kInputChunk);
+      ssize_t r;
+      do r = ::read(in_fd_, in_.data(), in_.size()); while (r < 0 && errno == EINTR);
+      in_.resize(r > 0 ? static_cast<std::size_t>(r) : 0);
       in_begin_ = 0;
+      if (r <= 0) in_eof_ = true;
+      continue;
     }
-    char buf[4096];
-    const ssize_t r = ::read(in_fd_, buf, sizeof buf);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) in_eof_ = true; else in_.append(buf, static_cast<std::size_t>(r));
+    any = true;
+    const char* begin = in_.data() + in_begin_;
+    const std::size_t left = in_.size() - in_begin_;
+    const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', left));
+    const std::size_t taken = nl != nullptr ? static_cast<std::size_t>(nl - begin) : left;
+    if (line.size() < kLineKept) line.append(begin, std::min(taken, kLineKept - line.size()));
+    in_begin_ += taken;
+    if (nl != nullptr) {
+      ++in_begin_;
+      return line;
+    }
   }
 }
 

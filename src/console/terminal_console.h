@@ -1,8 +1,10 @@
 // The console on the process's standard streams.
 //
 // With a UTF-8 locale the shown Windows-1252 characters are converted to
-// UTF-8; otherwise they go out as they are, except that on a terminal the
-// bytes 0x80-0x9F show as "?" (on Latin-1 terminals they are control codes).
+// UTF-8; otherwise they go out as they are, except the bytes 0x80-0x9F,
+// which show as "?" (on an 8-bit terminal they are control codes, also when
+// the output reaches it through a pipe). A locale that is named but not
+// installed is taken by the character set its name gives ("de_DE.UTF-8").
 // A clear is ESC [H ESC [2J on a terminal and a form feed otherwise. Output
 // is buffered and flushed before every read and at the end.
 #pragma once
@@ -23,6 +25,8 @@ class TerminalConsole final : public Console {
 
   bool utf8() const { return utf8_; }
   bool is_terminal() const { return terminal_; }
+  // True once a write of the output failed; later output is dropped.
+  bool output_closed() const { return output_closed_; }
 
  protected:
   void emit(std::string_view bytes) override;
@@ -34,7 +38,11 @@ class TerminalConsole final : public Console {
   int in_fd_, out_fd_, err_fd_;
   bool utf8_ = false;
   bool terminal_ = false;
+  bool output_closed_ = false;
   std::string out_;
+  // Typed input read but not yet taken: in_[in_begin_..].
+  static constexpr std::size_t kInputChunk = 4096;
+  static constexpr std::size_t kLineKept = kConsoleLineLimit + 1;
   std::string in_;
   std::size_t in_begin_ = 0;
   bool in_eof_ = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -52,14 +53,108 @@ TEST(TerminalConsole, Utf8LocaleShowsUmlautsAndTheDegreeSign) {
   EXPECT_EQ(p.drain(), "w\xC3\xA4hlen 19,2\xC2\xB0" "E \xE2\x82\xAC?");
 }
 
-TEST(TerminalConsole, PlainLocaleOnAPipePassesTheBytesAsTheyAre) {
+TEST(TerminalConsole, PlainLocaleOnAPipePassesLatin1BytesButShowsC1BytesAsQuestionMarks) {
   PipeConsole p("C");
   ASSERT_FALSE(p.console().utf8());
   ASSERT_FALSE(p.console().is_terminal());
-  p.console().text("\xE4\x9B");
+  // 0x9B "2J" would clear an 8-bit terminal that reads the pipe.
+  p.console().text("\xE4\x9B" "2J \x80\x9F\xA0\xFF");
   p.console().clear();
   p.console().flush();
-  EXPECT_EQ(p.drain(), "\xE4\x9B\x0c");  // a clear is one form feed off a terminal
+  EXPECT_EQ(p.drain(), "\xE4?2J ??\xA0\xFF\x0c");  // a clear is one form feed off a terminal
+}
+
+TEST(TerminalConsole, ErrorLineOfAPlainLocaleShowsC1BytesAsQuestionMarks) {
+  PipeConsole p("C");
+  p.console().error_line("A\x9B" "B\xFC\x1b");
+  EXPECT_EQ(p.drain(2), "A?B\xFC\n");
+}
+
+// The locale variables name a locale; when it is not installed the
+// character set is taken from the name of the first variable that is set.
+TEST(TerminalConsole, ALocaleThatIsNotInstalledIsTakenByTheCharacterSetItsNameGives) {
+  struct Case {
+    const char *lc_all, *lc_ctype, *lang;
+    bool utf8;
+  } cases[] = {
+      {"xx_YY.UTF-8", nullptr, nullptr, true},
+      {"xx_YY.utf8", nullptr, nullptr, true},
+      {"xx_YY.Utf-8@euro", nullptr, nullptr, true},
+      {"xx_YY.ISO-8859-1", nullptr, "xx_YY.UTF-8", false},
+      {"", "xx_YY.UTF-8", nullptr, true},
+      {"", "", "xx_YY.UTF8", true},
+      {nullptr, nullptr, "xx_YY", false},
+      {nullptr, nullptr, "xx_YY@UTF-8", false},
+      {nullptr, nullptr, nullptr, false},
+  };
+  const auto set = [](const char* var, const char* value) {
+    if (value == nullptr) unsetenv(var); else setenv(var, value, 1);
+  };
+  for (const Case& c : cases) {
+    set("LC_ALL", c.lc_all);
+    set("LC_CTYPE", c.lc_ctype);
+    set("LANG", c.lang);
+    TerminalConsole console(-1, -1, -1);
+    EXPECT_EQ(console.utf8(), c.utf8) << (c.lc_all ? c.lc_all : "-") << " " << (c.lc_ctype ? c.lc_ctype : "-")
+                                      << " " << (c.lang ? c.lang : "-");
+  }
+  unsetenv("LC_CTYPE");
+  unsetenv("LANG");
+  setenv("LC_ALL", "C", 1);
+}
+
+// Typed input from a file, so that it may be larger than a pipe holds.
+class FileConsole {
+ public:
+  explicit FileConsole(const std::string& typed) {
+    char name[] = "/tmp/brovik-typed-XXXXXX";
+    fd_ = mkstemp(name);
+    unlink(name);
+    EXPECT_EQ(write(fd_, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    lseek(fd_, 0, SEEK_SET);
+    setenv("LC_ALL", "C", 1);
+    console_ = std::make_unique<TerminalConsole>(fd_, -1, -1);
+  }
+  ~FileConsole() { close(fd_); }
+  TerminalConsole& console() { return *console_; }
+
+ private:
+  int fd_ = -1;
+  std::unique_ptr<TerminalConsole> console_;
+};
+
+TEST(TerminalConsole, ALongLineKeeps126CharactersAndTheNextLineFollowsIt) {
+  const std::string longer(3 * 1024 * 1024 + 17, 'x');
+  FileConsole f(longer + "\n" + std::string(126, 'y') + "\r\n" + std::string(127, 'z') + "\r\nlast");
+  EXPECT_EQ(f.console().read_line(), std::string(126, 'x'));
+  EXPECT_EQ(f.console().read_line(), std::string(126, 'y'));  // the carriage return dropped
+  EXPECT_EQ(f.console().read_line(), std::string(126, 'z'));
+  EXPECT_EQ(f.console().read_line(), "last");  // a last line without a line end
+  EXPECT_EQ(f.console().read_line(), std::nullopt);
+}
+
+TEST(TerminalConsole, AnEmptyLastLineAndTheEndOfInputDiffer) {
+  FileConsole f("a\n\n");
+  EXPECT_EQ(f.console().read_line(), "a");
+  EXPECT_EQ(f.console().read_line(), "");
+  EXPECT_EQ(f.console().read_line(), std::nullopt);
+}
+
+TEST(TerminalConsole, OutputThatCannotBeWrittenIsDroppedFromThenOn) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);  // nobody reads: a write fails with EPIPE (SIGPIPE ignored)
+  const auto old = std::signal(SIGPIPE, SIG_IGN);
+  setenv("LC_ALL", "C", 1);
+  TerminalConsole console(-1, out[1], -1);
+  console.line("lost");
+  console.flush();
+  EXPECT_TRUE(console.output_closed());
+  console.line("also lost");
+  console.flush();
+  EXPECT_TRUE(console.output_closed());
+  close(out[1]);
+  std::signal(SIGPIPE, old);
 }
 
 TEST(TerminalConsole, OutputIsBufferedAndFlushedBeforeEveryRead) {
