@@ -22,15 +22,16 @@ namespace {
 
 class PseudoTerminal {
  public:
-  // Starts brovik in `dir` on a fresh 80x25 pseudo-terminal, LANG=C.UTF-8.
-  explicit PseudoTerminal(const std::string& dir) {
+  // Starts brovik in `dir` on a fresh 80x25 pseudo-terminal, with the
+  // locale variable given (LANG=C.UTF-8 by default).
+  explicit PseudoTerminal(const std::string& dir, const std::string& locale = "LANG=C.UTF-8") {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(127);
-      std::vector<std::string> vars = {"LANG=C.UTF-8", "TERM=xterm", "PATH=/usr/bin:/bin"};
+      std::vector<std::string> vars = {locale, "TERM=xterm", "PATH=/usr/bin:/bin"};
       std::vector<char*> envp;
       for (auto& v : vars) envp.push_back(v.data());
       envp.push_back(nullptr);
@@ -132,6 +133,25 @@ TEST(Terminal, ShowsUtf8TextsClearsTheScreenAndLetsTheLineDisciplineEchoAndEditA
   const std::string tail = target_prompt + "19\b \b\b \b0\r\n\r\n        end\r\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+}
+
+TEST(Terminal, APlainLocaleShowsTheTextsInWindows1252) {
+  TempDir dir;
+  PseudoTerminal term(dir.path(), "LC_ALL=C");
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_for("\r\n Enter -> ")) << term.shown();
+  term.type("2\r");
+  ASSERT_TRUE(term.wait_for("\r\n   Enter -> ")) << term.shown();
+  term.type("0\r");
+  term.wait_for_close();
+  EXPECT_EQ(term.exit_code(), 0);
+  const std::string& out = term.shown();
+  EXPECT_NE(out.find(" Boxen von Galaxis (Matrix / McZap / Action) in eine *.bin File f\xFCr den\r\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\r\n  Ziel Format w\xE4hlen:\r\n"), std::string::npos) << out;
+  EXPECT_EQ(occurrences(out, "\x1b[H\x1b[2J"), 1u);
+  EXPECT_EQ(out.find("\xC3"), std::string::npos);  // nothing converted to UTF-8
 }
 
 }  // namespace
