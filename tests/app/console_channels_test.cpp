@@ -66,6 +66,13 @@ TEST(ConsoleChannels, AServiceNameWithC1BytesReachesAPlainLocaleOutputAsQuestion
   EXPECT_EQ(r.out.find('\x9B'), std::string::npos);
 }
 
+TEST(ConsoleChannels, TheLocaleATestSetsWinsOverTheRunnersDefault) {
+  TempDir dir;
+  const RunResult r = run_brovik(dir.path(), "1\n0\n", {"LC_ALL=C.UTF-8"});
+  EXPECT_NE(r.out.find(" Quell Format w\xC3\xA4hlen:\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(r.timed_out);
+}
+
 // Runs the program with its output read for `keep` bytes and then closed
 // (as `| head -c keep` does); returns its exit status.
 int run_with_output_closed_after(const std::string& dir, const std::string& typed, std::size_t keep) {

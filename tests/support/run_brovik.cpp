@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
 namespace brovik::test {
+
+namespace {
+constexpr std::chrono::seconds kTimeLimit{60};
+}  // namespace
 
 std::string brovik_binary() { return BROVIK_BINARY; }
 
@@ -19,13 +24,25 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
+    // The program starts as a shell would start it: default dispositions
+    // (this runner ignores SIGPIPE) and no blocked signals.
+    for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<std::string> vars = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
-    vars.insert(vars.end(), env.begin(), env.end());
+    // The test's own variables win over the defaults.
+    std::vector<std::string> vars = env;
+    for (const std::string def : {"LC_ALL=C", "PATH=/usr/bin:/bin"}) {
+      const std::string name = def.substr(0, def.find('=') + 1);
+      bool set = false;
+      for (const std::string& v : env) set = set || v.rfind(name, 0) == 0;
+      if (!set) vars.push_back(def);
+    }
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
@@ -47,6 +64,8 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
   }
   bool out_open = true, err_open = true;
   char buf[65536];
+  // A program that hangs is killed after the runner's own time limit.
+  const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
@@ -54,7 +73,12 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
     if (out_open) { fds[n] = {out_pipe[0], POLLIN, 0}; out_i = n++; }
     if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_i = n++; }
     if (in_open) { fds[n] = {in_pipe[1], POLLOUT, 0}; in_i = n++; }
-    if (poll(fds, static_cast<nfds_t>(n), 60000) <= 0) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count())) <= 0) {
+      kill(pid, SIGKILL);
+      result.timed_out = true;
+      break;
+    }
     if (in_i >= 0 && (fds[in_i].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t w = write(in_pipe[1], typed.data() + written, typed.size() - written);
       if (w > 0) written += static_cast<std::size_t>(w);
