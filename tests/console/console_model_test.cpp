@@ -14,6 +14,14 @@ TEST(ConsoleModel, ALineWrapsBeforeThe81stCharacter) {
   EXPECT_EQ(c.column(), 5);
 }
 
+TEST(ConsoleModel, APathDropsControlBytesAndCountsAUtf8CharacterAsOneColumn) {
+  RecordingConsole c;
+  c.text(std::string(70, '.'));
+  c.path("/usr/\x1b[2J/share/S\xC3\xBC" "d");
+  EXPECT_EQ(c.output(), std::string(70, '.') + "/usr/[2J/s\nhare/S\xC3\xBC" "d");
+  EXPECT_EQ(c.column(), 8);
+}
+
 TEST(ConsoleModel, EightyCharactersAndALineEndGiveNoExtraLine) {
   RecordingConsole c;
   c.line(std::string(80, 'b'));
