@@ -86,14 +86,8 @@ inline constexpr std::uint8_t kPolarisationHorizontal = 0x08;
 inline constexpr std::uint8_t kPolarisationVertical = 0x0A;
 inline constexpr std::uint8_t kContinuationMore = 0x02;
 inline constexpr std::uint8_t kContinuationLast = 0x00;
-// Satellite codes with an orbital position of their own.
-inline constexpr std::uint8_t kSatCodeHotbird = 1;      // Hotbird 13°E
-inline constexpr std::uint8_t kSatCodeAstra = 2;        // Astra 19,2°E
-inline constexpr std::uint8_t kSatCodeKopernikus = 17;  // Kopernikus 23,5°E
-inline constexpr std::uint8_t kSatCodeTurksat = 23;     // Türksat 42°E
-inline constexpr std::uint8_t kOrbitalAstraHigh = 0x01, kOrbitalAstraLow = 0x92;            // 019,2
-inline constexpr std::uint8_t kOrbitalHotbirdHigh = 0x01, kOrbitalHotbirdLow = 0x30;        // 013,0
-inline constexpr std::uint8_t kOrbitalKopernikusHigh = 0x02, kOrbitalKopernikusLow = 0x35;  // 023,5
+// The satellite codes and the orbital positions written for them are in
+// satellites.h.
 
 // ---- Satellite table (from "Default.bin") ------------------------------
 inline constexpr std::int32_t kSatelliteTableOffset = 98352;

@@ -11,6 +11,7 @@
 #include "io/source_walk.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
+#include "formats/satellites.h"
 
 namespace brovik {
 
@@ -115,13 +116,9 @@ class TransponderTable {
   // One 20-byte PID record, listed as frequency, polarisation, symbol rate
   // and satellite.
   void convert(const OtvTransponderRecord& record) {
-    const std::uint8_t code = record[kFieldSatelliteCode];
-    std::uint8_t index = pid::kSatIndexAny;
-    std::string_view listing = pid::kUnknownSatelliteListing;
-    if (code < pid::kSatelliteCodes.size()) {
-      index = pid::kSatelliteCodes[code].index;
-      listing = pid::kSatelliteCodes[code].listing;
-    }
+    // A code without a satellite of its own stands for "any satellite".
+    const sat::Satellite* satellite = sat::satellite_of_code(record[kFieldSatelliteCode]);
+    const std::uint8_t index = satellite != nullptr ? satellite->index : sat::kAnyIndex;
     const std::uint32_t frequency = bcd8_at(record, kFieldFrequency);
     const std::uint32_t symbol_rate = bcd8_at(record, kFieldSymbolRate);
 
@@ -137,7 +134,8 @@ class TransponderTable {
       polarisation = pid::kPolarisationVertical;
       line_ += kVerticalText;
     }
-    line_ += listing;
+    line_ += satellite != nullptr ? satellite->name : sat::kAnyListing;
+    line_ += kSeparator;
     console_.line(line_);
 
     std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
@@ -152,7 +150,7 @@ class TransponderTable {
     r[pid::kTpPolarisationField] = polarisation;
     r[pid::kTpSatelliteIndexField] = index;
     put_record(out_, r);
-    if (index == pid::kSatIndexAstra) astra_ = true;
+    if (index == sat::kAstraIndex) astra_ = true;
   }
 
   // Pads the transponder table so that the count fields follow at their offset.

@@ -11,6 +11,7 @@
 #include "io/source_walk.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
+#include "formats/satellites.h"
 #include "run/chain.h"
 #include "run/file_names.h"
 
@@ -55,36 +56,30 @@ TargetShape shape_for(const RunState& run) {
   return shape;
 }
 
-// The PID satellite index as an OTV satellite code; indexes without a code
-// of their own keep their number.
+// The PID satellite index as an OTV satellite code: the satellites the
+// builder knows by name get their code, every other index is written as
+// the code of the same number.
 std::uint8_t satellite_code(std::uint8_t index) {
-  switch (index) {
-    case pid::kSatIndexTurksat1C: return otv::kSatCodeTurksat;
-    case pid::kSatIndexAstra: return otv::kSatCodeAstra;
-    case pid::kSatIndexHotbird: return otv::kSatCodeHotbird;
-    case pid::kSatIndexKopernikus3: return otv::kSatCodeKopernikus;
-    default: return index;
-  }
+  const sat::Satellite* satellite = sat::satellite_of_index(index);
+  return satellite != nullptr && !satellite->builder_name.empty() ? satellite->code : index;
+}
+
+// The satellite the builder knows by name under a code; nullptr when none.
+const sat::Satellite* known_satellite(std::uint8_t code) {
+  const sat::Satellite* satellite = sat::satellite_of_code(code);
+  return satellite != nullptr && !satellite->builder_name.empty() ? satellite : nullptr;
 }
 
 std::string_view satellite_listing(std::uint8_t code) {
-  switch (code) {
-    case otv::kSatCodeAstra: return "Astra 19,2\xB0" "E";
-    case otv::kSatCodeHotbird: return "Hotbird 13\xB0" "E";
-    case otv::kSatCodeKopernikus: return "Kopernikus 23,5\xB0" "E";
-    case otv::kSatCodeTurksat: return "T\xFCrksat 42\xB0" "E";
-    default: return "belibig";
-  }
+  const sat::Satellite* satellite = known_satellite(code);
+  return satellite != nullptr ? satellite->builder_name : sat::kAnyListing;
 }
 
 // Orbital position bytes (four BCD digits, tenths of a degree) of a code.
 std::array<std::uint8_t, 2> orbital_position(std::uint8_t code) {
-  switch (code) {
-    case otv::kSatCodeAstra: return {otv::kOrbitalAstraHigh, otv::kOrbitalAstraLow};
-    case otv::kSatCodeHotbird: return {otv::kOrbitalHotbirdHigh, otv::kOrbitalHotbirdLow};
-    case otv::kSatCodeKopernikus: return {otv::kOrbitalKopernikusHigh, otv::kOrbitalKopernikusLow};
-    default: return {0x00, 0x00};
-  }
+  const sat::Satellite* satellite = known_satellite(code);
+  const std::uint16_t orbital = satellite != nullptr ? satellite->orbital : 0;
+  return {high_byte(orbital), low_byte(orbital)};
 }
 
 constexpr std::int32_t kMaxTransponders = pid::kTransponderSlots;  // 400
