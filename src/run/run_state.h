@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "run/otv_target.h"
+
 namespace brovik {
 
 // ---- Values of the run selections --------------------------------------------
@@ -66,6 +68,9 @@ struct RunState {
   std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
   std::string source_name;         // typed at the chain's prompt, as typed
   bool source_invalid = false;     // raised by a chain's first stage
+
+  // The OTV image of an OTV-writing chain, filled by the chain.
+  OtvTarget otv_target;
 
   // 1-based position of the unit the current stage has just read.
   std::int32_t file_pos = 0;

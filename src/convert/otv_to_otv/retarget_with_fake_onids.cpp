@@ -1,6 +1,7 @@
 // The FakeONID reader: one walk over an ordinary OTV source that lists the
 // transponder table and gives transponders without a usable network id (or
 // with one shared by several transponders) a substitute ONID.
+#include <algorithm>
 #include <array>
 
 #include "io/coding.h"
@@ -15,13 +16,10 @@ namespace {
 
 using namespace retarget;
 
-bool later_layout(const RunState& run) { return run.layout_rev == kLayoutLater; }
-
-
 // The substitution state of one walk.
 struct FakeOnids {
   std::uint32_t next_fake_onid = kFirstFakeOnid;
-  std::array<std::uint32_t, kRepeatPairCount> pair_repeat_count{};
+  std::array<std::uint32_t, kRepeatPairs.size()> pair_repeat_count{};
 
   void announce(RunState& run, Console& console, std::uint16_t onid) {
     ++run.tally.fake_onid_count;
@@ -36,8 +34,8 @@ struct FakeOnids {
   }
 
   // The first transponder with a pair keeps its ONID; the k-th gets ONID - (k - 1).
-  void repeat(RunState& run, Console& console, std::uint16_t& onid, int pair) {
-    std::uint32_t& seen = pair_repeat_count[static_cast<std::size_t>(pair)];
+  void repeat(RunState& run, Console& console, std::uint16_t& onid, std::size_t pair) {
+    std::uint32_t& seen = pair_repeat_count[pair];
     if (seen > 0) {
       onid = static_cast<std::uint16_t>(onid - seen);
       ++next_fake_onid;
@@ -47,12 +45,11 @@ struct FakeOnids {
   }
 
   void apply_rules(RunState& run, Console& console, std::uint16_t& onid, std::uint16_t tsid) {
-    const bool tsid_low = tsid == 0 || tsid == 1;
-    if ((onid == kOnidNone || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
-    if ((onid == kOnidOne || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
-    if ((onid == kOnidNone || onid == kOnidOne || onid == kOnid177) && tsid == kTsid176)
-      substitute(run, console, onid);
-    for (int k = 0; k < kRepeatPairCount; ++k)
+    for (const SubstituteRule& rule : kSubstituteRules) {
+      const bool listed = std::find(rule.onids.begin(), rule.onids.end(), onid) != rule.onids.end();
+      if (listed && tsid >= rule.tsid_first && tsid <= rule.tsid_last) substitute(run, console, onid);
+    }
+    for (std::size_t k = 0; k < kRepeatPairs.size(); ++k)
       if (onid == kRepeatPairs[k].onid && tsid == kRepeatPairs[k].tsid) repeat(run, console, onid, k);
   }
 };
@@ -108,11 +105,6 @@ void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStr
   }
 }
 
-static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos, "the checked header byte");
-static_assert(kFakeRecordsLastPos < kLaterDropFirstPos, "the transponder records lie before the dropped range");
-static_assert(kLaterDropLastPos < kCountBlockFirstPos, "the dropped range lies before the count block");
-static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
-
 }  // namespace
 
 // The walk goes region by region: the header positions, the service
@@ -131,7 +123,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
     const std::uint8_t b = walk.in.get();
-    if (walk.pos == kHeaderPos) write_target_header(out, run);
+    if (walk.pos == kHeaderPos) write_target_header(out, run.otv_target);
     if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
       console.line("  Fehler=2");
@@ -144,13 +136,15 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   walk.copy_to(out, kFakeRecordsFirstPos - 1);
   walk_transponders(walk, run, console, out);
-  if (later_layout(run)) {
-    walk.copy_to(out, kLaterDropFirstPos - 1);
-    walk.skip_to(kLaterDropLastPos);
+  const OtvTarget& target = run.otv_target;
+  if (target.cut_size > 0) {
+    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
+    walk.skip_to(target.cut_offset + target.cut_size);
   }
+  walk.copy_to(out, kCountBlockFirstPos - 1);
   copy_count_block(walk, out, run.tally, Bouquets::not_taken);
 
-  replace_trailer(walk, out, run);
+  replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       run.source_invalid = true;

@@ -19,43 +19,6 @@ namespace brovik {
 
 namespace {
 
-// Where the images of the targets differ.
-struct TargetShape {
-  std::uint8_t length_low;       // header offset 5
-  std::uint8_t model;            // header offset 7
-  std::int32_t further_size;     // zero area after the satellite table
-  std::int32_t trailer_padding;  // zero bytes between the count block and the trailer
-  otv::TrailerFormat format;     // trailer format bytes
-};
-
-TargetShape shape_for(const RunState& run) {
-  TargetShape shape{otv::kLengthLowStandard, otv::kModelMatrix, otv::kFurtherSettingsSize, 0, otv::kFormatMatrix};
-  switch (run.target_code) {
-    case kTargetMcZap: shape.model = otv::kModelMcZap; break;
-    case kTargetJstv:
-      shape.model = otv::kModelAlt;
-      shape.format = otv::kFormatJstv;
-      break;
-    case kTargetConaxGsx:
-      // The Conax / SX size, whatever layout_rev says.
-      shape.length_low = otv::kLengthLowConax;
-      shape.trailer_padding = otv::kConaxTrailerPadding;
-      shape.format = otv::kFormatConax;
-      return shape;
-    default: break;
-  }
-  if (run.layout_rev == 1) {
-    // The later layout lacks the 48 bytes before the count block, so the
-    // finishing stages, which cut the image to the later length, keep the
-    // count block and the trailer.
-    shape.length_low = otv::kLengthLowLater;
-    shape.further_size = otv::kLaterFurtherSettingsSize;
-    if (run.target_code == kTargetMatrix67) shape.format = otv::kFormatLaterMatrix67;
-    if (run.target_code == kTargetJstv) shape.format = otv::kFormatLaterJstv;
-  }
-  return shape;
-}
-
 // The PID satellite index as an OTV satellite code: the satellites the
 // builder knows by name get their code, every other index is written as
 // the code of the same number.
@@ -104,7 +67,7 @@ using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSiz
 class OtvFromPid {
  public:
   OtvFromPid(RunState& run, Console& console, ByteStream& out)
-      : run_(run), console_(console), out_(out), shape_(shape_for(run)) {}
+      : run_(run), console_(console), out_(out), target_(run.otv_target) {}
 
   // Header, counts and service table; stops at the first failed check.
   void first_walk(ByteStream& in);
@@ -144,7 +107,7 @@ class OtvFromPid {
   RunState& run_;
   Console& console_;
   ByteStream& out_;
-  const TargetShape shape_;
+  const OtvTarget& target_;
 
   // The source's counts: transponders T, services M and TV list N.
   std::uint16_t transponders_ = 0;
@@ -166,8 +129,8 @@ std::uint8_t OtvFromPid::header_byte(std::int32_t offset, std::uint8_t b) const 
     case otv::kLengthOffset: return otv::kLengthByte2;
     case otv::kLengthOffset + 1: return otv::kLengthByte3;
     case otv::kLengthOffset + 2: return otv::kLengthByte4;
-    case otv::kLengthLowOffset: return shape_.length_low;
-    case otv::kModelOffset: return shape_.model;
+    case otv::kLengthLowOffset: return target_.length_low;
+    case otv::kModelOffset: return target_.model;
     case otv::kModelOffset + 1:  // offsets 8, 9: zero
     case otv::kModelOffset + 2: return 0x00;
     default: return b;  // offsets 0, 1, 6 and 10-15 come from the source
@@ -331,7 +294,8 @@ void OtvFromPid::end_of_transponders() {
   heading("   Sat-Default-Liste:");
   out_.put_zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
   copy_template();
-  out_.put_zeros(shape_.further_size);
+  // The later layout lacks bytes of this zero area.
+  out_.put_zeros(otv::kFurtherSettingsSize - target_.cut_size);
 
   const Tally& t = run_.tally;
   out_.put(t.tv_list_count.high);
@@ -345,12 +309,12 @@ void OtvFromPid::end_of_transponders() {
   out_.put(t.service_count.low);
   out_.put_be16(0);  // bouquets
   out_.put_be16(otv::kBuiltSatelliteCount);
-  out_.put_zeros(shape_.trailer_padding);
+  out_.put_zeros(target_.trailer_padding);
   for (const std::uint8_t byte : otv::kTrailerMagic) out_.put(byte);
-  out_.put(shape_.format.f1);
-  out_.put(shape_.format.f2);
+  out_.put(target_.format_f1);
+  out_.put(target_.format_f2);
   out_.put(otv::kTrailerSpace);
-  out_.put(shape_.format.f3);
+  out_.put(target_.format_f3);
   out_.put_be16(0);
   out_.put_be16(0);  // the WordCheck slot
 }
