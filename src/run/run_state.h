@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -42,21 +43,30 @@ struct Count16 {
   std::int16_t value() const { return static_cast<std::int16_t>(static_cast<std::uint16_t>(high * 256u + low)); }
 };
 
+// The number of counters a chain can keep of its own.
+inline constexpr std::size_t kChainCounters = 5;
+
 struct Tally {
+  // The counts of the image, as the chains' first stages find them.
   Count16 transponder_count;
   Count16 service_count;
   Count16 tv_list_count;
   Count16 radio_list_count;
   Count16 bouquet_count;
   Count16 satellite_count;
-  std::int32_t fake_onid_count = 0;
-  // Index 0 counts service type 1, ..., index 3 type 4.
-  std::array<std::int16_t, 4> service_type_count{};
-  std::int16_t astra_tv_count = 0;
-  std::int16_t dbox_tv_count = 0;
-  std::int16_t dbox_radio_count = 0;
-  std::int16_t dbox_nvod_count = 0;
-  std::int16_t dbox_service_count = 0;
+
+  // Counters that one chain keeps for its report. Each conversion names the
+  // ones it uses with an enum of its own (0, 1, ...) and says how its report
+  // shows them.
+  std::array<std::int32_t, kChainCounters> chain_counts{};
+  template <typename Name>
+  std::int32_t& count(Name name) {
+    return chain_counts[static_cast<std::size_t>(name)];
+  }
+  template <typename Name>
+  std::int32_t count(Name name) const {
+    return chain_counts[static_cast<std::size_t>(name)];
+  }
 };
 
 struct RunState {

@@ -2,7 +2,7 @@
 
 #include "convert/otv_to_otv/reader_chain.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "run/reports.h"
+#include "convert/otv_to_otv/report.h"
 
 namespace brovik {
 

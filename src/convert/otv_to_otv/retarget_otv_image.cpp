@@ -7,6 +7,7 @@
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/retarget_stages.h"
+#include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/target_shape.h"
 
 namespace brovik {
@@ -24,7 +25,7 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
     const std::uint8_t b = walk.in.get();
     if (pos == kSignaturePos && b != otv::kSignature1) {
       run.source_invalid = true;
-      console.line("  fehler=1");
+      console.line(fault_line(RetargetSourceFault::signature));
     }
     if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
@@ -32,7 +33,7 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
         run.source_invalid = false;
         console.line("   Quelle: Matrix S embedded Conax / SX");
       } else {
-        console.line("  fehler=2");
+        console.line(fault_line(RetargetSourceFault::length_byte));
       }
     }
     if (pos == kHeaderPos) write_target_header(out, target);
@@ -91,7 +92,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
     if (b != kMarker) {
       // A Conax / GSX target takes a blank marker, and the source counts as valid.
       run.source_invalid = !(run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank);
-      if (run.source_invalid) console.line("  fehler=4");
+      if (run.source_invalid) console.line(fault_line(RetargetSourceFault::marker));
     }
   }
   walk.skip_to(walk.last);

@@ -7,7 +7,9 @@
 #include "io/coding.h"
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/retarget_stages.h"
+#include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/target_shape.h"
 
 namespace brovik {
@@ -22,7 +24,7 @@ struct FakeOnids {
   std::array<std::uint32_t, kRepeatPairs.size()> pair_repeat_count{};
 
   void announce(RunState& run, Console& console, std::uint16_t onid) {
-    ++run.tally.fake_onid_count;
+    ++run.tally.count(FakeOnidCount::fake_onids);
     console.text(" <- FakeONID=");
     console.number(onid);
   }
@@ -114,7 +116,7 @@ void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStr
 StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
                                      const std::string& output) {
   run.source_invalid = false;
-  run.tally.fake_onid_count = 0;
+  run.tally.count(FakeOnidCount::fake_onids) = 0;
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
@@ -126,7 +128,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     if (walk.pos == kHeaderPos) write_target_header(out, run.otv_target);
     if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
-      console.line("  Fehler=2");
+      console.line(fault_line(FakeOnidSourceFault::length_byte));
       ++walk.pos;
       walk.run_out();
       run.file_pos = walk.pos;
@@ -148,7 +150,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       run.source_invalid = true;
-      console.line("  Fehler=3");
+      console.line(fault_line(FakeOnidSourceFault::marker));
       walk.run_out();
     }
   }

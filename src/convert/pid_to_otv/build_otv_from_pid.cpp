@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/line_text.h"
+#include "convert/pid_to_otv/source_faults.h"
 #include "io/coding.h"
 #include "io/source_walk.h"
 #include "formats/otv_layout.h"
@@ -75,8 +76,8 @@ class OtvFromPid {
   void second_walk(ByteStream& in);
 
  private:
-  void fail(std::string_view line) {
-    console_.line(line);
+  void fail(PidSourceFault fault) {
+    console_.line(fault_line(fault));
     run_.source_invalid = true;
   }
   // A built record, two bytes a call (records have an even size).
@@ -119,9 +120,9 @@ class OtvFromPid {
 };
 
 void OtvFromPid::signature_byte(std::int32_t offset, std::uint8_t b) {
-  if (offset == pid::kSignature1Offset && b != pid::kSignature1) fail("  fehler=1");
-  if (offset == pid::kLengthLowOffset && b != pid::kLengthLow) fail("  fehler=2");
-  if (offset == pid::kModelOffset && b != pid::kModel) fail("  fehler=3");
+  if (offset == pid::kSignature1Offset && b != pid::kSignature1) fail(PidSourceFault::signature);
+  if (offset == pid::kLengthLowOffset && b != pid::kLengthLow) fail(PidSourceFault::length_byte);
+  if (offset == pid::kModelOffset && b != pid::kModel) fail(PidSourceFault::model_byte);
 }
 
 std::uint8_t OtvFromPid::header_byte(std::int32_t offset, std::uint8_t b) const {
@@ -144,13 +145,13 @@ void OtvFromPid::count_byte(std::int32_t offset, std::uint8_t b) {
     case pid::kTransponderCountOffset + 1:
       t.transponder_count.low = b;
       transponders_ = be16(t.transponder_count.high, b);
-      if (transponders_ > kMaxTransponders) fail("  fehler=4 (mehr als 400 Transponder)");
+      if (transponders_ > kMaxTransponders) fail(PidSourceFault::too_many_transponders);
       break;
     case pid::kServiceCountOffset: t.service_count.high = b; break;
     case pid::kServiceCountOffset + 1:
       t.service_count.low = b;
       services_ = be16(t.service_count.high, b);
-      if (services_ > kMaxServices) fail("  fehler=5 (mehr als 2000 Services)");
+      if (services_ > kMaxServices) fail(PidSourceFault::too_many_services);
       break;
     case pid::kTvListCountOffset: t.tv_list_count.high = b; break;
     case pid::kTvListCountOffset + 1:

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "convert/pid_to_otv/build_otv_from_pid.h"
+#include "convert/pid_to_otv/report.h"
 #include "formats/otv_checks.h"
 #include "formats/otv_target_description.h"
 #include "run/chain.h"
 #include "run/file_names.h"
-#include "run/reports.h"
 
 namespace brovik {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/recording_console.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "formats/otv_target_description.h"
@@ -60,7 +61,7 @@ TEST_F(FakeOnidStage, MissingNetworkIdOfTheFirstTransponderBecomesTheFirstFakeOn
   const Bytes out = run_reader(source);
   EXPECT_EQ(status, StageStatus::ok);
   EXPECT_EQ(console.output(), "   ONID=0, TSID=1  <- FakeONID=5555");
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
   ASSERT_EQ(out.size(), 115420u);
   EXPECT_EQ(onid_of(out, 0), 5555);
   // Everything else of the body is the source's.
@@ -81,7 +82,7 @@ TEST_F(FakeOnidStage, RepeatedPairsGetDescendingOnidsAndUseUpFakeOnids) {
   EXPECT_EQ(onid_of(out, 1), 61440);
   EXPECT_EQ(onid_of(out, 2), 61439);
   EXPECT_EQ(onid_of(out, 3), 5557);
-  EXPECT_EQ(run.tally.fake_onid_count, 3);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 3);
 }
 
 TEST_F(FakeOnidStage, EachRepeatedPairHasItsOwnCounter) {
@@ -89,7 +90,7 @@ TEST_F(FakeOnidStage, EachRepeatedPairHasItsOwnCounter) {
                                             {0xF001, 10002}, {133, 1}}));
   const std::uint16_t expected[] = {133, 0xF001, 132, 0xF001, 0xF000, 0xF001, 131};
   for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(onid_of(out, k), expected[k]) << "record " << k;
-  EXPECT_EQ(run.tally.fake_onid_count, 3);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 3);
 }
 
 struct RuleCase {
@@ -109,7 +110,7 @@ TEST_P(FakeOnidRules, FirstTransponderIsSubstitutedOnlyWhenARuleMatches) {
   const Bytes out = run_reader(source_with({{c.onid, c.tsid}, {0x0085, 0x0042}}));
   EXPECT_EQ(onid_of(out, 0), c.result);
   const bool substituted = c.result != c.onid;
-  EXPECT_EQ(run.tally.fake_onid_count, substituted ? 1 : 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), substituted ? 1 : 0);
   std::string line = "   ONID=" + std::to_string(c.onid) + ", TSID=" + std::to_string(c.tsid) + " ";
   if (substituted) line += " <- FakeONID=" + std::to_string(c.result);
   EXPECT_EQ(console.output(), line + "\n   ONID=133, TSID=66 ");
@@ -140,7 +141,7 @@ TEST_F(FakeOnidStage, EmptyEndRecordIsListedSubstitutedAndLeftOpen) {
   const Bytes out = run_reader(source);
   EXPECT_EQ(console.output(), "   ONID=1, TSID=1101 \n   ONID=0, TSID=0  <- FakeONID=5555");
   EXPECT_EQ(onid_of(out, 1), 5555);
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
   // Nothing after the end record is handled: a later record keeps its zero ONID.
   EXPECT_EQ(onid_of(out, 2), 0);
 }
@@ -177,7 +178,7 @@ TEST_F(FakeOnidStage, WithoutAnEndRecordEveryRecordUpToTheAreaEndIsListed) {
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
   EXPECT_EQ(onid_of(out, 858), 5555);
   EXPECT_EQ(out[kRecords + 40 * 858 + 20], 0x66);
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
 }
 
 TEST_F(FakeOnidStage, ConaxSourceIsRefusedAndOnlyTheHeaderWritten) {
@@ -253,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
   run.tally.bouquet_count = {0x01, 0x02};
-  run.tally.fake_onid_count = 99;
+  run.tally.count(FakeOnidCount::fake_onids) = 99;
   run_reader(source_with({{1, 1101}}));
   EXPECT_EQ(run.tally.tv_list_count.value(), 7);
   EXPECT_EQ(run.tally.radio_list_count.value(), 6);
@@ -261,7 +262,7 @@ TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
   EXPECT_EQ(run.tally.service_count.value(), 13);
   EXPECT_EQ(run.tally.satellite_count.value(), 27);
   EXPECT_EQ(run.tally.bouquet_count.value(), 0x0102);
-  EXPECT_EQ(run.tally.fake_onid_count, 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 0);
 }
 
 TEST_F(FakeOnidStage, ShortSourceEndsTheOutputWithoutATrailer) {

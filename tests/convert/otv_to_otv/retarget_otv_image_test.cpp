@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "console/recording_console.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "formats/otv_target_description.h"
@@ -156,7 +157,7 @@ TEST_F(RetargetStage, CountBlockGoesIntoTheTallyWithoutTheUnusedWord) {
   EXPECT_EQ(run.tally.service_count.value(), 5);
   EXPECT_EQ(run.tally.bouquet_count.value(), 4);
   EXPECT_EQ(run.tally.satellite_count.value(), 27);
-  EXPECT_EQ(run.tally.fake_onid_count, 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 0);
 }
 
 struct SignatureCase {
