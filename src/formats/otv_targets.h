@@ -97,8 +97,7 @@ constexpr std::int32_t layout_size(Layout layout) {
 // 0x0001C2 and the low byte).
 static_assert([] {
   for (const TargetImage& image : kTargetImages) {
-    const std::int32_t length = (kLengthByte2 << 24) + (kLengthByte3 << 16) + (kLengthByte4 << 8) + image.length_low;
-    if (length != layout_size(image.layout) - kHeaderSize) return false;
+    if (kLengthAboveLow + image.length_low != layout_size(image.layout) - kHeaderSize) return false;
   }
   return true;
 }());

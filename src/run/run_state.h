@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "io/coding.h"
 #include "run/otv_target.h"
 
 namespace brovik {
@@ -40,7 +41,7 @@ struct Count16 {
   std::uint8_t high = 0;
   std::uint8_t low = 0;
   // high * 256 + low, read as a signed 16-bit number.
-  std::int16_t value() const { return static_cast<std::int16_t>(static_cast<std::uint16_t>(high * 256u + low)); }
+  std::int16_t value() const { return static_cast<std::int16_t>(be16(high, low)); }
 };
 
 // The number of counters a chain can keep of its own.

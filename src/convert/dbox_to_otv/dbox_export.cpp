@@ -8,6 +8,7 @@
 #include "convert/dbox_to_otv/dvb_file.h"
 #include "formats/dbox_layout.h"
 #include "formats/otv_layout.h"
+#include "io/coding.h"
 
 namespace brovik {
 
@@ -30,7 +31,7 @@ std::uint8_t field(const Record& record, std::int32_t n) { return record[static_
 
 // The big-endian number in fields n and n + 1, as a signed 16-bit value.
 std::int16_t number_at(const Record& record, std::int32_t n) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(field(record, n) * 256u + field(record, n + 1)));
+  return static_cast<std::int16_t>(be16(field(record, n), field(record, n + 1)));
 }
 
 // Walk 1 takes the TV and NVOD services, walk 2 the radio services.
@@ -59,8 +60,8 @@ bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& recor
   static_assert(dbox::kRecordSize % 2 == 0);
   for (std::size_t i = 0; i < record.size(); i += 2) {
     const std::uint16_t word = in.get_be16();
-    record[i] = static_cast<std::uint8_t>(word >> 8);
-    record[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
+    record[i] = high_byte(word);
+    record[i + 1] = low_byte(word);
   }
   run.file_pos += dbox::kRecordSize;
   return in.status() == kStreamOk;
@@ -80,7 +81,7 @@ void write_service_record(ByteStream& out, const Record& record) {
   service[otv::kServiceValueBField] = field(record, dbox::kValueBHighField);
   service[otv::kServiceValueBField + 1] = field(record, dbox::kValueBLowField);
   static_assert(otv::kServiceRecordSize % 2 == 0);
-  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(static_cast<std::uint16_t>(service[i] * 256u + service[i + 1]));
+  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(be16(service[i], service[i + 1]));
 }
 
 // The decimal digits of a number, after a "-" when it is negative, written

@@ -7,14 +7,14 @@
 #include <string_view>
 
 #include "console/line_text.h"
-#include "io/coding.h"
-#include "io/source_walk.h"
-#include "formats/otv_layout.h"
-#include "formats/pid_layout.h"
-#include "formats/satellites.h"
 #include "convert/otv_to_pid/astra_rule.h"
 #include "convert/otv_to_pid/easy_counts.h"
 #include "convert/otv_to_pid/source_faults.h"
+#include "formats/otv_layout.h"
+#include "formats/pid_layout.h"
+#include "formats/satellites.h"
+#include "io/coding.h"
+#include "io/source_walk.h"
 
 namespace brovik {
 
@@ -62,18 +62,12 @@ void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
   for (std::size_t i = 0; i < N; i += 2) out.put_be16(be16(record[i], record[i + 1]));
 }
 
-// BCD place values of the four bytes of an eight-digit field.
-constexpr std::uint32_t kBcdPlace[4] = {1000000, 10000, 100, 1};
-
 // An eight-digit BCD field, taken place by place (also when a byte is not valid BCD).
 std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
   std::uint32_t v = 0;
-  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcdPlace[k];
+  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcd8Place[k];
   return v;
 }
-
-
-
 
 // The transponder table of the first walk.
 class TransponderTable {

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/byte_stream.h"
-#include "io/source_walk.h"
+#include "convert/otv_to_v71/v71_source.h"
 #include "formats/otv_layout.h"
+#include "formats/v71_layout.h"
+#include "io/byte_stream.h"
+#include "io/coding.h"
+#include "io/source_walk.h"
 #include "run/chain.h"
 #include "run/file_names.h"
-#include "formats/v71_layout.h"
 
 namespace brovik {
 
@@ -40,10 +42,10 @@ bool copy_template(ByteStream& out) {
 using Record = std::array<std::uint8_t, v71::kSourceServiceRecordSize>;
 
 // The rebuilding of the service table: a whole source record at once, or
-// byte by byte where the walk ends within a record. The console line of a service (its number, type byte and the shown part of its
-// name) is collected and goes to the console in one piece after its last
-// shown byte, before the line end of an ending list, or when the walk leaves
-// the table.
+// byte by byte where the walk ends within a record. The console line of a
+// service (its number, type byte and the shown part of its name) is
+// collected and goes to the console in one piece after its last shown byte,
+// before the line end of an ending list, or when the walk leaves the table.
 class ServiceTable {
  public:
   ServiceTable(ByteStream& out, Console& console) : out_(out), console_(console) {}
@@ -121,7 +123,7 @@ class ServiceTable {
     slot[v71::kSlotTypeField] = type_;
     std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
     static_assert(v71::kServiceSlotSize % 2 == 0);
-    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(static_cast<std::uint16_t>(slot[i] * 256u + slot[i + 1]));
+    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(be16(slot[i], slot[i + 1]));
 
     // The name bytes of this record are written; name_ serves only a record
     // taken byte by byte, which fills it anew.
@@ -187,17 +189,9 @@ class ServiceTable {
   bool ended_ = false;
 };
 
-static_assert(v71::kSrcNumberLowField < v71::kSrcTypeField && v71::kSrcTypeField < v71::kSrcNameField);
-static_assert(v71::kSrcNameShownLastField < v71::kSrcNameLastField && v71::kSrcNameLastField < v71::kSrcValueAField);
-static_assert(v71::kSrcValueAField + 2 == v71::kSrcTailField && v71::kSrcTailField + 3 == v71::kSrcLastField);
-
-
 // The transponder records used, a record at a time: the two zero bytes of
 // a gap go out when the walk reaches the source byte after them.
 void walk_transponders(SizedWalk& walk, ByteStream& out) {
-  static_assert(v71::kSourceTransponderEnd - v71::kSourceTransponderStart + 1 ==
-                    v71::kTransponderSlots * v71::kSourceTransponderRecordSize,
-                "the records used fill the region");
   for (std::int32_t record = v71::kSourceTransponderStart; walk.goes_on(walk.end_of(v71::kSourceTransponderEnd));
        record += v71::kSourceTransponderRecordSize) {
     walk.copy_to(out, record + v71::kSrcTpIdsField - 1);

@@ -1,6 +1,5 @@
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -46,6 +45,8 @@ std::array<std::uint8_t, 2> orbital_position(std::uint8_t code) {
   return {high_byte(orbital), low_byte(orbital)};
 }
 
+// Sources with more transponders or services are refused: the tables
+// have no room for them.
 constexpr std::int32_t kMaxTransponders = pid::kTransponderSlots;  // 400
 constexpr std::int32_t kMaxServices = otv::kServiceSlots;          // 2,000
 // The second walk covers the length of a standard OTV image.
@@ -57,13 +58,10 @@ static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxT
 
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
 
-
-
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
 constexpr std::size_t kSvcValuesSize = 4;  // values A and B
 static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
-
 
 class OtvFromPid {
  public:
