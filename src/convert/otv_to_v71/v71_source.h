@@ -13,23 +13,20 @@ namespace brovik::v71 {
 // The structure summary is shown when the walk reaches this position.
 inline constexpr std::int32_t kSummaryPosition = 8;
 
-// The service records, 32 bytes each, from position 17 (offset 16).
-inline constexpr std::int32_t kSourceServiceRecordSize = otv::kServiceRecordSize;
+// The service records from position 17 (offset 16). The type goes to the
+// slot's type field, value A to its value A; a zero byte at the first name
+// byte ends the list.
 inline constexpr std::int32_t kSourceServiceEnd = otv::kServiceTableOffset + otv::kServiceTableSize;  // 64,016
 // Fields of a source service record (offsets within the record).
 inline constexpr std::int32_t kSrcNumberLowField = otv::kServiceNumberField + 1;  // the console line starts after it
-inline constexpr std::int32_t kSrcTypeField = otv::kServiceTypeField;  // service type, to the slot's type field
-inline constexpr std::int32_t kSrcNameField = otv::kServiceNameField;  // name; a zero byte here ends the list
-inline constexpr std::int32_t kSrcNameLastField = kSrcNameField + kSlotNameSize - 1;  // +23, last name byte copied
+inline constexpr std::int32_t kSrcNameLastField = otv::kServiceNameField + kSlotNameSize - 1;  // +23, last copied
 inline constexpr std::int32_t kSrcNameShownLastField = kSrcNameLastField - 1;  // +22, last byte shown on the console
-inline constexpr std::int32_t kSrcValueAField = otv::kServiceValueAField;  // 2 bytes, to the slot's value A
-inline constexpr std::int32_t kSrcTailField = otv::kServiceValueBField;    // 4 bytes, to the slot's tail
+inline constexpr std::int32_t kSrcTailField = otv::kServiceValueBField;    // 4 bytes from value B on, to the slot's tail
 inline constexpr std::int32_t kSrcLastField = otv::kServiceRecordSize - 1;  // +31
 
 // The transponder records, 40 bytes each, from position 64,017; the first
 // 300 fill the slots.
 inline constexpr std::int32_t kSourceTransponderStart = otv::kTransponderAreaOffset + 1;  // 64,017
-inline constexpr std::int32_t kSourceTransponderRecordSize = otv::kTransponderRecordSize;
 inline constexpr std::int32_t kSourceTransponderEnd =
     otv::kTransponderAreaOffset + kTransponderSlots * otv::kTransponderRecordSize;  // 76,016, last position used
 // Fields of a source transponder record.
@@ -49,10 +46,10 @@ inline constexpr std::int32_t kSourceTrailerEnd = otv::kTrailerOffset + kTrailer
 inline constexpr std::int32_t kSourceFinishedPosition = kSourceTrailerEnd + 1;  // 115,419
 
 // The slots take whole fields of the source records.
-static_assert(kSrcNumberLowField < kSrcTypeField && kSrcTypeField < kSrcNameField);
-static_assert(kSrcNameShownLastField < kSrcNameLastField && kSrcNameLastField < kSrcValueAField);
-static_assert(kSrcValueAField + 2 == kSrcTailField && kSrcTailField + kSlotTailSize - 1 == kSrcLastField);
-static_assert(kSourceTransponderEnd - kSourceTransponderStart + 1 == kTransponderSlots * kSourceTransponderRecordSize,
+static_assert(kSrcNumberLowField < otv::kServiceTypeField && otv::kServiceTypeField < otv::kServiceNameField);
+static_assert(kSrcNameShownLastField < kSrcNameLastField && kSrcNameLastField < otv::kServiceValueAField);
+static_assert(otv::kServiceValueAField + 2 == kSrcTailField && kSrcTailField + kSlotTailSize - 1 == kSrcLastField);
+static_assert(kSourceTransponderEnd - kSourceTransponderStart + 1 == kTransponderSlots * otv::kTransponderRecordSize,
               "the records used fill the slots");
 static_assert(kSourceTrailerEnd + 2 == otv::kStandardSize, "the source's WordCheck is not used");
 
