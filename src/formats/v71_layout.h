@@ -49,6 +49,8 @@ inline constexpr std::int32_t kTransponderTableSize = kTransponderSlotSize * kTr
 inline constexpr std::int32_t kTpSlotHeadField = 0;   // 2 bytes: satellite code and a zero byte
 inline constexpr std::int32_t kTpSlotGap1Field = 2;   // 2 zero bytes
 inline constexpr std::int32_t kTpSlotIdsField = 4;    // 8 bytes: ONID, TSID and four further bytes
+inline constexpr std::int32_t kTpSlotOnidField = 4;   //   original network id
+inline constexpr std::int32_t kTpSlotTsidField = 6;   //   transport stream id
 inline constexpr std::int32_t kTpSlotGap2Field = 12;  // 2 zero bytes
 inline constexpr std::int32_t kTpSlotGapSize = 2;     // size of either zero pair
 inline constexpr std::int32_t kTpSlotRestField = 14;  // 26 bytes: frequency, symbol rate, orbital position, ...
@@ -118,6 +120,7 @@ static_assert(kSlotNameField == kSlotValueAField + 2 && kSlotGapField == kSlotNa
 static_assert(kSlotTypeField == kSlotGapField + kSlotGapSize && kSlotTailField == kSlotTypeField + 1);
 static_assert(kSlotTailField + kSlotTailSize == kServiceSlotSize);
 static_assert(kTpSlotGap1Field == kTpSlotHeadField + 2 && kTpSlotIdsField == kTpSlotGap1Field + kTpSlotGapSize);
+static_assert(kTpSlotOnidField == kTpSlotIdsField && kTpSlotTsidField == kTpSlotOnidField + 2);
 static_assert(kTpSlotGap2Field == kTpSlotIdsField + 8 && kTpSlotRestField == kTpSlotGap2Field + kTpSlotGapSize);
 static_assert(kTpSlotRestField + 26 == kTransponderSlotSize);
 static_assert(kByteCheckOffset + 4 == kChecksFirstOffset && kChecksFirstOffset < kHeaderSize);

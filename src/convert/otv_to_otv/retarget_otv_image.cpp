@@ -8,7 +8,7 @@
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "convert/otv_to_otv/source_faults.h"
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 namespace brovik {
 

@@ -10,7 +10,7 @@
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "convert/otv_to_otv/source_faults.h"
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 namespace brovik {
 

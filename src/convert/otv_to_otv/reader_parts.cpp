@@ -1,4 +1,4 @@
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "formats/otv_layout.h"
