@@ -6,6 +6,7 @@
 #include "imagekit/stress_images.h"
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 #include "formats/otv_checks.h"
+#include "formats/otv_target_description.h"
 #include "convert/pid_to_otv/pid_to_otv_chain.h"
 #include "convert/otv_to_pid/easy_full_size.h"
 #include "formats/pid_checks.h"
@@ -37,7 +38,8 @@ std::vector<StageStep> otv_finishing(const std::string& target) {
           {"otv_byte_check", otv_byte_check, "tmp.bin", target}};
 }
 
-ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target) {
+ChainPlan with_first(ChainPlan plan, otv::Producer producer, StageStep first, const std::string& target) {
+  plan.producer = producer;
   plan.steps.push_back(std::move(first));
   for (auto& s : otv_finishing(target)) plan.steps.push_back(std::move(s));
   return plan;
@@ -48,7 +50,7 @@ ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target)
 const std::vector<ChainPlan>& chain_plans() {
   static const std::vector<ChainPlan> plans = [] {
     std::vector<ChainPlan> p;
-    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain},
+    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain}, otv::Producer::pid_builder,
                            {"build_otv_from_pid", build_otv_from_pid, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back({"otv_to_easy",
                  1,
@@ -60,9 +62,9 @@ const std::vector<ChainPlan>& chain_plans() {
                   {"easy_byte_sum", easy_byte_sum, "tmp.bin", "bin.tmp"},
                   {"easy_byte_check", easy_byte_check, "bin.tmp", "Easy.bin"}},
                  run_otv_to_easy_chain});
-    p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain},
+    p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain}, otv::Producer::otv_reader,
                            {"retarget_otv_image", retarget_otv_image, "@", "tmp.bin"}, "McZap.bin"));
-    p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain},
+    p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain}, otv::Producer::fake_onid_reader,
                            {"retarget_with_fake_onids", retarget_with_fake_onids, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back({"v71",
                  1,
@@ -94,11 +96,12 @@ void write_sources(const std::string& dir) {
   write_file(dir + "/Default7.bin", stress_default7_bin());
 }
 
-RunState selections(std::uint8_t source_format, std::uint8_t typed_target) {
+RunState selections(const ChainPlan& plan) {
   RunState run;
-  run.source_format = source_format;
-  run.target_code = typed_target;
+  run.source_format = plan.source_format;
+  run.target_code = plan.typed_target;
   map_target_number(run);
+  if (plan.producer) otv::describe_otv_target(run, *plan.producer);
   return run;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "formats/otv_targets.h"
 #include "run/chain.h"
 #include "run/run_state.h"
 
@@ -44,6 +45,7 @@ struct ChainPlan {
   std::string source_file;  // in the source folder
   std::vector<StageStep> steps;
   void (*chain)(RunState&, Console&);
+  std::optional<otv::Producer> producer = std::nullopt;  // the first stage of an OTV-writing chain
 };
 
 // The chains as they run with full-size sources.
@@ -55,7 +57,9 @@ const std::vector<ChainPlan>& chain_plans();
 // "dbox.dvb" (2,000 records), "Default.bin", "Default7.bin".
 void write_sources(const std::string& dir);
 
-// The selections the app sets for a source number and typed target number.
-RunState selections(std::uint8_t source_format, std::uint8_t typed_target);
+// The selections the app sets for the plan's source number and typed target
+// number, with the OTV target that the chain describes before its first
+// stage.
+RunState selections(const ChainPlan& plan);
 
 }  // namespace brovik::bench

@@ -31,7 +31,7 @@ std::string input_copy(const ChainPlan& plan, std::size_t step) { return plan.na
 
 // One run of the chain's stages, keeping a copy of every stage's input.
 void prepare_inputs(const ChainPlan& plan) {
-  RunState run = selections(plan.source_format, plan.typed_target);
+  RunState run = selections(plan);
   NullConsole console;
   for (std::size_t i = 0; i < plan.steps.size(); ++i) {
     const StageStep& s = plan.steps[i];
@@ -47,7 +47,7 @@ void stage_benchmark(benchmark::State& state, const ChainPlan* plan, std::size_t
   const StageStep& s = plan->steps[step];
   const std::string in = input_copy(*plan, step);
   const std::string out = plan->name + "." + std::to_string(step) + ".out";
-  const RunState selected = selections(plan->source_format, plan->typed_target);
+  const RunState selected = selections(*plan);
   for (auto _ : state) {
     RunState run = selected;
     NullConsole console;
@@ -63,7 +63,7 @@ void chain_benchmark(benchmark::State& state, const ChainPlan* plan) {
   std::int64_t walked = 0;
   for (const auto& s : plan->steps) walked += file_size(s.input == "@" ? plan->source_file : input_copy(*plan, &s - plan->steps.data()));
   for (auto _ : state) {
-    RunState run = selections(plan->source_format, plan->typed_target);
+    RunState run = selections(*plan);
     NullConsole console(plan->source_file + "\n");
     plan->chain(run, console);
     benchmark::DoNotOptimize(run.byte_sum);

@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::retarget_with_fake_onids, "tmp.bin", 3,
-                                {2, 3, 4, 5, 7, 8, 9, 10, 13}, true);
+                                {2, 3, 4, 5, 7, 8, 9, 10, 13}, true,
+                                brovik::otv::Producer::fake_onid_reader);
   return 0;
 }

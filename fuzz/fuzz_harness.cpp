@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/target_mapping.h"
+#include "formats/otv_target_description.h"
 
 namespace brovik::fuzz {
 
@@ -192,7 +193,7 @@ void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target
 
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
                      std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
-                     bool long_sources) {
+                     bool long_sources, std::optional<otv::Producer> producer) {
   StageInput input = split_stage_input(data, size);
   if (long_sources && (input.selector & kLongSource) != 0) extend_past_marker(input.source);
 
@@ -206,6 +207,7 @@ void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, co
 
   RunState run;
   select(run, source_format, typed_targets[(input.selector & 0x0F) % typed_targets.size()]);
+  if (producer) otv::describe_otv_target(run, *producer);
   run.source_name = kSourceName;
   RecordingConsole console;
 

@@ -10,11 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "console/recording_console.h"
+#include "formats/otv_targets.h"
 #include "run/chain.h"
 #include "run/run_state.h"
 
@@ -95,9 +97,11 @@ void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target
 // console clean. `typed_targets` are the target numbers that select the
 // chain; the selector picks one.
 // The long-source bit of the selector counts only where `long_sources` is
-// set (the readers that check the marker byte).
+// set (the readers that check the marker byte). A stage that writes an OTV
+// image names its producer: the target is described for it first, as its
+// chain does.
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
                      std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
-                     bool long_sources = false);
+                     bool long_sources = false, std::optional<otv::Producer> producer = std::nullopt);
 
 }  // namespace brovik::fuzz

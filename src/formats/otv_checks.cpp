@@ -5,19 +5,10 @@
 
 namespace brovik {
 
-namespace {
-
-std::int32_t word_length(const RunState& run) {
-  if (run.target_code == kTargetConaxGsx) return otv::kConaxWords;
-  return run.layout_rev == 1 ? otv::kLaterWords : otv::kStandardWords;
-}
-
-}  // namespace
-
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
   WordCheckPlan plan;
   plan.first_number = 1;
-  plan.words = word_length(run);
+  plan.words = run.otv_target.image_words;
   plan.reset_word = otv::kWordCheckFirstWord;
   plan.announce_word = otv::kWordCheckAnnounceWord;
   plan.last_word_counts = false;  // the old content of the last word does not count
@@ -27,7 +18,7 @@ StageStatus otv_word_check(RunState& run, Console& console, const std::string& i
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
   ByteSumPlan plan;
   plan.first_number = 1;
-  plan.bytes = 2 * word_length(run);
+  plan.bytes = 2 * run.otv_target.image_words;
   plan.reset_byte = otv::kByteCheckFirstByte;
   plan.announce_byte = otv::kByteCheckAnnounceByte;
   return byte_sum_stage(run, console, input, output, plan);
@@ -36,8 +27,7 @@ StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& inp
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
   ByteCheckPlan plan;
   plan.first_number = 1;
-  // The target file always has the standard length (or the Conax / SX one).
-  plan.words = run.target_code == kTargetConaxGsx ? otv::kConaxWords : otv::kStandardWords;
+  plan.words = run.otv_target.file_words;
   plan.slot_word = otv::kByteCheckWord;
   return byte_check_stage(run, console, input, output, plan);
 }

@@ -1,7 +1,7 @@
 // The three stages that finish every OTV image: the WordCheck in the last
 // word, the byte sum, and the ByteCheck at offsets 10-11 written with the
-// target file. Their lengths follow the target's layout (target_code,
-// layout_rev), whatever the image holds.
+// target file. Their lengths are those of the chain's target
+// (run.otv_target), whatever the image holds.
 #pragma once
 
 #include <string>
@@ -12,12 +12,14 @@
 
 namespace brovik {
 
-// Copies L words (57,714 for target code 60; else 57,686 with layout_rev 1,
-// 57,710 otherwise) and stores the sum of words 7 to L - 1 in word L.
+// Copies L = image_words words (57,710, 57,686 in the later layout, 57,714
+// in the Conax / SX layout) and stores the sum of words 7 to L - 1 in word L.
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output);
-// Copies 115,428 / 115,372 / 115,420 bytes and sums the bytes from offset 15.
+// Copies 2 * image_words bytes and sums the bytes from offset 15.
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output);
-// Copies 57,714 words for target code 60, else 57,710, with the ByteCheck in word 6.
+// Copies file_words words (57,710; 57,714 in the Conax / SX layout: the
+// target file of the later layout ends in zero bytes) with the ByteCheck in
+// word 6.
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output);
 
 }  // namespace brovik

@@ -1,24 +1,22 @@
 // Layout of the OTV settings image, the settings download of the Matrix,
 // McZap, Action, JSTV, Matrix S Conax and Gx boxes ("OTV-bin").
 //
-// All offsets are 0-based; stages count 1-based positions (offset + 1).
-// Every number of more than one byte is big-endian (high byte first).
-// Three layouts exist: standard (target codes 2-5), later (layout_rev 1:
-// the standard layout without the 48 bytes at 115,344-115,391) and
-// Conax / SX (target code 60).
+// All offsets are 0-based. Every number of more than one byte is big-endian
+// (high byte first). Three layouts exist:
+// - standard (target codes 2-5): the regions below, 115,420 bytes;
+// - later (layout_rev 1): the standard layout without the 48 bytes at
+//   115,344-115,391, so that the count block and the trailer move up;
+// - Conax / SX (target code 60): eight zero bytes between the count block
+//   and the trailer. The re-targeting reader also moves the body back by
+//   32 zero bytes after the header and leaves out the 32 bytes at
+//   115,299-115,330, which keeps the count block where it is.
+// The targets' header and trailer bytes are in otv_targets.h, the satellite
+// codes in satellites.h.
 #pragma once
 
 #include <cstdint>
 
 namespace brovik::otv {
-
-// ---- Sizes -------------------------------------------------------------
-inline constexpr std::int32_t kStandardSize = 115420;  // standard layout, bytes
-inline constexpr std::int32_t kLaterSize = 115372;     // later layout, bytes
-inline constexpr std::int32_t kConaxSize = 115428;     // Conax / SX layout, bytes
-inline constexpr std::int32_t kStandardWords = kStandardSize / 2;  // 57,710
-inline constexpr std::int32_t kLaterWords = kLaterSize / 2;        // 57,686
-inline constexpr std::int32_t kConaxWords = kConaxSize / 2;        // 57,714
 
 // ---- Header (16 bytes) -------------------------------------------------
 inline constexpr std::int32_t kHeaderSize = 16;
@@ -30,6 +28,7 @@ inline constexpr std::int32_t kLengthOffset = 2;      // length field, 4 bytes: 
 inline constexpr std::uint8_t kLengthByte2 = 0x00;    //   offsets 2, 3, 4 of every layout
 inline constexpr std::uint8_t kLengthByte3 = 0x01;
 inline constexpr std::uint8_t kLengthByte4 = 0xC2;
+inline constexpr std::int32_t kLengthAboveLow = (kLengthByte2 << 24) + (kLengthByte3 << 16) + (kLengthByte4 << 8);
 inline constexpr std::int32_t kLengthLowOffset = 5;       // low byte of the length field
 inline constexpr std::uint8_t kLengthLowStandard = 0xCC;  //   0x0001C2CC = 115,404
 inline constexpr std::uint8_t kLengthLowLater = 0x9C;     //   0x0001C29C = 115,356
@@ -40,7 +39,7 @@ inline constexpr std::int32_t kModelOffset = 7;           // model byte
 inline constexpr std::uint8_t kModelMatrix = 0x37;        //   Matrix, Action, Matrix CW, Conax, GSX 4 MB
 inline constexpr std::uint8_t kModelMcZap = 0x01;         //   McZap, GSX 2 MB (re-targeting)
 inline constexpr std::uint8_t kModelAlt = 0x34;           //   JSTV from a PID source; Matrix 6.7+ when re-targeted
-inline constexpr std::int32_t kByteCheckOffset = 10;      // ByteCheck, 2 bytes
+inline constexpr std::int32_t kByteCheckOffset = 10;      // ByteCheck, 2 bytes (offsets 8-9 are zero)
 inline constexpr std::int32_t kHeaderTailOffset = 12;     // 4 bytes: zero, or carried over from a PID source
 
 // ---- Service table: 2,000 slots of 32 bytes ----------------------------
@@ -52,9 +51,9 @@ inline constexpr std::int32_t kServiceTableSize = kServiceRecordSize * kServiceS
 inline constexpr std::int32_t kServiceNumberField = 0;  // 2 bytes: service number
 inline constexpr std::int32_t kServiceTypeField = 2;    // 1 byte: service type (below)
 inline constexpr std::int32_t kServiceNameField = 3;    // 22 raw bytes, no length, no terminator
-inline constexpr std::int32_t kServiceNameSize = 22;
+inline constexpr std::int32_t kServiceNameSize = 22;    //   then one zero byte
 inline constexpr std::int32_t kServiceValueAField = 26;  // 2 bytes: value A
-inline constexpr std::int32_t kServiceValueBField = 28;  // 2 bytes: value B
+inline constexpr std::int32_t kServiceValueBField = 28;  // 2 bytes: value B, then one zero byte
 inline constexpr std::int32_t kServiceFlagsField = 31;   // 1 byte: flags; low 4 bits -> high 4 bits of the PID type
 // Service types.
 inline constexpr std::uint8_t kServiceEmpty = 0;
@@ -86,14 +85,6 @@ inline constexpr std::uint8_t kPolarisationHorizontal = 0x08;
 inline constexpr std::uint8_t kPolarisationVertical = 0x0A;
 inline constexpr std::uint8_t kContinuationMore = 0x02;
 inline constexpr std::uint8_t kContinuationLast = 0x00;
-// Satellite codes with an orbital position of their own.
-inline constexpr std::uint8_t kSatCodeHotbird = 1;      // Hotbird 13°E
-inline constexpr std::uint8_t kSatCodeAstra = 2;        // Astra 19,2°E
-inline constexpr std::uint8_t kSatCodeKopernikus = 17;  // Kopernikus 23,5°E
-inline constexpr std::uint8_t kSatCodeTurksat = 23;     // Türksat 42°E
-inline constexpr std::uint8_t kOrbitalAstraHigh = 0x01, kOrbitalAstraLow = 0x92;            // 019,2
-inline constexpr std::uint8_t kOrbitalHotbirdHigh = 0x01, kOrbitalHotbirdLow = 0x30;        // 013,0
-inline constexpr std::uint8_t kOrbitalKopernikusHigh = 0x02, kOrbitalKopernikusLow = 0x35;  // 023,5
 
 // ---- Satellite table (from "Default.bin") ------------------------------
 inline constexpr std::int32_t kSatelliteTableOffset = 98352;
@@ -106,15 +97,14 @@ inline constexpr std::int32_t kSatelliteNameSize = 21;
 // ---- Further settings (not interpreted) --------------------------------
 inline constexpr std::int32_t kFurtherSettingsOffset = 99664;
 inline constexpr std::int32_t kFurtherSettingsSize = 15730;  // up to offset 115,393
-inline constexpr std::int32_t kConaxDroppedOffset = 115299;  // 32 bytes absent in the Conax / SX layout
+inline constexpr std::int32_t kConaxDroppedOffset = 115299;  // 32 bytes the re-targeted Conax / SX layout lacks
 inline constexpr std::int32_t kConaxDroppedSize = 32;
-inline constexpr std::int32_t kLaterDroppedOffset = 115344;  // 48 bytes absent in the later layout
+inline constexpr std::int32_t kLaterDroppedOffset = 115344;  // 48 bytes the later layout lacks
 inline constexpr std::int32_t kLaterDroppedSize = 48;
 
 // ---- Count block: seven big-endian 16-bit counts -----------------------
 inline constexpr std::int32_t kCountBlockOffset = 115394;  // standard and Conax / SX layout
 inline constexpr std::int32_t kCountBlockSize = 14;
-inline constexpr std::int32_t kLaterCountBlockOffset = kCountBlockOffset - kLaterDroppedSize;  // 115,346
 // Offsets of the counts within the count block.
 inline constexpr std::int32_t kCountTvList = 0;       // TV list count
 inline constexpr std::int32_t kCountRadioList = 2;    // radio list count
@@ -128,37 +118,18 @@ inline constexpr std::uint8_t kBuiltSatelliteCount = 27;  // satellite count of 
 // ---- Trailer (12 bytes) ------------------------------------------------
 inline constexpr std::int32_t kTrailerOffset = 115408;  // standard layout
 inline constexpr std::int32_t kTrailerSize = 12;
-inline constexpr std::int32_t kLaterTrailerOffset = kTrailerOffset - kLaterDroppedSize;  // 115,360
-inline constexpr std::int32_t kConaxTrailerPadding = 8;  // zero bytes before the Conax / SX trailer
-inline constexpr std::int32_t kConaxTrailerOffset = kTrailerOffset + kConaxTrailerPadding;  // 115,416
 inline constexpr std::uint8_t kTrailerMagic[4] = {0x08, 0x96, 0x06, 0x45};  // trailer bytes +0..+3
-inline constexpr std::int32_t kTrailerSignatureOffset = 115411;  // trailer +3 of a standard image, 0x45
-inline constexpr std::uint8_t kTrailerSignature = 0x45;
+inline constexpr std::int32_t kTrailerSignatureField = 3;  // the last magic byte, 0x45, which readers check
+inline constexpr std::int32_t kTrailerSignatureOffset = kTrailerOffset + kTrailerSignatureField;  // 115,411
+inline constexpr std::uint8_t kTrailerSignature = kTrailerMagic[kTrailerSignatureField];
 inline constexpr std::int32_t kTrailerF1Field = 4;  // format byte F1
 inline constexpr std::int32_t kTrailerF2Field = 5;  // format byte F2
 inline constexpr std::int32_t kTrailerSpaceField = 6;
 inline constexpr std::uint8_t kTrailerSpace = 0x20;
-inline constexpr std::int32_t kTrailerF3Field = 7;  // format byte F3
+inline constexpr std::int32_t kTrailerF3Field = 7;          // format byte F3, then two zero bytes
 inline constexpr std::int32_t kTrailerWordCheckField = 10;  // WordCheck, the last word of the image
 
-// ---- Conax / SX layout (as the re-targeting reader writes it) ----------
-inline constexpr std::int32_t kConaxInsertSize = 32;  // zero bytes after the header
-
-// ---- Checks -------------------------------------------------------------
-// WordCheck: sum of the big-endian words 7 to L - 1 (offsets 12 to size - 3),
-// stored in the last word. ByteCheck: sum of the bytes at offsets 15 to
-// size - 1, stored at offsets 10-11.
-inline constexpr std::int32_t kWordCheckFirstWord = 7;       // 1-based word number
-inline constexpr std::int32_t kWordCheckAnnounceWord = 10;   // "   WordCheck" is written here
-inline constexpr std::int32_t kByteCheckFirstByte = 16;      // 1-based position (offset 15)
-inline constexpr std::int32_t kByteCheckAnnounceByte = 10;   // "   ByteCheck" is written here
-inline constexpr std::int32_t kByteCheckWord = 6;            // 1-based word of the ByteCheck slot
-
-// ---- Later layout ----------------------------------------------------------
-// The further-settings area of the later layout lacks the 48 dropped bytes.
-inline constexpr std::int32_t kLaterFurtherSettingsSize = kFurtherSettingsSize - kLaterDroppedSize;  // 15,682
-
-// ---- Trailer format bytes F1 F2 / F3 ----------------------------------------
+// Trailer format bytes F1 F2 / F3.
 struct TrailerFormat {
   std::uint8_t f1;  // trailer +4
   std::uint8_t f2;  // trailer +5
@@ -170,5 +141,64 @@ inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};        // targ
 inline constexpr TrailerFormat kFormatGsx = {0x13, 0x11, 0x01};          // target code 60, GSX 2 MB / 4 MB, re-targeted
 inline constexpr TrailerFormat kFormatLaterMatrix67 = {0x24, 0x09, 0x02};  // target code 4, later layout
 inline constexpr TrailerFormat kFormatLaterJstv = {0x15, 0x10, 0x01};      // target code 5, later layout
+
+// ---- Sizes of the three layouts ------------------------------------------
+inline constexpr std::int32_t kStandardSize = kTrailerOffset + kTrailerSize;      // 115,420 bytes
+inline constexpr std::int32_t kLaterSize = kStandardSize - kLaterDroppedSize;     // 115,372
+inline constexpr std::int32_t kConaxTrailerPadding = 8;                           // zero bytes before the trailer
+inline constexpr std::int32_t kConaxSize = kStandardSize + kConaxTrailerPadding;  // 115,428
+inline constexpr std::int32_t kConaxInsertSize = 32;  // zero bytes after the header, as the re-targeting reader writes them
+inline constexpr std::int32_t kStandardWords = kStandardSize / 2;  // 57,710
+inline constexpr std::int32_t kLaterWords = kLaterSize / 2;        // 57,686
+inline constexpr std::int32_t kConaxWords = kConaxSize / 2;        // 57,714
+
+// ---- Checks -------------------------------------------------------------
+// WordCheck: sum of the big-endian words from offset 12 to the word before
+// the last, stored in the last word. ByteCheck: sum of the bytes from offset
+// 15 to the end, stored at offsets 10-11. The stages count 1-based words
+// and positions.
+inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;              // 12
+inline constexpr std::int32_t kWordCheckFirstWord = kWordCheckFirstOffset / 2 + 1;    // word 7
+inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written when word 10 is read
+inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderSize - 1;                // 15
+inline constexpr std::int32_t kByteCheckFirstByte = kByteCheckFirstOffset + 1;        // position 16
+inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written when byte 10 is read
+inline constexpr std::int32_t kByteCheckWord = kByteCheckOffset / 2 + 1;              // word 6
+
+// ---- The regions add up ------------------------------------------------------
+// Header fields.
+static_assert(kSignature1Offset == kSignature0Offset + 1 && kLengthOffset == kSignature1Offset + 1);
+static_assert(kLengthLowOffset == kLengthOffset + 3 && kHeaderByte6Offset == kLengthLowOffset + 1);
+static_assert(kModelOffset == kHeaderByte6Offset + 1 && kByteCheckOffset == kModelOffset + 3);
+static_assert(kHeaderTailOffset == kByteCheckOffset + 2 && kHeaderTailOffset + 4 == kHeaderSize);
+// The standard layout, region by region.
+static_assert(kServiceTableOffset == kHeaderSize);
+static_assert(kTransponderAreaOffset == kServiceTableOffset + kServiceTableSize);
+static_assert(kSatelliteTableOffset == kTransponderAreaOffset + kTransponderAreaSize);
+static_assert(kFurtherSettingsOffset == kSatelliteTableOffset + kSatelliteTableSize);
+static_assert(kCountBlockOffset == kFurtherSettingsOffset + kFurtherSettingsSize);
+static_assert(kTrailerOffset == kCountBlockOffset + kCountBlockSize);
+// The later layout lacks bytes of the further settings.
+static_assert(kLaterDroppedOffset >= kFurtherSettingsOffset &&
+              kLaterDroppedOffset + kLaterDroppedSize <= kCountBlockOffset);
+// The re-targeted Conax / SX body: what is inserted after the header is left
+// out of the further settings, so the count block stays at its offset.
+static_assert(kConaxDroppedOffset >= kFurtherSettingsOffset &&
+              kConaxDroppedOffset + kConaxDroppedSize <= kCountBlockOffset);
+static_assert(kConaxInsertSize == kConaxDroppedSize);
+static_assert(kConaxSize == kStandardSize + kConaxInsertSize - kConaxDroppedSize + kConaxTrailerPadding);
+// The length field holds the size less the header, in every layout.
+static_assert(kLengthAboveLow + kLengthLowStandard == kStandardSize - kHeaderSize);
+static_assert(kLengthAboveLow + kLengthLowLater == kLaterSize - kHeaderSize);
+static_assert(kLengthAboveLow + kLengthLowConax == kConaxSize - kHeaderSize);
+// Records and fields.
+static_assert(kServiceValueAField == kServiceNameField + kServiceNameSize + 1);
+static_assert(kServiceValueBField == kServiceValueAField + 2 && kServiceFlagsField == kServiceRecordSize - 1);
+static_assert(kTpContinuationField < kTransponderRecordSize);
+static_assert(kSatelliteRecords * kSatelliteRecordSize <= kSatelliteTableSize &&
+              kSatelliteNameField + kSatelliteNameSize <= kSatelliteRecordSize);
+static_assert(kCountSatellites + 2 == kCountBlockSize);
+static_assert(kTrailerF1Field == static_cast<std::int32_t>(sizeof kTrailerMagic));
+static_assert(kTrailerWordCheckField == kTrailerF3Field + 3 && kTrailerWordCheckField + 2 == kTrailerSize);
 
 }  // namespace brovik::otv

@@ -1,20 +1,15 @@
 // Layout of the PID settings image, the settings download of the Easy S,
 // Classic S and Easy CI receivers ("PID-bin").
 //
-// All offsets are 0-based; stages count 1-based positions (offset + 1).
-// Every number of more than one byte is big-endian (high byte first).
-// Texts are Windows-1252.
+// All offsets are 0-based. Every number of more than one byte is big-endian
+// (high byte first). The image: a 24-byte header, 400 transponder slots, the
+// count block, 2,000 service slots and the WordCheck. The satellite indexes
+// of the transponder records and their names are in satellites.h.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace brovik::pid {
-
-// ---- Size ----------------------------------------------------------------
-inline constexpr std::int32_t kImageSize = 112042;  // 0x1B5AA bytes
-inline constexpr std::int32_t kImageWords = kImageSize / 2;  // 56,021
 
 // ---- Header (24 bytes) -----------------------------------------------------
 inline constexpr std::int32_t kHeaderSize = 24;
@@ -22,16 +17,16 @@ inline constexpr std::int32_t kSignature0Offset = 0;  // first signature byte, n
 inline constexpr std::int32_t kSignature1Offset = 1;  // second signature byte
 inline constexpr std::uint8_t kSignature1 = 0x34;
 inline constexpr std::int32_t kLengthOffset = 2;      // length field, 4 bytes: 0x0001B59A = size less 16
-inline constexpr std::uint8_t kLengthByte3 = 0x01;    //   offset 3
+inline constexpr std::uint8_t kLengthByte3 = 0x01;    //   offset 3 (offset 2 is 0x00)
 inline constexpr std::uint8_t kLengthByte4 = 0xB5;    //   offset 4
 inline constexpr std::int32_t kLengthLowOffset = 5;   // low byte of the length field
 inline constexpr std::uint8_t kLengthLow = 0x9A;
 inline constexpr std::int32_t kHeaderByte6Offset = 6;  // carried over from the OTV source
 inline constexpr std::int32_t kModelOffset = 7;        // model byte
 inline constexpr std::uint8_t kModel = 0x01;
-inline constexpr std::int32_t kByteCheckOffset = 10;    // ByteCheck, 2 bytes
-inline constexpr std::int32_t kHeaderTailOffset = 12;   // 4 bytes carried over from the OTV source
-inline constexpr std::int32_t kTransponderCountOffset = 18;  // transponder count T, 2 bytes
+inline constexpr std::int32_t kByteCheckOffset = 10;         // ByteCheck, 2 bytes (offsets 8-9 carried over)
+inline constexpr std::int32_t kHeaderTailOffset = 12;        // 4 bytes carried over from the OTV source
+inline constexpr std::int32_t kTransponderCountOffset = 18;  // transponder count T, 2 bytes (16-17, 20-23 zero)
 
 // ---- Transponder table: 400 slots of 20 bytes ------------------------------
 inline constexpr std::int32_t kTransponderTableOffset = 24;
@@ -44,11 +39,11 @@ inline constexpr std::int32_t kTpOnidField = 2;            // 2 bytes: original 
 inline constexpr std::int32_t kTpFrequencyField = 4;       // 4 bytes: unsigned 32-bit
 inline constexpr std::int32_t kTpPolarisationField = 8;    // polarisation (below)
 inline constexpr std::int32_t kTpSymbolRateField = 12;     // 4 bytes: unsigned 32-bit
-inline constexpr std::int32_t kTpSatelliteIndexField = 17; // satellite index (below)
+inline constexpr std::int32_t kTpSatelliteIndexField = 17; // satellite index
 inline constexpr std::uint8_t kPolarisationHorizontal = 0x00;
 inline constexpr std::uint8_t kPolarisationVertical = 0x10;
 
-// ---- Count block -------------------------------------------------------------
+// ---- Count block (after two zero bytes) --------------------------------------
 inline constexpr std::int32_t kServiceCountOffset = 8026;    // service count M
 inline constexpr std::int32_t kTvListCountOffset = 8028;     // TV list count N
 inline constexpr std::int32_t kRadioListCountOffset = 8030;  // radio list count
@@ -59,119 +54,49 @@ inline constexpr std::int32_t kCountZeroSize = 8;
 inline constexpr std::int32_t kServiceTableOffset = 8040;
 inline constexpr std::int32_t kServiceRecordSize = 52;
 inline constexpr std::int32_t kServiceSlots = 2000;
+inline constexpr std::int32_t kServiceTableSize = kServiceRecordSize * kServiceSlots;  // 104,000
 // Fields of a service record.
 inline constexpr std::int32_t kSvcNameField = 0;  // 22 raw bytes
 inline constexpr std::int32_t kSvcNameSize = 22;
 inline constexpr std::int32_t kSvcTypeField = 22;    // (16 * flags + type) mod 256
+inline constexpr std::int32_t kSvcZeroField = 23;    // 1 zero byte
 inline constexpr std::int32_t kSvcValueAField = 24;  // 2 bytes: value A
 inline constexpr std::int32_t kSvcValueBField = 26;  // 2 bytes: value B
-inline constexpr std::int32_t kSvcZeroField = 23;    // 1 zero byte
 inline constexpr std::int32_t kSvcTailField = 28;    // 24 zero bytes up to the record's end
 inline constexpr std::int32_t kSvcTailSize = kServiceRecordSize - kSvcTailField;  // 24
-inline constexpr std::uint8_t kSvcTypeAstraTv = 9;   // the type the Astra rule writes
 
-// ---- Astra rule ----------------------------------------------------------------
-// For a source with at least one Astra transponder, services with one of
-// these values B and a value A (signed) below kAstraTvALimit become type 9,
-// and services with one of the second list's values B and A = kAstraTypeOneA
-// become type 1.
-inline constexpr std::array<std::uint16_t, 4> kAstraTvValuesB = {898, 10, 189, 51};
-inline constexpr std::int16_t kAstraTvALimit = 12;
-inline constexpr std::array<std::uint16_t, 6> kAstraTypeOneValuesB = {7, 1, 2, 3, 4, 5};
-inline constexpr std::uint16_t kAstraTypeOneA = 8;
-inline constexpr std::uint8_t kSvcTypeTv = 1;  // digital TV
-
-// ---- WordCheck -------------------------------------------------------------------
-inline constexpr std::int32_t kWordCheckOffset = 112040;  // the last word
+// ---- WordCheck (the last word) and size ------------------------------------------
+inline constexpr std::int32_t kWordCheckOffset = kServiceTableOffset + kServiceTableSize;  // 112,040
+inline constexpr std::int32_t kImageSize = kWordCheckOffset + 2;                           // 112,042 = 0x1B5AA bytes
+inline constexpr std::int32_t kImageWords = kImageSize / 2;                                // 56,021
 
 // ---- Checks ---------------------------------------------------------------------
-// WordCheck: sum of the big-endian words at offsets 12 .. 112,040.
-// ByteCheck: sum of the bytes at offsets 13 .. 112,041, stored at 10-11.
-inline constexpr std::int32_t kWordCheckFirstWord = 7;      // 1-based word number (offset 12)
-inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written here
-inline constexpr std::int32_t kByteCheckFirstByte = 14;     // 1-based position (offset 13)
-inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written here
-inline constexpr std::int32_t kByteCheckWord = 6;           // 1-based word of the ByteCheck slot
+// WordCheck: sum of the big-endian words at offsets 12 .. 112,040 (the
+// WordCheck word with the value it has before). ByteCheck: sum of the bytes
+// at offsets 13 .. 112,041, stored at 10-11. The stages count 1-based words
+// and positions.
+inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;            // 12
+inline constexpr std::int32_t kWordCheckFirstWord = kWordCheckFirstOffset / 2 + 1;  // word 7
+inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written when word 10 is read
+inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderTailOffset + 1;        // 13
+inline constexpr std::int32_t kByteCheckFirstByte = kByteCheckFirstOffset + 1;      // position 14
+inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written when byte 10 is read
+inline constexpr std::int32_t kByteCheckWord = kByteCheckOffset / 2 + 1;            // word 6
 
-// ---- Satellite index (transponder byte 17) ---------------------------------------------
-inline constexpr std::uint8_t kSatIndexTurksat1C = 0;
-inline constexpr std::uint8_t kSatIndexKopernikus3 = 7;
-inline constexpr std::uint8_t kSatIndexAstra = 8;
-inline constexpr std::uint8_t kSatIndexHotbird = 10;
-inline constexpr std::uint8_t kSatIndexAny = 30;  // "any satellite"
-inline constexpr std::array<std::string_view, 34> kSatelliteIndexNames = {
-    "T\xFCrksat 1C 42\xB0" "E",   // 0
-    "Eutelsat W4 36\xB0" "E",     // 1
-    "T\xFCrksat 1B 31,3\xB0" "E", // 2
-    "Arabsat 2B 30\xB0" "E",      // 3
-    "Astra2 28,2\xB0" "E",        // 4
-    "Eurobird 28,5\xB0" "E",      // 5
-    "Arabsat 2A 26\xB0" "E",      // 6
-    "Kopernikus3 23,5\xB0" "E",   // 7
-    "Astra 19,2\xB0" "E",         // 8
-    "Eutelsat W2 16\xB0" "E",     // 9
-    "Hotbird 13\xB0" "E",         // 10
-    "Eutelsat W1 10\xB0" "E",     // 11
-    "Eutelsat W3 7\xB0" "E",      // 12
-    "Sirius 5\xB0" "E",           // 13
-    "no name",                    // 14
-    "Thor 1\xB0W",                // 15
-    "Amos 4\xB0W",                // 16
-    "Telecom 2B/D 5\xB0W",        // 17
-    "Nilesat 101 7\xB0W",         // 18
-    "Telecom 2A 8\xB0W",          // 19
-    "Telstar 12 15\xB0W",         // 20
-    "Intelsat 705 18\xB0W",       // 21
-    "NSS k-803 21,5\xB0W",        // 22
-    "Intelsat 605 27,5\xB0W",     // 23
-    "Hispasat 30\xB0W",           // 24
-    "Intelsat 801 31,5\xB0W",     // 25
-    "Telstar 11 37,5\xB0W",       // 26
-    "Astra3 24,2\xB0" "E",        // 27
-    "Panamsat 6 43\xB0W",         // 28
-    "Panamsat 1 45\xB0W",         // 29
-    "any satellite",              // 30
-    "TELEKOM",                    // 31
-    "PRIMACOM",                   // 32
-    "any satellite",              // 33
-};
-
-// ---- OTV satellite code -> satellite index ------------------------------------------
-// Codes 1..25 as the OTV images number their satellites, with the index they
-// stand for and the text the transponder listing prints for them. Code 0
-// ends an OTV transponder table; every other code gives index 30, "belibig, ".
-struct SatelliteCode {
-  std::uint8_t index;
-  std::string_view listing;  // ends in ", "
-};
-inline constexpr std::array<SatelliteCode, 26> kSatelliteCodes = {{
-    {kSatIndexAny, "belibig, "},               // 0: ends the table; never listed
-    {10, "Hotbird 13\xB0" "E, "},              // 1
-    {8, "Astra 19,2\xB0" "E, "},               // 2
-    {9, "Eutelsat W2 16\xB0" "E, "},           // 3
-    {11, "Eutelsat W1 10\xB0" "E, "},          // 4
-    {12, "Eutelsat W3 7\xB0" "E, "},           // 5
-    {13, "Sirius 5\xB0" "E, "},                // 6
-    {15, "Thor 1\xB0W, "},                     // 7
-    {16, "Amos 4\xB0W, "},                     // 8
-    {17, "Telecom 2B/D 5\xB0W, "},             // 9
-    {18, "Nilesat 101 7\xB0W, "},              // 10
-    {19, "Telecom 2A 8\xB0W, "},               // 11
-    {20, "Telstar 12 15\xB0W, "},              // 12
-    {21, "Intelsat 705 18\xB0W, "},            // 13
-    {22, "NSS k-803 21,5\xB0W, "},             // 14
-    {23, "Intelsat 605 27,5\xB0W, "},          // 15
-    {24, "Hispasat 30\xB0W, "},                // 16
-    {7, "Kopernikus3 23,5\xB0" "E, "},         // 17
-    {6, "Arabsat 2A 26\xB0" "E, "},            // 18
-    {5, "Eurobird 28,5\xB0" "E, "},            // 19
-    {3, "Arabsat 2B 30\xB0" "E, "},            // 20
-    {2, "T\xFCrksat 1B 31,3\xB0" "E, "},       // 21
-    {1, "Eutelsat W4 36\xB0" "E, "},           // 22
-    {0, "T\xFCrksat 1C 42\xB0" "E, "},         // 23
-    {26, "Telstar 11 37,5\xB0W, "},            // 24
-    {28, "Panamsat 6 43\xB0W, "},              // 25
-}};
-inline constexpr std::string_view kUnknownSatelliteListing = "belibig, ";
+// ---- The regions add up ------------------------------------------------------------
+static_assert(kSignature1Offset == kSignature0Offset + 1 && kLengthOffset == kSignature1Offset + 1);
+static_assert(kLengthLowOffset == kLengthOffset + 3 && kHeaderByte6Offset == kLengthLowOffset + 1);
+static_assert(kModelOffset == kHeaderByte6Offset + 1 && kByteCheckOffset + 2 == kHeaderTailOffset);
+static_assert(kHeaderTailOffset + 4 < kTransponderCountOffset && kTransponderCountOffset + 2 <= kHeaderSize);
+static_assert(kTransponderTableOffset == kHeaderSize);
+static_assert(kServiceCountOffset == kTransponderTableOffset + kTransponderTableSize + 2);
+static_assert(kTvListCountOffset == kServiceCountOffset + 2 && kRadioListCountOffset == kTvListCountOffset + 2);
+static_assert(kCountZeroOffset == kRadioListCountOffset + 2);
+static_assert(kServiceTableOffset == kCountZeroOffset + kCountZeroSize);
+static_assert((kLengthByte3 << 16) + (kLengthByte4 << 8) + kLengthLow == kImageSize - 16);
+static_assert(kTpSatelliteIndexField < kTransponderRecordSize);
+static_assert(kSvcTypeField == kSvcNameField + kSvcNameSize && kSvcZeroField == kSvcTypeField + 1);
+static_assert(kSvcValueAField == kSvcZeroField + 1 && kSvcValueBField == kSvcValueAField + 2);
+static_assert(kSvcTailField == kSvcValueBField + 2);
 
 }  // namespace brovik::pid

@@ -24,12 +24,13 @@ constexpr std::uint8_t bcd_byte(std::uint32_t two_digits) {
   return static_cast<std::uint8_t>(16 * (two_digits / 10) + two_digits % 10);
 }
 
+// Place values of the four bytes of an eight-digit BCD field, most
+// significant first.
+inline constexpr std::uint32_t kBcd8Place[4] = {1000000, 10000, 100, 1};
+
 // Byte k (0 = most significant) of a value written as eight BCD digits in
 // four bytes. Only the low eight decimal digits fit.
-constexpr std::uint8_t bcd8_byte(std::uint32_t v, int k) {
-  constexpr std::uint32_t kScale[4] = {1000000, 10000, 100, 1};
-  return bcd_byte((v / kScale[k]) % 100);
-}
+constexpr std::uint8_t bcd8_byte(std::uint32_t v, int k) { return bcd_byte((v / kBcd8Place[k]) % 100); }
 
 // The value of a BCD byte, 10 * (b div 16) + (b mod 16). Bytes that are not
 // valid BCD are taken by the same rule (0xFF gives 165).

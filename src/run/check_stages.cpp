@@ -4,8 +4,8 @@
 
 namespace brovik {
 
-// The walks keep their position and sum in locals and leave them in the
-// run state at the end; nothing reads them while a stage runs.
+// Each walk leaves its last position in file_pos and its sum in the run
+// state when it ends; nothing reads them while a stage runs.
 
 StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
                              const std::string& output, const WordCheckPlan& plan) {

@@ -1,12 +1,17 @@
 // The state of one run of the program: the selections made in the menus,
-// the position counter of the current stage, the tally of counts that the
-// reports print and the two check sums. One object lives for the whole run
-// and is passed by reference; it starts at zero.
+// the OTV target an OTV-writing chain describes from them, the position
+// counter of the current stage, the tally of counts that the reports print
+// and the two check sums. One object lives for the whole run and is passed
+// by reference; it starts at zero.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "io/coding.h"
+#include "run/otv_target.h"
 
 namespace brovik {
 
@@ -37,24 +42,33 @@ struct Count16 {
   std::uint8_t high = 0;
   std::uint8_t low = 0;
   // high * 256 + low, read as a signed 16-bit number.
-  std::int16_t value() const { return static_cast<std::int16_t>(static_cast<std::uint16_t>(high * 256u + low)); }
+  std::int16_t value() const { return static_cast<std::int16_t>(be16(high, low)); }
 };
 
+// The number of counters a chain can keep of its own.
+inline constexpr std::size_t kChainCounters = 5;
+
 struct Tally {
+  // The counts of the image, as the chains' first stages find them.
   Count16 transponder_count;
   Count16 service_count;
   Count16 tv_list_count;
   Count16 radio_list_count;
   Count16 bouquet_count;
   Count16 satellite_count;
-  std::int32_t fake_onid_count = 0;
-  // Index 0 counts service type 1, ..., index 3 type 4.
-  std::array<std::int16_t, 4> service_type_count{};
-  std::int16_t astra_tv_count = 0;
-  std::int16_t dbox_tv_count = 0;
-  std::int16_t dbox_radio_count = 0;
-  std::int16_t dbox_nvod_count = 0;
-  std::int16_t dbox_service_count = 0;
+
+  // Counters that one chain keeps for its report. Each conversion names the
+  // ones it uses with an enum of its own (0, 1, ...) and says how its report
+  // shows them.
+  std::array<std::int32_t, kChainCounters> chain_counts{};
+  template <typename Name>
+  std::int32_t& count(Name name) {
+    return chain_counts[static_cast<std::size_t>(name)];
+  }
+  template <typename Name>
+  std::int32_t count(Name name) const {
+    return chain_counts[static_cast<std::size_t>(name)];
+  }
 };
 
 struct RunState {
@@ -66,6 +80,9 @@ struct RunState {
   std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
   std::string source_name;         // typed at the chain's prompt, as typed
   bool source_invalid = false;     // raised by a chain's first stage
+
+  // The OTV image of an OTV-writing chain, filled by the chain.
+  OtvTarget otv_target;
 
   // 1-based position of the unit the current stage has just read.
   std::int32_t file_pos = 0;

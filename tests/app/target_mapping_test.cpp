@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/target_menu.h"
+
 namespace brovik {
 namespace {
 
@@ -26,6 +28,16 @@ TEST(TargetMapping, EveryMenuNumberGivesItsCodeAndVariants) {
     EXPECT_EQ(run.model_variant, c.model) << c.typed;
     EXPECT_EQ(run.layout_rev, c.layout) << c.typed;
     EXPECT_EQ(run.ca_variant, c.ca) << c.typed;
+  }
+}
+
+TEST(TargetMapping, TheRowOfTheSelectionsIsTheTypedRow) {
+  for (int typed = 0; typed <= 255; ++typed) {
+    RunState run;
+    run.target_code = static_cast<std::uint8_t>(typed);
+    map_target_number(run);
+    const int expected = typed >= 2 && typed <= 13 ? typed : 0;  // the rows of the OTV targets
+    EXPECT_EQ(target_menu_row(run), expected) << typed;
   }
 }
 

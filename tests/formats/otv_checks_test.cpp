@@ -10,6 +10,7 @@
 #include "console/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/otv_image.h"
+#include "formats/otv_target_description.h"
 #include "run/chain.h"
 #include "support/temp_dir.h"
 
@@ -41,10 +42,13 @@ StageRun run(Stage stage, RunState& state, const Bytes& input) {
   return r;
 }
 
+// The selections, and the target the chain describes from them before its
+// first stage.
 RunState state_for(Target t) {
   RunState s;
   s.target_code = t.target_code;
   s.layout_rev = t.layout_rev;
+  otv::describe_otv_target(s, otv::Producer::pid_builder);
   return s;
 }
 

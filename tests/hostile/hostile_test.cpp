@@ -133,8 +133,8 @@ TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTa
 
 // The second stage fails on "bin.tmp"; "tmp.bin" still holds the first
 // stage's unfinished image, which the third stage must not pass on as the
-// target file. Disabled: the chains still write the target from it (with the
-// WordCheck slot 0) and show its name as the result.
+// target file: the failed stage's temporary files are deleted, so the
+// following stages find their input missing.
 TEST_P(HostileTempFiles, FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
   prepare();
   ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
@@ -285,8 +285,6 @@ TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {
 std::string chain_name(const testing::TestParamInfo<ChainCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Chains, HostileChain, testing::ValuesIn(chain_cases()), chain_name);
-// Empty until a chain that uses the temporary files is in the table.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(HostileTempFiles);
 INSTANTIATE_TEST_SUITE_P(Chains, HostileTempFiles, testing::ValuesIn(temp_file_chain_cases()), chain_name);
 INSTANTIATE_TEST_SUITE_P(Chains, RandomSource, testing::Combine(testing::ValuesIn(chain_cases()), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<ChainCase, bool>>& info) {

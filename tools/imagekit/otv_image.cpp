@@ -46,16 +46,18 @@ int OtvImage::add_transponder(const OtvTransponder& t) {
     bytes_[r + otv::kTpFrequencyField + k] = bcd8_byte(t.frequency, k);
     bytes_[r + otv::kTpSymbolRateField + k] = bcd8_byte(t.symbol_rate, k);
   }
+  // Astra 19,2°E, Hotbird 13°E and Kopernikus 23,5°E get their orbital
+  // position, as the PID-to-OTV builder writes it.
   std::uint8_t orbital_high = 0, orbital_low = 0;
-  if (t.satellite_code == otv::kSatCodeAstra) {
-    orbital_high = otv::kOrbitalAstraHigh;
-    orbital_low = otv::kOrbitalAstraLow;
-  } else if (t.satellite_code == otv::kSatCodeHotbird) {
-    orbital_high = otv::kOrbitalHotbirdHigh;
-    orbital_low = otv::kOrbitalHotbirdLow;
-  } else if (t.satellite_code == otv::kSatCodeKopernikus) {
-    orbital_high = otv::kOrbitalKopernikusHigh;
-    orbital_low = otv::kOrbitalKopernikusLow;
+  if (t.satellite_code == 2) {
+    orbital_high = 0x01;
+    orbital_low = 0x92;
+  } else if (t.satellite_code == 1) {
+    orbital_high = 0x01;
+    orbital_low = 0x30;
+  } else if (t.satellite_code == 17) {
+    orbital_high = 0x02;
+    orbital_low = 0x35;
   }
   bytes_[r + otv::kTpOrbitalField] = orbital_high;
   bytes_[r + otv::kTpOrbitalField + 1] = orbital_low;

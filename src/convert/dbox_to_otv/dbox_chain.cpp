@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "convert/dbox_to_otv/dbox_export.h"
-#include "formats/dbox_layout.h"
+#include "convert/dbox_to_otv/dvb_file.h"
+#include "convert/dbox_to_otv/report.h"
 #include "run/chain.h"
-#include "run/reports.h"
 
 namespace brovik {
 

@@ -4,15 +4,22 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/dbox_to_otv/dbox_counts.h"
+#include "convert/dbox_to_otv/dvb_file.h"
 #include "formats/dbox_layout.h"
+#include "formats/otv_layout.h"
+#include "io/coding.h"
 
 namespace brovik {
 
 namespace {
 
 using Record = std::array<std::uint8_t, dbox::kRecordSize>;
-using OutRecord = std::array<std::uint8_t, dbox::kOutRecordSize>;
+using OutRecord = std::array<std::uint8_t, otv::kServiceRecordSize>;
 
+// The numbers shown after the name, in the order they are shown.
+constexpr std::array<std::int32_t, 4> kShownNumberFields = {dbox::kNumber1Field, dbox::kNumber2Field,
+                                                            dbox::kNumber3Field, dbox::kNumber4Field};
 // The indent that begins every console line of the listing.
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kNumberSeparator = ", ";
@@ -24,7 +31,7 @@ std::uint8_t field(const Record& record, std::int32_t n) { return record[static_
 
 // The big-endian number in fields n and n + 1, as a signed 16-bit value.
 std::int16_t number_at(const Record& record, std::int32_t n) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(field(record, n) * 256u + field(record, n + 1)));
+  return static_cast<std::int16_t>(be16(field(record, n), field(record, n + 1)));
 }
 
 // Walk 1 takes the TV and NVOD services, walk 2 the radio services.
@@ -53,8 +60,8 @@ bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& recor
   static_assert(dbox::kRecordSize % 2 == 0);
   for (std::size_t i = 0; i < record.size(); i += 2) {
     const std::uint16_t word = in.get_be16();
-    record[i] = static_cast<std::uint8_t>(word >> 8);
-    record[i + 1] = static_cast<std::uint8_t>(word & 0xFF);
+    record[i] = high_byte(word);
+    record[i + 1] = low_byte(word);
   }
   run.file_pos += dbox::kRecordSize;
   return in.status() == kStreamOk;
@@ -67,14 +74,14 @@ void write_header(ByteStream& out) {
 // The OTV service record of an exported service.
 void write_service_record(ByteStream& out, const Record& record) {
   OutRecord service{};
-  service[dbox::kOutTypeField] = field(record, dbox::kTypeField);
+  service[otv::kServiceTypeField] = field(record, dbox::kTypeField);
   for (std::int32_t i = 0; i < dbox::kNameSize; ++i) {
-    service[static_cast<std::size_t>(dbox::kOutNameField + i)] = field(record, dbox::kNameField + i);
+    service[static_cast<std::size_t>(otv::kServiceNameField + i)] = field(record, dbox::kNameField + i);
   }
-  service[dbox::kOutValueBField] = field(record, dbox::kValueBHighField);
-  service[dbox::kOutValueBField + 1] = field(record, dbox::kValueBLowField);
-  static_assert(dbox::kOutRecordSize % 2 == 0);
-  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(static_cast<std::uint16_t>(service[i] * 256u + service[i + 1]));
+  service[otv::kServiceValueBField] = field(record, dbox::kValueBHighField);
+  service[otv::kServiceValueBField + 1] = field(record, dbox::kValueBLowField);
+  static_assert(otv::kServiceRecordSize % 2 == 0);
+  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(be16(service[i], service[i + 1]));
 }
 
 // The decimal digits of a number, after a "-" when it is negative, written
@@ -97,11 +104,11 @@ char* write_number(char* at, std::int16_t value) {
 // with the indent. The line before its line end goes to the console in one
 // piece.
 void list_service(Console& console, const Record& record) {
-  constexpr std::size_t kLineSize = dbox::kNameSize + dbox::kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
+  constexpr std::size_t kLineSize = dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
   std::array<char, kLineSize> line;
   char* at = line.data();
   for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
-  for (const std::int32_t n : dbox::kShownNumberFields) {
+  for (const std::int32_t n : kShownNumberFields) {
     for (const char c : kNumberSeparator) *at++ = c;
     at = write_number(at, number_at(record, n));
   }
@@ -111,9 +118,9 @@ void list_service(Console& console, const Record& record) {
 }
 
 void count_by_type(Tally& tally, std::uint8_t type) {
-  if (type == dbox::kTypeTv) ++tally.dbox_tv_count;
-  if (type == dbox::kTypeRadio) ++tally.dbox_radio_count;
-  if (type == dbox::kTypeNvod) ++tally.dbox_nvod_count;
+  if (type == dbox::kTypeTv) ++tally.count(DboxCount::tv);
+  if (type == dbox::kTypeRadio) ++tally.count(DboxCount::radio);
+  if (type == dbox::kTypeNvod) ++tally.count(DboxCount::nvod);
 }
 
 void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk) {
@@ -130,7 +137,7 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
     const std::uint8_t type = field(record, dbox::kTypeField);
     selected = selection_after(walk, type, selected);
     if (!selected) continue;
-    ++run.tally.dbox_service_count;
+    ++run.tally.count(DboxCount::services);
     write_service_record(files.out(), record);
     list_service(console, record);
     count_by_type(run.tally, type);
@@ -140,11 +147,8 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
 }  // namespace
 
 StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  Tally& tally = run.tally;
-  tally.dbox_tv_count = 0;
-  tally.dbox_radio_count = 0;
-  tally.dbox_nvod_count = 0;
-  tally.dbox_service_count = 0;
+  for (const DboxCount c : {DboxCount::tv, DboxCount::radio, DboxCount::nvod, DboxCount::services})
+    run.tally.count(c) = 0;
 
   StageFiles files;
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;

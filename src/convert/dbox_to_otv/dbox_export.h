@@ -11,8 +11,8 @@ namespace brovik {
 
 // Writes the TV and NVOD services of the list (walk 1), then its radio
 // services (walk 2), as OTV service records after an OTV image header, lists
-// every exported service on the console and counts them in the dbox_*
-// counters of the tally. Only whole 64-byte records are read; bytes after
+// every exported service on the console and counts them in the chain's
+// counters of the tally (dbox_counts.h). Only whole 64-byte records are read; bytes after
 // the last whole record are ignored. An input without a whole record gives
 // an empty output. A list that is the output file itself is not touched:
 // status output_not_created.

@@ -1,6 +1,9 @@
 #include "convert/otv_to_otv/reader_chain.h"
 
+#include <string>
+
 #include "formats/otv_checks.h"
+#include "formats/otv_target_description.h"
 #include "run/file_names.h"
 
 namespace brovik::retarget {
@@ -8,6 +11,7 @@ namespace brovik::retarget {
 void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain) {
   read_source_name(run, console, chain.prompt);
   if (source_is_temporary_file(run, console)) return;
+  otv::describe_otv_target(run, chain.producer);
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);
@@ -20,7 +24,8 @@ void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain)
     console.line_end();
     run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
     run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-    if (const char* target = chain.target_file(run)) run_stage(run, console, otv_byte_check, kTmpBin, target);
+    if (const std::string_view target = run.otv_target.file; !target.empty())
+      run_stage(run, console, otv_byte_check, kTmpBin, std::string(target));
     chain.report(console, run);
     remove_temp_file(console, kBinTmp);
   }

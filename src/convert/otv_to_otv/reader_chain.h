@@ -6,15 +6,16 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "formats/otv_targets.h"
 #include "run/chain.h"
 #include "run/run_state.h"
 
 namespace brovik::retarget {
 
 struct ReaderChain {
-  std::string_view prompt;                   // the name prompt
-  Stage reader;                              // the chain's first stage
-  const char* (*target_file)(const RunState&);  // nullptr: no finishing file for the selection
+  std::string_view prompt;         // the name prompt
+  Stage reader;                    // the chain's first stage
+  otv::Producer producer;          // the reader, as the targets' table names it
   void (*report)(Console&, const RunState&);
 };
 

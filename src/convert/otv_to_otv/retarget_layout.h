@@ -1,10 +1,12 @@
-// Positions and byte tables of the two OTV re-targeting readers.
+// Positions and rules of the two OTV re-targeting readers.
 //
 // The readers walk a source OTV image byte by byte and count 1-based
 // positions (position = offset + 1); the constants here are positions unless
-// their name says offset. The image format itself is in otv/otv_layout.h.
+// their name says offset. The image format itself is in formats/otv_layout.h,
+// the target's header, trailer and cut in the run's OTV target.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "formats/otv_layout.h"
@@ -16,64 +18,66 @@ inline constexpr std::int32_t kSignaturePos = otv::kSignature1Offset + 1;  // 2:
 inline constexpr std::int32_t kLengthLowPos = otv::kLengthLowOffset + 1;   // 6: 0xCC, or 0xD4 (Conax / SX)
 // The marker byte of a large source (offset 1,154,011), must be 0x45.
 inline constexpr std::int32_t kMarkerOffset = 1154011;
-inline constexpr std::int32_t kMarkerPos = kMarkerOffset + 1;  // 1,154,012
+inline constexpr std::int32_t kMarkerPos = kMarkerOffset + 1;
 inline constexpr std::uint8_t kMarker = 0x45;
 // A Conax / GSX target accepts a zero marker byte.
 inline constexpr std::uint8_t kMarkerConaxBlank = 0x00;
 
 // ---- Positions of the source walk -----------------------------------------
-inline constexpr std::int32_t kHeaderPos = 1;  // the new 16-byte header is written here
-// The 32 zero bytes of the Conax / SX layout are written as 16 at each of these.
-inline constexpr std::int32_t kConaxInsertPos1 = 15;
-inline constexpr std::int32_t kConaxInsertPos2 = 16;
-inline constexpr std::int32_t kConaxInsertChunk = otv::kConaxInsertSize / 2;
-inline constexpr std::int32_t kBodyFirstPos = otv::kServiceTableOffset + 1;  // 17: first body byte
-// Standard offsets 115,299-115,330, left out of the Conax / SX layout.
-inline constexpr std::int32_t kConaxDropFirstPos = otv::kConaxDroppedOffset + 1;                          // 115,300
-inline constexpr std::int32_t kConaxDropLastPos = otv::kConaxDroppedOffset + otv::kConaxDroppedSize;      // 115,331
-// Standard offsets 115,344-115,391, left out of the later layout.
-inline constexpr std::int32_t kLaterDropFirstPos = otv::kLaterDroppedOffset + 1;                          // 115,345
-inline constexpr std::int32_t kLaterDropLastPos = otv::kLaterDroppedOffset + otv::kLaterDroppedSize;      // 115,392
-inline constexpr std::int32_t kBodyLastPos = otv::kTrailerOffset;       // 115,408: last byte of the count block
-inline constexpr std::int32_t kTrailerPos = otv::kTrailerOffset + 1;    // 115,409: the new trailer is written here
+inline constexpr std::int32_t kHeaderPos = otv::kSignature0Offset + 1;  // 1: the new header is written here
+// The zero bytes after the new header are written half at each of the last
+// two header positions.
+inline constexpr std::int32_t kInsertPos1 = otv::kHeaderSize - 1;  // 15
+inline constexpr std::int32_t kInsertPos2 = otv::kHeaderSize;      // 16
+inline constexpr std::int32_t kBodyFirstPos = otv::kServiceTableOffset + 1;      // 17: first body byte
 inline constexpr std::int32_t kCountBlockFirstPos = otv::kCountBlockOffset + 1;  // 115,395
+inline constexpr std::int32_t kBodyLastPos = otv::kTrailerOffset;                // 115,408: last byte of the count block
+inline constexpr std::int32_t kTrailerPos = otv::kTrailerOffset + 1;             // 115,409: the new trailer is written here
 
 // ---- Renumbering of the service records (Conax / GSX targets) -------------
-inline constexpr std::int32_t kRenumberFirstPos = kBodyFirstPos;  // record 0 starts here
-inline constexpr std::int32_t kRenumberEndPos = 64000;            // only positions below this one
+inline constexpr std::int32_t kServicesLastPos = otv::kServiceTableOffset + otv::kServiceTableSize;  // 64,016
 inline constexpr std::uint16_t kFirstServiceNumber = 1;
 inline constexpr std::uint16_t kNumberAfterRadio = 1;  // a radio record restarts the numbers
 inline constexpr std::uint16_t kNumberAfterEmpty = 0;  // an empty record ends them
 
-// ---- Header ---------------------------------------------------------------
-inline constexpr std::int32_t kHeaderZeroTail = 8;  // zero bytes after the model byte (offsets 8-15)
-
-// ---- Trailer ----------------------------------------------------------------
+// ---- Header and trailer ---------------------------------------------------
+inline constexpr std::int32_t kHeaderZeroTail = otv::kHeaderSize - otv::kModelOffset - 1;  // 8: offsets 8-15
 // Bytes after F3: two zero bytes and the WordCheck slot, left zero here.
 inline constexpr std::int32_t kTrailerZeroTail = otv::kTrailerSize - otv::kTrailerF3Field - 1;  // 4
 
 // ---- FakeONID reader ------------------------------------------------------
-// Transponder records handled from this position up to kFakeRecordsLastPos.
+// The transponder records are handled from the area's first position up to
+// the position that has the number of the area's last offset (98,351): the
+// area's last byte is only copied.
 inline constexpr std::int32_t kFakeRecordsFirstPos = otv::kTransponderAreaOffset + 1;  // 64,017
-inline constexpr std::int32_t kFakeRecordsLastPos = 98351;
+inline constexpr std::int32_t kFakeRecordsLastPos = otv::kTransponderAreaOffset + otv::kTransponderAreaSize - 1;
 inline constexpr std::uint32_t kFirstFakeOnid = 5555;
-// Networks and stream ids the substitution rules look at.
-inline constexpr std::uint16_t kOnidNone = 0;
-inline constexpr std::uint16_t kOnidOne = 1;
-inline constexpr std::uint16_t kOnid318 = 318;
-inline constexpr std::uint16_t kOnidAll = 0xFFFF;
-inline constexpr std::uint16_t kOnid177 = 177;
-inline constexpr std::uint16_t kTsid176 = 176;
-inline constexpr std::uint16_t kOnidF001 = 0xF001;
-inline constexpr std::uint16_t kOnid133 = 133;
+// A transponder whose ONID is one of `onids` and whose TSID lies in
+// tsid_first..tsid_last gets the next FakeONID. The rules run in this order,
+// each on the ONID that the rules before it left.
+struct SubstituteRule {
+  std::array<std::uint16_t, 3> onids;
+  std::uint16_t tsid_first;
+  std::uint16_t tsid_last;
+};
+inline constexpr std::array<SubstituteRule, 3> kSubstituteRules = {{
+    {{0, 318, 0xFFFF}, 0, 1},
+    {{1, 318, 0xFFFF}, 0, 1},
+    {{0, 1, 177}, 176, 176},
+}};
 // The (ONID, TSID) pairs whose repeats get distinct ONIDs, in the order of
-// their counters.
+// their counters; they run after the rules above.
 struct OnidPair {
   std::uint16_t onid;
   std::uint16_t tsid;
 };
-inline constexpr OnidPair kRepeatPairs[] = {
-    {kOnidF001, 10000}, {kOnidF001, 10001}, {kOnidF001, 10002}, {kOnidF001, 10003}, {kOnid133, 1}};
-inline constexpr int kRepeatPairCount = sizeof(kRepeatPairs) / sizeof(kRepeatPairs[0]);
+inline constexpr std::array<OnidPair, 5> kRepeatPairs = {{
+    {0xF001, 10000}, {0xF001, 10001}, {0xF001, 10002}, {0xF001, 10003}, {133, 1}}};
+
+// The regions follow each other as the walks take them.
+static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos && kInsertPos2 < kBodyFirstPos);
+static_assert(kServicesLastPos < kFakeRecordsFirstPos && kFakeRecordsLastPos < kCountBlockFirstPos);
+static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
+static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
 
 }  // namespace brovik::retarget

@@ -7,7 +7,8 @@
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/source_faults.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 namespace brovik {
 
@@ -15,37 +16,16 @@ namespace {
 
 using namespace retarget;
 
-bool conax_gsx_layout(const RunState& run) {
-  return run.ca_variant == kCaConax || run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb;
-}
-
-// The body range the target's layout leaves out; first > last when none.
-struct Dropped {
-  std::int32_t first;
-  std::int32_t last;
-};
-
-Dropped dropped_range(const RunState& run) {
-  if (run.layout_rev == kLayoutLater) return {kLaterDropFirstPos, kLaterDropLastPos};
-  if (run.ca_variant != kCaNormal) return {kConaxDropFirstPos, kConaxDropLastPos};
-  return {kConaxDropFirstPos, kConaxDropFirstPos - 1};
-}
-
-static_assert(kRenumberEndPos <= kConaxDropFirstPos && kRenumberEndPos <= kLaterDropFirstPos,
-              "the renumbered records lie before the dropped ranges");
-static_assert(kConaxDropLastPos < kCountBlockFirstPos && kLaterDropLastPos < kCountBlockFirstPos,
-              "the dropped ranges lie before the count block");
-static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
-
-// Positions 1-16: the source's checks, the new header and, for the Conax /
-// GSX layout, the 32 inserted zero bytes.
-void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out, bool insert) {
+// Positions 1-16: the source's checks, the new header and the target's
+// inserted zero bytes.
+void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
+  const OtvTarget& target = run.otv_target;
   for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
     const std::int32_t pos = walk.pos;
     const std::uint8_t b = walk.in.get();
     if (pos == kSignaturePos && b != otv::kSignature1) {
       run.source_invalid = true;
-      console.line("  fehler=1");
+      console.line(fault_line(RetargetSourceFault::signature));
     }
     if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
@@ -53,22 +33,23 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
         run.source_invalid = false;
         console.line("   Quelle: Matrix S embedded Conax / SX");
       } else {
-        console.line("  fehler=2");
+        console.line(fault_line(RetargetSourceFault::length_byte));
       }
     }
-    if (pos == kHeaderPos) write_target_header(out, run);
-    if (insert && (pos == kConaxInsertPos1 || pos == kConaxInsertPos2)) out.put_zeros(kConaxInsertChunk);
+    if (pos == kHeaderPos) write_target_header(out, target);
+    // The inserted zero bytes, half at each of the last two header positions.
+    if (pos == kInsertPos1 || pos == kInsertPos2) out.put_zeros(target.insert_size / 2);
   }
 }
 
-// The service records below kRenumberEndPos, numbered afresh: the numbers
-// run on from 1, a radio record restarts them at 1, an empty one at 0.
+// The service records, numbered afresh: the numbers run on from 1, a radio
+// record restarts them at 1, an empty one at 0.
 void renumber_services(SizedWalk& walk, ByteStream& out) {
   ByteStream& in = walk.in;
   std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
   std::int32_t field = 0;                      // 0..31 within the current service record
   std::int32_t pos = walk.pos;
-  for (const std::int32_t end = walk.end_of(kRenumberEndPos - 1); pos <= end && in.status() == kStreamOk; ++pos) {
+  for (const std::int32_t end = walk.end_of(kServicesLastPos); pos <= end && in.status() == kStreamOk; ++pos) {
     std::uint8_t b = in.get();
     if (field == otv::kServiceNumberField) {
       b = high_byte(number);
@@ -94,22 +75,24 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& out = files.out();
-  const bool conax_gsx = conax_gsx_layout(run);
-  const Dropped dropped = dropped_range(run);
+  const OtvTarget& target = run.otv_target;
   SizedWalk walk(files.in());
 
-  walk_header(walk, run, console, out, conax_gsx);
-  if (conax_gsx) renumber_services(walk, out);
-  walk.copy_to(out, dropped.first - 1);
-  walk.skip_to(dropped.last);
+  walk_header(walk, run, console, out);
+  if (target.numbered_services) renumber_services(walk, out);
+  if (target.cut_size > 0) {
+    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
+    walk.skip_to(target.cut_offset + target.cut_size);
+  }
+  walk.copy_to(out, kCountBlockFirstPos - 1);
   copy_count_block(walk, out, run.tally, Bouquets::taken);
 
-  replace_trailer(walk, out, run);
+  replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       // A Conax / GSX target takes a blank marker, and the source counts as valid.
       run.source_invalid = !(run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank);
-      if (run.source_invalid) console.line("  fehler=4");
+      if (run.source_invalid) console.line(fault_line(RetargetSourceFault::marker));
     }
   }
   walk.skip_to(walk.last);

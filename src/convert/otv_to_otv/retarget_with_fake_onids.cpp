@@ -1,13 +1,16 @@
 // The FakeONID reader: one walk over an ordinary OTV source that lists the
 // transponder table and gives transponders without a usable network id (or
 // with one shared by several transponders) a substitute ONID.
+#include <algorithm>
 #include <array>
 
 #include "io/coding.h"
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/source_faults.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 namespace brovik {
 
@@ -15,16 +18,13 @@ namespace {
 
 using namespace retarget;
 
-bool later_layout(const RunState& run) { return run.layout_rev == kLayoutLater; }
-
-
 // The substitution state of one walk.
 struct FakeOnids {
   std::uint32_t next_fake_onid = kFirstFakeOnid;
-  std::array<std::uint32_t, kRepeatPairCount> pair_repeat_count{};
+  std::array<std::uint32_t, kRepeatPairs.size()> pair_repeat_count{};
 
   void announce(RunState& run, Console& console, std::uint16_t onid) {
-    ++run.tally.fake_onid_count;
+    ++run.tally.count(FakeOnidCount::fake_onids);
     console.text(" <- FakeONID=");
     console.number(onid);
   }
@@ -36,8 +36,8 @@ struct FakeOnids {
   }
 
   // The first transponder with a pair keeps its ONID; the k-th gets ONID - (k - 1).
-  void repeat(RunState& run, Console& console, std::uint16_t& onid, int pair) {
-    std::uint32_t& seen = pair_repeat_count[static_cast<std::size_t>(pair)];
+  void repeat(RunState& run, Console& console, std::uint16_t& onid, std::size_t pair) {
+    std::uint32_t& seen = pair_repeat_count[pair];
     if (seen > 0) {
       onid = static_cast<std::uint16_t>(onid - seen);
       ++next_fake_onid;
@@ -47,12 +47,11 @@ struct FakeOnids {
   }
 
   void apply_rules(RunState& run, Console& console, std::uint16_t& onid, std::uint16_t tsid) {
-    const bool tsid_low = tsid == 0 || tsid == 1;
-    if ((onid == kOnidNone || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
-    if ((onid == kOnidOne || onid == kOnid318 || onid == kOnidAll) && tsid_low) substitute(run, console, onid);
-    if ((onid == kOnidNone || onid == kOnidOne || onid == kOnid177) && tsid == kTsid176)
-      substitute(run, console, onid);
-    for (int k = 0; k < kRepeatPairCount; ++k)
+    for (const SubstituteRule& rule : kSubstituteRules) {
+      const bool listed = std::find(rule.onids.begin(), rule.onids.end(), onid) != rule.onids.end();
+      if (listed && tsid >= rule.tsid_first && tsid <= rule.tsid_last) substitute(run, console, onid);
+    }
+    for (std::size_t k = 0; k < kRepeatPairs.size(); ++k)
       if (onid == kRepeatPairs[k].onid && tsid == kRepeatPairs[k].tsid) repeat(run, console, onid, k);
   }
 };
@@ -108,11 +107,6 @@ void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStr
   }
 }
 
-static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos, "the checked header byte");
-static_assert(kFakeRecordsLastPos < kLaterDropFirstPos, "the transponder records lie before the dropped range");
-static_assert(kLaterDropLastPos < kCountBlockFirstPos, "the dropped range lies before the count block");
-static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
-
 }  // namespace
 
 // The walk goes region by region: the header positions, the service
@@ -122,7 +116,7 @@ static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the 
 StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
                                      const std::string& output) {
   run.source_invalid = false;
-  run.tally.fake_onid_count = 0;
+  run.tally.count(FakeOnidCount::fake_onids) = 0;
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
@@ -131,10 +125,10 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
     const std::uint8_t b = walk.in.get();
-    if (walk.pos == kHeaderPos) write_target_header(out, run);
+    if (walk.pos == kHeaderPos) write_target_header(out, run.otv_target);
     if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
       run.source_invalid = true;
-      console.line("  Fehler=2");
+      console.line(fault_line(FakeOnidSourceFault::length_byte));
       ++walk.pos;
       walk.run_out();
       run.file_pos = walk.pos;
@@ -144,17 +138,19 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   walk.copy_to(out, kFakeRecordsFirstPos - 1);
   walk_transponders(walk, run, console, out);
-  if (later_layout(run)) {
-    walk.copy_to(out, kLaterDropFirstPos - 1);
-    walk.skip_to(kLaterDropLastPos);
+  const OtvTarget& target = run.otv_target;
+  if (target.cut_size > 0) {
+    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
+    walk.skip_to(target.cut_offset + target.cut_size);
   }
+  walk.copy_to(out, kCountBlockFirstPos - 1);
   copy_count_block(walk, out, run.tally, Bouquets::not_taken);
 
-  replace_trailer(walk, out, run);
+  replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       run.source_invalid = true;
-      console.line("  Fehler=3");
+      console.line(fault_line(FakeOnidSourceFault::marker));
       walk.run_out();
     }
   }

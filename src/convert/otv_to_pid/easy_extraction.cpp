@@ -7,10 +7,14 @@
 #include <string_view>
 
 #include "console/line_text.h"
-#include "io/coding.h"
-#include "io/source_walk.h"
+#include "convert/otv_to_pid/astra_rule.h"
+#include "convert/otv_to_pid/easy_counts.h"
+#include "convert/otv_to_pid/source_faults.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
+#include "formats/satellites.h"
+#include "io/coding.h"
+#include "io/source_walk.h"
 
 namespace brovik {
 
@@ -29,14 +33,6 @@ static_assert(kServiceWalkOffset + otv::kServiceRecordSize * pid::kServiceSlots 
 // table) become zero.
 constexpr std::int32_t kHeaderZeroFirstOffset = otv::kHeaderSize;
 
-// Fields of a 40-byte OTV transponder record, as the PID record takes them.
-constexpr int kFieldSatelliteCode = otv::kTpSatelliteCodeField;
-constexpr int kFieldOnid = otv::kTpOnidField;
-constexpr int kFieldTsid = otv::kTpTsidField;
-constexpr int kFieldFrequency = otv::kTpFrequencyField;
-constexpr int kFieldSymbolRate = otv::kTpSymbolRateField;
-constexpr int kFieldPolarisation = otv::kTpPolarisationField;
-
 // The service walk: 32-byte steps from each record's type byte to byte +1
 // of the next record.
 constexpr int kStepType = 0;
@@ -50,17 +46,12 @@ constexpr std::string_view kSeparator = ", ";
 constexpr std::string_view kHorizontalText = "h, ";
 constexpr std::string_view kVerticalText = "v, ";
 
-constexpr std::string_view kFault1 = "  fehler=1";
-constexpr std::string_view kFault2 = "  fehler=2";
-constexpr std::string_view kFault3 = "  fehler=3";
-constexpr std::string_view kFault4 = "  fehler=4 (mehr als 400 Transponder)";
-
 using OtvTransponderRecord = std::array<std::uint8_t, otv::kTransponderRecordSize>;
 // One step of the service walk: a record from its type byte on.
 using ServiceStep = std::array<std::uint8_t, otv::kServiceRecordSize>;
 
-void fail(RunState& run, Console& console, std::string_view line) {
-  console.line(line);
+void fail(RunState& run, Console& console, EasySourceFault fault) {
+  console.line(fault_line(fault));
   run.source_invalid = true;
 }
 
@@ -71,18 +62,12 @@ void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
   for (std::size_t i = 0; i < N; i += 2) out.put_be16(be16(record[i], record[i + 1]));
 }
 
-// BCD place values of the four bytes of an eight-digit field.
-constexpr std::uint32_t kBcdPlace[4] = {1000000, 10000, 100, 1};
-
 // An eight-digit BCD field, taken place by place (also when a byte is not valid BCD).
 std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
   std::uint32_t v = 0;
-  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcdPlace[k];
+  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcd8Place[k];
   return v;
 }
-
-
-
 
 // The transponder table of the first walk.
 class TransponderTable {
@@ -94,17 +79,17 @@ class TransponderTable {
   bool read(CountedWalk& walk) {
     OtvTransponderRecord record;
     for (;;) {
-      record[kFieldSatelliteCode] = walk.next();
-      if (record[kFieldSatelliteCode] == 0) {
+      record[otv::kTpSatelliteCodeField] = walk.next();
+      if (record[otv::kTpSatelliteCodeField] == 0) {
         end_of_table();
         return true;
       }
       if (records_ == pid::kTransponderSlots) {
         // The PID image has no room for another transponder.
-        fail(run_, console_, kFault4);
+        fail(run_, console_, EasySourceFault::too_many_transponders);
         return false;
       }
-      walk.next_record(record, kFieldSatelliteCode + 1);
+      walk.next_record(record, otv::kTpSatelliteCodeField + 1);
       convert(record);
       ++records_;
     }
@@ -115,15 +100,11 @@ class TransponderTable {
   // One 20-byte PID record, listed as frequency, polarisation, symbol rate
   // and satellite.
   void convert(const OtvTransponderRecord& record) {
-    const std::uint8_t code = record[kFieldSatelliteCode];
-    std::uint8_t index = pid::kSatIndexAny;
-    std::string_view listing = pid::kUnknownSatelliteListing;
-    if (code < pid::kSatelliteCodes.size()) {
-      index = pid::kSatelliteCodes[code].index;
-      listing = pid::kSatelliteCodes[code].listing;
-    }
-    const std::uint32_t frequency = bcd8_at(record, kFieldFrequency);
-    const std::uint32_t symbol_rate = bcd8_at(record, kFieldSymbolRate);
+    // A code without a satellite of its own stands for "any satellite".
+    const sat::Satellite* satellite = sat::satellite_of_code(record[otv::kTpSatelliteCodeField]);
+    const std::uint8_t index = satellite != nullptr ? satellite->index : sat::kAnyIndex;
+    const std::uint32_t frequency = bcd8_at(record, otv::kTpFrequencyField);
+    const std::uint32_t symbol_rate = bcd8_at(record, otv::kTpSymbolRateField);
 
     line_.assign(kListIndent);
     append_number(line_, frequency);
@@ -131,20 +112,21 @@ class TransponderTable {
     append_number(line_, symbol_rate);
     line_ += kSeparator;
     std::uint8_t polarisation = pid::kPolarisationHorizontal;
-    if (record[kFieldPolarisation] == otv::kPolarisationHorizontal) {
+    if (record[otv::kTpPolarisationField] == otv::kPolarisationHorizontal) {
       line_ += kHorizontalText;
-    } else if (record[kFieldPolarisation] == otv::kPolarisationVertical) {
+    } else if (record[otv::kTpPolarisationField] == otv::kPolarisationVertical) {
       polarisation = pid::kPolarisationVertical;
       line_ += kVerticalText;
     }
-    line_ += listing;
+    line_ += satellite != nullptr ? satellite->name : sat::kAnyListing;
+    line_ += kSeparator;
     console_.line(line_);
 
     std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
-    r[pid::kTpTsidField] = record[kFieldTsid];
-    r[pid::kTpTsidField + 1] = record[kFieldTsid + 1];
-    r[pid::kTpOnidField] = record[kFieldOnid];
-    r[pid::kTpOnidField + 1] = record[kFieldOnid + 1];
+    r[pid::kTpTsidField] = record[otv::kTpTsidField];
+    r[pid::kTpTsidField + 1] = record[otv::kTpTsidField + 1];
+    r[pid::kTpOnidField] = record[otv::kTpOnidField];
+    r[pid::kTpOnidField + 1] = record[otv::kTpOnidField + 1];
     for (int k = 0; k < 4; ++k) {
       r[pid::kTpFrequencyField + k] = be32_byte(frequency, k);
       r[pid::kTpSymbolRateField + k] = be32_byte(symbol_rate, k);
@@ -152,7 +134,7 @@ class TransponderTable {
     r[pid::kTpPolarisationField] = polarisation;
     r[pid::kTpSatelliteIndexField] = index;
     put_record(out_, r);
-    if (index == pid::kSatIndexAstra) astra_ = true;
+    if (index == sat::kAstraIndex) astra_ = true;
   }
 
   // Pads the transponder table so that the count fields follow at their offset.
@@ -200,9 +182,9 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
     const std::int32_t offset = walk.offset();
     const std::uint8_t b = walk.next();
     if (offset == otv::kSignature1Offset && b != otv::kSignature1) {
-      fail(run, console, kFault1);
+      fail(run, console, EasySourceFault::signature);
     } else if (offset == otv::kLengthLowOffset && b != otv::kLengthLowStandard) {
-      fail(run, console, kFault2);
+      fail(run, console, EasySourceFault::length_byte);
     }
     out.put(header_byte(offset, b));
   }
@@ -227,7 +209,7 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
       }
       walk.skip_to(otv::kTrailerSignatureOffset);
       if (walk.next() != otv::kTrailerSignature) {
-        fail(run, console, kFault3);
+        fail(run, console, EasySourceFault::trailer_signature);
       } else {
         walk.skip_to(kWalkLength);
       }
@@ -241,14 +223,14 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
 // transponder.
 std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a, std::uint16_t value_b) {
   const auto signed_a = static_cast<std::int16_t>(value_a);
-  const auto& tv_b = pid::kAstraTvValuesB;
-  const auto& one_b = pid::kAstraTypeOneValuesB;
-  if (std::find(tv_b.begin(), tv_b.end(), value_b) != tv_b.end() && signed_a < pid::kAstraTvALimit) {
-    ++run.tally.astra_tv_count;
-    return pid::kSvcTypeAstraTv;
+  const auto& tv_b = kAstraTvValuesB;
+  const auto& one_b = kAstraTypeOneValuesB;
+  if (std::find(tv_b.begin(), tv_b.end(), value_b) != tv_b.end() && signed_a < kAstraTvALimit) {
+    ++run.tally.count(EasyCount::astra_tv);
+    return kAstraTvType;
   }
-  if (std::find(one_b.begin(), one_b.end(), value_b) != one_b.end() && value_a == pid::kAstraTypeOneA) {
-    return pid::kSvcTypeTv;
+  if (std::find(one_b.begin(), one_b.end(), value_b) != one_b.end() && value_a == kAstraTypeOneA) {
+    return kAstraTypeOne;
   }
   return type;
 }
@@ -273,7 +255,7 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
   out.put(b_high);
   out.put(b_low);
   out.put_zeros(pid::kSvcTailSize);
-  if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.service_type_count[type - 1];
+  if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.count(service_type_count(type));
 }
 
 // Second walk: the service table.

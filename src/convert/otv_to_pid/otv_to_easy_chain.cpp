@@ -2,23 +2,20 @@
 
 #include <string>
 
-#include "convert/otv_to_pid/easy_full_size.h"
-#include "formats/pid_checks.h"
 #include "convert/otv_to_pid/easy_extraction.h"
+#include "convert/otv_to_pid/easy_full_size.h"
+#include "convert/otv_to_pid/report.h"
+#include "convert/otv_to_pid/targets.h"
+#include "formats/pid_checks.h"
 #include "run/chain.h"
 #include "run/file_names.h"
-#include "run/reports.h"
 
 namespace brovik {
-
-namespace {
-constexpr const char* kEasyBin = "Easy.bin";  // the target file
-}  // namespace
 
 void run_otv_to_easy_chain(RunState& run, Console& console) {
   const std::string tmp_bin = kTmpBin;
   const std::string bin_tmp = kBinTmp;
-  const std::string easy_bin = kEasyBin;
+  const std::string easy_bin = kEasyFile;
 
   read_source_name(run, console, "   Matrix/McZap - bin? ");
   if (source_is_temporary_file(run, console)) return;

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/byte_stream.h"
-#include "io/source_walk.h"
+#include "convert/otv_to_v71/v71_source.h"
 #include "formats/otv_layout.h"
+#include "formats/v71_layout.h"
+#include "io/byte_stream.h"
+#include "io/coding.h"
+#include "io/source_walk.h"
 #include "run/chain.h"
 #include "run/file_names.h"
-#include "formats/v71_layout.h"
 
 namespace brovik {
 
@@ -37,13 +39,13 @@ bool copy_template(ByteStream& out) {
   return complete;
 }
 
-using Record = std::array<std::uint8_t, v71::kSourceServiceRecordSize>;
+using Record = std::array<std::uint8_t, otv::kServiceRecordSize>;
 
 // The rebuilding of the service table: a whole source record at once, or
-// byte by byte where the walk ends within a record. The console line of a service (its number, type byte and the shown part of its
-// name) is collected and goes to the console in one piece after its last
-// shown byte, before the line end of an ending list, or when the walk leaves
-// the table.
+// byte by byte where the walk ends within a record. The console line of a
+// service (its number, type byte and the shown part of its name) is
+// collected and goes to the console in one piece after its last shown byte,
+// before the line end of an ending list, or when the walk leaves the table.
 class ServiceTable {
  public:
   ServiceTable(ByteStream& out, Console& console) : out_(out), console_(console) {}
@@ -54,11 +56,11 @@ class ServiceTable {
       case v71::kSrcNumberLowField:
         add_number_prefix();
         break;
-      case v71::kSrcTypeField:
+      case otv::kServiceTypeField:
         type_ = b;
         add_shown(b);
         break;
-      case v71::kSrcNameField:
+      case otv::kServiceNameField:
         if (b == 0) {
           // The list ends with this record; nothing of it is written.
           show_line();
@@ -71,8 +73,8 @@ class ServiceTable {
         out_.put_zeros(v71::kSlotLeadSize);
         take_name_byte(field, b);
         break;
-      case v71::kSrcValueAField:
-      case v71::kSrcValueAField + 1:
+      case otv::kServiceValueAField:
+      case otv::kServiceValueAField + 1:
         out_.put(b);
         break;
       case v71::kSrcTailField:
@@ -92,7 +94,7 @@ class ServiceTable {
         if (++copied_ == v71::kMaxServices) end_list();
         break;
       default:
-        if (field > v71::kSrcNameField && field <= v71::kSrcNameLastField) take_name_byte(field, b);
+        if (field > otv::kServiceNameField && field <= v71::kSrcNameLastField) take_name_byte(field, b);
         break;
     }
   }
@@ -101,27 +103,27 @@ class ServiceTable {
   // one by one.
   void take_record(const Record& record) {
     add_number_prefix();
-    type_ = record[v71::kSrcTypeField];
+    type_ = record[otv::kServiceTypeField];
     add_shown(type_);
-    if (record[v71::kSrcNameField] == 0) {
-      take(v71::kSrcNameField, 0);
+    if (record[otv::kServiceNameField] == 0) {
+      take(otv::kServiceNameField, 0);
       return;
     }
-    const std::uint8_t* name = record.data() + v71::kSrcNameField;
-    constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - v71::kSrcNameField + 1;
+    const std::uint8_t* name = record.data() + otv::kServiceNameField;
+    constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - otv::kServiceNameField + 1;
     std::copy_n(name, kShownNameSize, line_.data() + line_size_);
     line_size_ += kShownNameSize;
     show_line();
 
     // The slot, written as words; its zero bytes stay zero.
     std::array<std::uint8_t, v71::kServiceSlotSize> slot{};
-    slot[v71::kSlotValueAField] = record[v71::kSrcValueAField];
-    slot[v71::kSlotValueAField + 1] = record[v71::kSrcValueAField + 1];
+    slot[v71::kSlotValueAField] = record[otv::kServiceValueAField];
+    slot[v71::kSlotValueAField + 1] = record[otv::kServiceValueAField + 1];
     std::copy_n(name, v71::kSlotNameSize, slot.data() + v71::kSlotNameField);
     slot[v71::kSlotTypeField] = type_;
     std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
     static_assert(v71::kServiceSlotSize % 2 == 0);
-    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(static_cast<std::uint16_t>(slot[i] * 256u + slot[i + 1]));
+    for (std::size_t i = 0; i < slot.size(); i += 2) out_.put_be16(be16(slot[i], slot[i + 1]));
 
     // The name bytes of this record are written; name_ serves only a record
     // taken byte by byte, which fills it anew.
@@ -138,7 +140,7 @@ class ServiceTable {
 
  private:
   void take_name_byte(std::int32_t field, std::uint8_t b) {
-    name_[static_cast<std::size_t>(field - v71::kSrcNameField)] = b;
+    name_[static_cast<std::size_t>(field - otv::kServiceNameField)] = b;
     if (field <= v71::kSrcNameShownLastField) {
       add_shown(b);
       if (field == v71::kSrcNameShownLastField) show_line();
@@ -174,7 +176,7 @@ class ServiceTable {
 
   // The console line holds "  ", up to ten digits, ". ", the type byte and
   // the shown name bytes.
-  static constexpr std::size_t kLineSize = 2 + 10 + 2 + 1 + (v71::kSrcNameShownLastField - v71::kSrcNameField + 1);
+  static constexpr std::size_t kLineSize = 2 + 10 + 2 + 1 + (v71::kSrcNameShownLastField - otv::kServiceNameField + 1);
 
   ByteStream& out_;
   Console& console_;
@@ -187,25 +189,17 @@ class ServiceTable {
   bool ended_ = false;
 };
 
-static_assert(v71::kSrcNumberLowField < v71::kSrcTypeField && v71::kSrcTypeField < v71::kSrcNameField);
-static_assert(v71::kSrcNameShownLastField < v71::kSrcNameLastField && v71::kSrcNameLastField < v71::kSrcValueAField);
-static_assert(v71::kSrcValueAField + 2 == v71::kSrcTailField && v71::kSrcTailField + 3 == v71::kSrcLastField);
-
-
 // The transponder records used, a record at a time: the two zero bytes of
 // a gap go out when the walk reaches the source byte after them.
 void walk_transponders(SizedWalk& walk, ByteStream& out) {
-  static_assert(v71::kSourceTransponderEnd - v71::kSourceTransponderStart + 1 ==
-                    v71::kTransponderSlots * v71::kSourceTransponderRecordSize,
-                "the records used fill the region");
   for (std::int32_t record = v71::kSourceTransponderStart; walk.goes_on(walk.end_of(v71::kSourceTransponderEnd));
-       record += v71::kSourceTransponderRecordSize) {
+       record += otv::kTransponderRecordSize) {
     walk.copy_to(out, record + v71::kSrcTpIdsField - 1);
     if (walk.goes_on(walk.end_of(record + v71::kSrcTpIdsField))) out.put_zeros(v71::kTpSlotGapSize);
     walk.copy_to(out, record + v71::kSrcTpRestField - 1);
     if (walk.goes_on(walk.end_of(record + v71::kSrcTpRestField))) out.put_zeros(v71::kTpSlotGapSize);
     walk.copy_to(out, record + v71::kSrcTpLastField);
-    walk.skip_to(record + v71::kSourceTransponderRecordSize - 1);
+    walk.skip_to(record + otv::kTransponderRecordSize - 1);
   }
 }
 
@@ -267,14 +261,14 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   ServiceTable services(out, console);
   Record record{};
   for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);) {
-    const std::int32_t ahead = std::min(end - walk.pos + 1, v71::kSourceServiceRecordSize);
+    const std::int32_t ahead = std::min(end - walk.pos + 1, otv::kServiceRecordSize);
     std::int32_t n = 0;
     while (n < ahead) {
       record[static_cast<std::size_t>(n++)] = in.get();
       if (in.status() != kStreamOk) break;
     }
     walk.pos += n;
-    if (n == v71::kSourceServiceRecordSize) {
+    if (n == otv::kServiceRecordSize) {
       services.take_record(record);
     } else {
       for (std::int32_t f = 0; f < n && !services.ended(); ++f) services.take(f, record[static_cast<std::size_t>(f)]);

@@ -1,16 +1,13 @@
 #include "convert/otv_to_v71/v71_chain.h"
 
+#include "convert/otv_to_v71/max71_structure.h"
+#include "convert/otv_to_v71/report.h"
+#include "convert/otv_to_v71/targets.h"
+#include "formats/v71_checks.h"
 #include "run/chain.h"
 #include "run/file_names.h"
-#include "run/reports.h"
-#include "formats/v71_checks.h"
-#include "convert/otv_to_v71/max71_structure.h"
 
 namespace brovik {
-
-namespace {
-constexpr const char* kMax71Bin = "MAX_71.bin";  // the target file of the v7.1 chain
-}  // namespace
 
 // The chain runs for every source number and never asks whether the source
 // passed a signature test: its first stage makes none.
@@ -23,7 +20,7 @@ void run_v71_chain(RunState& run, Console& console) {
   console.line("  WordCheck MATRIX71");
   run_stage(run, console, max71_word_check, kTmpBin, kBinTmp, Wording::temp);
   run_stage(run, console, max71_byte_sum, kBinTmp, kTmpBin, Wording::temp);
-  run_stage(run, console, max71_byte_check, kTmpBin, kMax71Bin, Wording::temp);
+  run_stage(run, console, max71_byte_check, kTmpBin, kMax71File, Wording::temp);
 
   clear_with_banner(console);
   write_v71_report(console, run);

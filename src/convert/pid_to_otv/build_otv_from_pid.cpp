@@ -1,16 +1,17 @@
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/line_text.h"
+#include "convert/pid_to_otv/source_faults.h"
 #include "io/coding.h"
 #include "io/source_walk.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
+#include "formats/satellites.h"
 #include "run/chain.h"
 #include "run/file_names.h"
 
@@ -18,75 +19,34 @@ namespace brovik {
 
 namespace {
 
-// Where the images of the targets differ.
-struct TargetShape {
-  std::uint8_t length_low;       // header offset 5
-  std::uint8_t model;            // header offset 7
-  std::int32_t further_size;     // zero area after the satellite table
-  std::int32_t trailer_padding;  // zero bytes between the count block and the trailer
-  otv::TrailerFormat format;     // trailer format bytes
-};
-
-TargetShape shape_for(const RunState& run) {
-  TargetShape shape{otv::kLengthLowStandard, otv::kModelMatrix, otv::kFurtherSettingsSize, 0, otv::kFormatMatrix};
-  switch (run.target_code) {
-    case kTargetMcZap: shape.model = otv::kModelMcZap; break;
-    case kTargetJstv:
-      shape.model = otv::kModelAlt;
-      shape.format = otv::kFormatJstv;
-      break;
-    case kTargetConaxGsx:
-      // The Conax / SX size, whatever layout_rev says.
-      shape.length_low = otv::kLengthLowConax;
-      shape.trailer_padding = otv::kConaxTrailerPadding;
-      shape.format = otv::kFormatConax;
-      return shape;
-    default: break;
-  }
-  if (run.layout_rev == 1) {
-    // The later layout lacks the 48 bytes before the count block, so the
-    // finishing stages, which cut the image to the later length, keep the
-    // count block and the trailer.
-    shape.length_low = otv::kLengthLowLater;
-    shape.further_size = otv::kLaterFurtherSettingsSize;
-    if (run.target_code == kTargetMatrix67) shape.format = otv::kFormatLaterMatrix67;
-    if (run.target_code == kTargetJstv) shape.format = otv::kFormatLaterJstv;
-  }
-  return shape;
+// The PID satellite index as an OTV satellite code: the satellites the
+// builder knows by name get their code, every other index is written as
+// the code of the same number.
+std::uint8_t satellite_code(std::uint8_t index) {
+  const sat::Satellite* satellite = sat::satellite_of_index(index);
+  return satellite != nullptr && !satellite->builder_name.empty() ? satellite->code : index;
 }
 
-// The PID satellite index as an OTV satellite code; indexes without a code
-// of their own keep their number.
-std::uint8_t satellite_code(std::uint8_t index) {
-  switch (index) {
-    case pid::kSatIndexTurksat1C: return otv::kSatCodeTurksat;
-    case pid::kSatIndexAstra: return otv::kSatCodeAstra;
-    case pid::kSatIndexHotbird: return otv::kSatCodeHotbird;
-    case pid::kSatIndexKopernikus3: return otv::kSatCodeKopernikus;
-    default: return index;
-  }
+// The satellite the builder knows by name under a code; nullptr when none.
+const sat::Satellite* known_satellite(std::uint8_t code) {
+  const sat::Satellite* satellite = sat::satellite_of_code(code);
+  return satellite != nullptr && !satellite->builder_name.empty() ? satellite : nullptr;
 }
 
 std::string_view satellite_listing(std::uint8_t code) {
-  switch (code) {
-    case otv::kSatCodeAstra: return "Astra 19,2\xB0" "E";
-    case otv::kSatCodeHotbird: return "Hotbird 13\xB0" "E";
-    case otv::kSatCodeKopernikus: return "Kopernikus 23,5\xB0" "E";
-    case otv::kSatCodeTurksat: return "T\xFCrksat 42\xB0" "E";
-    default: return "belibig";
-  }
+  const sat::Satellite* satellite = known_satellite(code);
+  return satellite != nullptr ? satellite->builder_name : sat::kAnyListing;
 }
 
 // Orbital position bytes (four BCD digits, tenths of a degree) of a code.
 std::array<std::uint8_t, 2> orbital_position(std::uint8_t code) {
-  switch (code) {
-    case otv::kSatCodeAstra: return {otv::kOrbitalAstraHigh, otv::kOrbitalAstraLow};
-    case otv::kSatCodeHotbird: return {otv::kOrbitalHotbirdHigh, otv::kOrbitalHotbirdLow};
-    case otv::kSatCodeKopernikus: return {otv::kOrbitalKopernikusHigh, otv::kOrbitalKopernikusLow};
-    default: return {0x00, 0x00};
-  }
+  const sat::Satellite* satellite = known_satellite(code);
+  const std::uint16_t orbital = satellite != nullptr ? satellite->orbital : 0;
+  return {high_byte(orbital), low_byte(orbital)};
 }
 
+// Sources with more transponders or services are refused: the tables
+// have no room for them.
 constexpr std::int32_t kMaxTransponders = pid::kTransponderSlots;  // 400
 constexpr std::int32_t kMaxServices = otv::kServiceSlots;          // 2,000
 // The second walk covers the length of a standard OTV image.
@@ -98,18 +58,15 @@ static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxT
 
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
 
-
-
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
 constexpr std::size_t kSvcValuesSize = 4;  // values A and B
 static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
 
-
 class OtvFromPid {
  public:
   OtvFromPid(RunState& run, Console& console, ByteStream& out)
-      : run_(run), console_(console), out_(out), shape_(shape_for(run)) {}
+      : run_(run), console_(console), out_(out), target_(run.otv_target) {}
 
   // Header, counts and service table; stops at the first failed check.
   void first_walk(ByteStream& in);
@@ -117,8 +74,8 @@ class OtvFromPid {
   void second_walk(ByteStream& in);
 
  private:
-  void fail(std::string_view line) {
-    console_.line(line);
+  void fail(PidSourceFault fault) {
+    console_.line(fault_line(fault));
     run_.source_invalid = true;
   }
   // A built record, two bytes a call (records have an even size).
@@ -149,7 +106,7 @@ class OtvFromPid {
   RunState& run_;
   Console& console_;
   ByteStream& out_;
-  const TargetShape shape_;
+  const OtvTarget& target_;
 
   // The source's counts: transponders T, services M and TV list N.
   std::uint16_t transponders_ = 0;
@@ -161,9 +118,9 @@ class OtvFromPid {
 };
 
 void OtvFromPid::signature_byte(std::int32_t offset, std::uint8_t b) {
-  if (offset == pid::kSignature1Offset && b != pid::kSignature1) fail("  fehler=1");
-  if (offset == pid::kLengthLowOffset && b != pid::kLengthLow) fail("  fehler=2");
-  if (offset == pid::kModelOffset && b != pid::kModel) fail("  fehler=3");
+  if (offset == pid::kSignature1Offset && b != pid::kSignature1) fail(PidSourceFault::signature);
+  if (offset == pid::kLengthLowOffset && b != pid::kLengthLow) fail(PidSourceFault::length_byte);
+  if (offset == pid::kModelOffset && b != pid::kModel) fail(PidSourceFault::model_byte);
 }
 
 std::uint8_t OtvFromPid::header_byte(std::int32_t offset, std::uint8_t b) const {
@@ -171,8 +128,8 @@ std::uint8_t OtvFromPid::header_byte(std::int32_t offset, std::uint8_t b) const 
     case otv::kLengthOffset: return otv::kLengthByte2;
     case otv::kLengthOffset + 1: return otv::kLengthByte3;
     case otv::kLengthOffset + 2: return otv::kLengthByte4;
-    case otv::kLengthLowOffset: return shape_.length_low;
-    case otv::kModelOffset: return shape_.model;
+    case otv::kLengthLowOffset: return target_.length_low;
+    case otv::kModelOffset: return target_.model;
     case otv::kModelOffset + 1:  // offsets 8, 9: zero
     case otv::kModelOffset + 2: return 0x00;
     default: return b;  // offsets 0, 1, 6 and 10-15 come from the source
@@ -186,13 +143,13 @@ void OtvFromPid::count_byte(std::int32_t offset, std::uint8_t b) {
     case pid::kTransponderCountOffset + 1:
       t.transponder_count.low = b;
       transponders_ = be16(t.transponder_count.high, b);
-      if (transponders_ > kMaxTransponders) fail("  fehler=4 (mehr als 400 Transponder)");
+      if (transponders_ > kMaxTransponders) fail(PidSourceFault::too_many_transponders);
       break;
     case pid::kServiceCountOffset: t.service_count.high = b; break;
     case pid::kServiceCountOffset + 1:
       t.service_count.low = b;
       services_ = be16(t.service_count.high, b);
-      if (services_ > kMaxServices) fail("  fehler=5 (mehr als 2000 Services)");
+      if (services_ > kMaxServices) fail(PidSourceFault::too_many_services);
       break;
     case pid::kTvListCountOffset: t.tv_list_count.high = b; break;
     case pid::kTvListCountOffset + 1:
@@ -336,7 +293,8 @@ void OtvFromPid::end_of_transponders() {
   heading("   Sat-Default-Liste:");
   out_.put_zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
   copy_template();
-  out_.put_zeros(shape_.further_size);
+  // The later layout lacks bytes of this zero area.
+  out_.put_zeros(otv::kFurtherSettingsSize - target_.cut_size);
 
   const Tally& t = run_.tally;
   out_.put(t.tv_list_count.high);
@@ -350,12 +308,12 @@ void OtvFromPid::end_of_transponders() {
   out_.put(t.service_count.low);
   out_.put_be16(0);  // bouquets
   out_.put_be16(otv::kBuiltSatelliteCount);
-  out_.put_zeros(shape_.trailer_padding);
+  out_.put_zeros(target_.trailer_padding);
   for (const std::uint8_t byte : otv::kTrailerMagic) out_.put(byte);
-  out_.put(shape_.format.f1);
-  out_.put(shape_.format.f2);
+  out_.put(target_.format_f1);
+  out_.put(target_.format_f2);
   out_.put(otv::kTrailerSpace);
-  out_.put(shape_.format.f3);
+  out_.put(target_.format_f3);
   out_.put_be16(0);
   out_.put_be16(0);  // the WordCheck slot
 }

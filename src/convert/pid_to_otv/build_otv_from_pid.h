@@ -16,8 +16,9 @@ namespace brovik {
 // trailer. The image's WordCheck slot holds zero and its ByteCheck slot the
 // source's two ByteCheck bytes; the finishing stages store both checks.
 //
-// The layout follows the target: the Conax / SX size for target code 60,
-// the later layout with layout_rev 1, the standard layout otherwise.
+// The header's length and model bytes, the length of the zero area, the
+// zero bytes before the trailer and the trailer's format bytes are those of
+// the chain's target (run.otv_target).
 //
 // A source that fails a signature check, or whose counts exceed the tables
 // (more than 400 transponders or 2,000 services), prints "  fehler=N",

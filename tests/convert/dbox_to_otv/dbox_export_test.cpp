@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/recording_console.h"
+#include "convert/dbox_to_otv/dbox_counts.h"
 #include "convert/dbox_to_otv/dvb_expect.h"
 #include "support/temp_dir.h"
 
@@ -42,10 +43,10 @@ Export run_export(const Bytes& list, RunState run = {}) {
 }
 
 void expect_counts(const Tally& t, int tv, int radio, int nvod, int service) {
-  EXPECT_EQ(t.dbox_tv_count, tv);
-  EXPECT_EQ(t.dbox_radio_count, radio);
-  EXPECT_EQ(t.dbox_nvod_count, nvod);
-  EXPECT_EQ(t.dbox_service_count, service);
+  EXPECT_EQ(t.count(DboxCount::tv), tv);
+  EXPECT_EQ(t.count(DboxCount::radio), radio);
+  EXPECT_EQ(t.count(DboxCount::nvod), nvod);
+  EXPECT_EQ(t.count(DboxCount::services), service);
 }
 
 DboxService service(std::uint8_t type, const std::string& name) {
@@ -186,10 +187,10 @@ TEST(ExportDboxServices, ListWithoutSelectedServicesGivesOnlyTheHeader) {
 
 TEST(ExportDboxServices, CountersStartAtZeroInEveryRun) {
   RunState run;
-  run.tally.dbox_tv_count = 7;
-  run.tally.dbox_radio_count = 7;
-  run.tally.dbox_nvod_count = 7;
-  run.tally.dbox_service_count = 7;
+  run.tally.count(DboxCount::tv) = 7;
+  run.tally.count(DboxCount::radio) = 7;
+  run.tally.count(DboxCount::nvod) = 7;
+  run.tally.count(DboxCount::services) = 7;
   const Export e = run_export(test::dbox_list({service(2, "Bayern 3")}), run);
   expect_counts(e.tally, 0, 1, 0, 1);
 }
@@ -231,7 +232,7 @@ TEST(ExportDboxServices, MissingInputCreatesNothingAndLeavesAnOlderOutput) {
   TempDir dir;
   write_file(dir.file("tmp.dvb"), {1, 2, 3});
   RunState run;
-  run.tally.dbox_service_count = 5;
+  run.tally.count(DboxCount::services) = 5;
   RecordingConsole console;
   EXPECT_EQ(export_dbox_services(run, console, dir.file("missing.dvb"), dir.file("tmp.dvb")),
             StageStatus::input_missing);

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "console/recording_console.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
+#include "formats/otv_target_description.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
@@ -37,10 +39,13 @@ std::uint16_t onid_of(const Bytes& image, std::size_t record) { return imagekit:
 
 class FakeOnidStage : public ::testing::Test {
  protected:
-  Bytes run_reader(const Bytes& source, std::uint8_t target_code = 2, std::uint8_t layout_rev = 0) {
+  Bytes run_reader(const Bytes& source, std::uint8_t target_code = 2, std::uint8_t layout_rev = 0,
+                   std::uint8_t model_variant = 0) {
     imagekit::write_file(dir.file("quelle.bin"), source);
     run.target_code = target_code;
     run.layout_rev = layout_rev;
+    run.model_variant = model_variant;
+    otv::describe_otv_target(run, otv::Producer::fake_onid_reader);  // as the chain does before the reader
     status = retarget_with_fake_onids(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
@@ -56,7 +61,7 @@ TEST_F(FakeOnidStage, MissingNetworkIdOfTheFirstTransponderBecomesTheFirstFakeOn
   const Bytes out = run_reader(source);
   EXPECT_EQ(status, StageStatus::ok);
   EXPECT_EQ(console.output(), "   ONID=0, TSID=1  <- FakeONID=5555");
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
   ASSERT_EQ(out.size(), 115420u);
   EXPECT_EQ(onid_of(out, 0), 5555);
   // Everything else of the body is the source's.
@@ -77,7 +82,7 @@ TEST_F(FakeOnidStage, RepeatedPairsGetDescendingOnidsAndUseUpFakeOnids) {
   EXPECT_EQ(onid_of(out, 1), 61440);
   EXPECT_EQ(onid_of(out, 2), 61439);
   EXPECT_EQ(onid_of(out, 3), 5557);
-  EXPECT_EQ(run.tally.fake_onid_count, 3);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 3);
 }
 
 TEST_F(FakeOnidStage, EachRepeatedPairHasItsOwnCounter) {
@@ -85,7 +90,7 @@ TEST_F(FakeOnidStage, EachRepeatedPairHasItsOwnCounter) {
                                             {0xF001, 10002}, {133, 1}}));
   const std::uint16_t expected[] = {133, 0xF001, 132, 0xF001, 0xF000, 0xF001, 131};
   for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(onid_of(out, k), expected[k]) << "record " << k;
-  EXPECT_EQ(run.tally.fake_onid_count, 3);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 3);
 }
 
 struct RuleCase {
@@ -105,7 +110,7 @@ TEST_P(FakeOnidRules, FirstTransponderIsSubstitutedOnlyWhenARuleMatches) {
   const Bytes out = run_reader(source_with({{c.onid, c.tsid}, {0x0085, 0x0042}}));
   EXPECT_EQ(onid_of(out, 0), c.result);
   const bool substituted = c.result != c.onid;
-  EXPECT_EQ(run.tally.fake_onid_count, substituted ? 1 : 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), substituted ? 1 : 0);
   std::string line = "   ONID=" + std::to_string(c.onid) + ", TSID=" + std::to_string(c.tsid) + " ";
   if (substituted) line += " <- FakeONID=" + std::to_string(c.result);
   EXPECT_EQ(console.output(), line + "\n   ONID=133, TSID=66 ");
@@ -136,7 +141,7 @@ TEST_F(FakeOnidStage, EmptyEndRecordIsListedSubstitutedAndLeftOpen) {
   const Bytes out = run_reader(source);
   EXPECT_EQ(console.output(), "   ONID=1, TSID=1101 \n   ONID=0, TSID=0  <- FakeONID=5555");
   EXPECT_EQ(onid_of(out, 1), 5555);
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
   // Nothing after the end record is handled: a later record keeps its zero ONID.
   EXPECT_EQ(onid_of(out, 2), 0);
 }
@@ -173,7 +178,7 @@ TEST_F(FakeOnidStage, WithoutAnEndRecordEveryRecordUpToTheAreaEndIsListed) {
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
   EXPECT_EQ(onid_of(out, 858), 5555);
   EXPECT_EQ(out[kRecords + 40 * 858 + 20], 0x66);
-  EXPECT_EQ(run.tally.fake_onid_count, 1);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 1);
 }
 
 TEST_F(FakeOnidStage, ConaxSourceIsRefusedAndOnlyTheHeaderWritten) {
@@ -215,6 +220,7 @@ struct FakeShapeCase {
   std::uint8_t layout_rev;
   TargetShape shape;
   std::size_t size;
+  std::uint8_t model_variant = 0;
 };
 
 void PrintTo(const FakeShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -224,7 +230,7 @@ class FakeOnidShapes : public FakeOnidStage, public ::testing::WithParamInterfac
 TEST_P(FakeOnidShapes, HeaderBodyAndTrailerFollowTheTarget) {
   const FakeShapeCase& c = GetParam();
   const Bytes source = sample_source().bytes();  // its transponders need no substitution
-  const Bytes out = run_reader(source, c.target_code, c.layout_rev);
+  const Bytes out = run_reader(source, c.target_code, c.layout_rev, c.model_variant);
   ASSERT_EQ(out.size(), c.size);
   EXPECT_EQ(out, expected_unfinished(source, c.shape));
 }
@@ -236,8 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         FakeShapeCase{"McZap", 3, 0, {.length_low = 0xCC, .model = 0x01, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
         FakeShapeCase{"Matrix67", 4, 0, {.length_low = 0xCC, .model = 0x34, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
         FakeShapeCase{"Jstv", 5, 0, {.length_low = 0xCC, .model = 0x37, .f1 = 0x15, .f2 = 0x06, .f3 = 0x00}, 115420},
+        // Matrix CW ID35, the plain Matrix of the later layouts.
         FakeShapeCase{"MatrixLater", 2, 1,
-                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00, .later = true}, 115372},
+                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00, .later = true}, 115372,
+                      3},
         FakeShapeCase{"Matrix67Later", 4, 1,
                       {.length_low = 0x9C, .model = 0x34, .f1 = 0x24, .f2 = 0x09, .f3 = 0x02, .later = true}, 115372},
         FakeShapeCase{"JstvLater", 5, 1,
@@ -246,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
   run.tally.bouquet_count = {0x01, 0x02};
-  run.tally.fake_onid_count = 99;
+  run.tally.count(FakeOnidCount::fake_onids) = 99;
   run_reader(source_with({{1, 1101}}));
   EXPECT_EQ(run.tally.tv_list_count.value(), 7);
   EXPECT_EQ(run.tally.radio_list_count.value(), 6);
@@ -254,7 +262,7 @@ TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
   EXPECT_EQ(run.tally.service_count.value(), 13);
   EXPECT_EQ(run.tally.satellite_count.value(), 27);
   EXPECT_EQ(run.tally.bouquet_count.value(), 0x0102);
-  EXPECT_EQ(run.tally.fake_onid_count, 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 0);
 }
 
 TEST_F(FakeOnidStage, ShortSourceEndsTheOutputWithoutATrailer) {

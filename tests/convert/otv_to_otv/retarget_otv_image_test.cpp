@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "console/recording_console.h"
+#include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
+#include "formats/otv_target_description.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
@@ -17,6 +19,7 @@ struct Selection {
   std::uint8_t target_code = 2;
   std::uint8_t layout_rev = 0;
   std::uint8_t ca_variant = 1;
+  std::uint8_t model_variant = 0;
 };
 
 class RetargetStage : public ::testing::Test {
@@ -27,6 +30,8 @@ class RetargetStage : public ::testing::Test {
     run.target_code = sel.target_code;
     run.layout_rev = sel.layout_rev;
     run.ca_variant = sel.ca_variant;
+    run.model_variant = sel.model_variant;
+    otv::describe_otv_target(run, otv::Producer::otv_reader);  // as the chain does before the reader
     status = retarget_otv_image(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
@@ -111,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"McZap", {3, 0, 1}, shape(0xCC, 0x01, 0x03, 0x07, 0x00), 115420},
                       ShapeCase{"Matrix67", {4, 0, 1}, shape(0xCC, 0x34, 0x03, 0x07, 0x00), 115420},
                       ShapeCase{"Jstv", {5, 0, 1}, shape(0xCC, 0x37, 0x15, 0x06, 0x00), 115420},
-                      ShapeCase{"MatrixLater", {2, 1, 1}, later(shape(0x9C, 0x37, 0x03, 0x07, 0x00)), 115372},
+                      // Matrix CW ID35, the plain Matrix of the later layouts.
+                      ShapeCase{"MatrixLater", {2, 1, 1, 3}, later(shape(0x9C, 0x37, 0x03, 0x07, 0x00)), 115372},
                       ShapeCase{"Matrix67Later", {4, 1, 1}, later(shape(0x9C, 0x34, 0x24, 0x09, 0x02)), 115372},
                       ShapeCase{"JstvLater", {5, 1, 1}, later(shape(0x9C, 0x37, 0x15, 0x10, 0x01)), 115372},
                       ShapeCase{"Conax", {60, 0, 0}, conax(shape(0xD4, 0x37, 0x09, 0x07, 0x01)), 115428},
@@ -151,7 +157,7 @@ TEST_F(RetargetStage, CountBlockGoesIntoTheTallyWithoutTheUnusedWord) {
   EXPECT_EQ(run.tally.service_count.value(), 5);
   EXPECT_EQ(run.tally.bouquet_count.value(), 4);
   EXPECT_EQ(run.tally.satellite_count.value(), 27);
-  EXPECT_EQ(run.tally.fake_onid_count, 0);
+  EXPECT_EQ(run.tally.count(FakeOnidCount::fake_onids), 0);
 }
 
 struct SignatureCase {

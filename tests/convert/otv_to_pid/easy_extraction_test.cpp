@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "convert/otv_to_pid/easy_counts.h"
 #include "imagekit/otv_image.h"
 #include "support/stage_fixture.h"
 
@@ -18,6 +20,12 @@ using imagekit::OtvTransponder;
 using test::run_on;
 using test::slice;
 using test::StageResult;
+
+// The chain's counters of the service types 1 to 4.
+std::array<std::int32_t, 4> type_counts(const Tally& t) {
+  return {t.count(EasyCount::service_type_1), t.count(EasyCount::service_type_2), t.count(EasyCount::service_type_3),
+          t.count(EasyCount::service_type_4)};
+}
 
 constexpr std::size_t kTransponderArea = 64016;  // first OTV transponder record
 constexpr std::size_t kServiceTable = 16;        // first OTV service record
@@ -115,8 +123,8 @@ TEST(ExtractOtvForEasy, LeavesTheSourcesCountFieldsAndTheTypeCountsInTheTally) {
   EXPECT_EQ(t.service_count.low, 0x05);
   EXPECT_EQ(t.tv_list_count.value(), 3);
   EXPECT_EQ(t.radio_list_count.value(), 0x0104);
-  EXPECT_EQ(t.service_type_count, (std::array<std::int16_t, 4>{1, 1, 0, 0}));
-  EXPECT_EQ(t.astra_tv_count, 0);
+  EXPECT_EQ(type_counts(t), (std::array<std::int32_t, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(t.count(EasyCount::astra_tv), 0);
 }
 
 TEST(ExtractOtvForEasy, FirstTransponderWithSatelliteCodeZeroGivesAnEmptyTable) {
@@ -238,7 +246,7 @@ TEST(ExtractOtvForEasy, FirstServiceIsConvertedEvenWithTypeZero) {
   ASSERT_EQ(r.output.size(), kPidServices + 52);
   EXPECT_EQ(slice(r.output, kPidServices, 52), zeros(52));
   EXPECT_EQ(r.console, std::string(kEndOfTable) + "       \n");
-  EXPECT_EQ(run.tally.service_type_count, (std::array<std::int16_t, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(type_counts(run.tally), (std::array<std::int32_t, 4>{0, 0, 0, 0}));
 }
 
 TEST(ExtractOtvForEasy, TypeByteTakesTheLowFourFlagBitsAsItsHighBits) {
@@ -250,7 +258,7 @@ TEST(ExtractOtvForEasy, TypeByteTakesTheLowFourFlagBitsAsItsHighBits) {
   EXPECT_EQ(r.output.at(kPidServices + 22), 0x02);       // (0xF0 + 0x12) mod 256
   EXPECT_EQ(r.output.at(kPidServices + 52 + 22), 0x13);  // 0x10 + 3
   // Only the final types 1 to 4 are counted; 0x12 is none of them.
-  EXPECT_EQ(run.tally.service_type_count, (std::array<std::int16_t, 4>{0, 0, 1, 0}));
+  EXPECT_EQ(type_counts(run.tally), (std::array<std::int32_t, 4>{0, 0, 1, 0}));
 }
 
 TEST(ExtractOtvForEasy, AstraRuleRetypesServicesOnlyForASourceWithAnAstraTransponder) {
@@ -286,10 +294,10 @@ TEST(ExtractOtvForEasy, AstraRuleRetypesServicesOnlyForASourceWithAnAstraTranspo
     RunState run;
     const StageResult r = extract(img.bytes(), run);
     EXPECT_EQ(r.output.at(kPidServices + 22), c.expected_type);
-    EXPECT_EQ(run.tally.astra_tv_count, c.astra_tv);
-    std::array<std::int16_t, 4> counts{};
+    EXPECT_EQ(run.tally.count(EasyCount::astra_tv), c.astra_tv);
+    std::array<std::int32_t, 4> counts{};
     if (c.expected_type <= 4) counts[c.expected_type - 1] = 1;
-    EXPECT_EQ(run.tally.service_type_count, counts);
+    EXPECT_EQ(type_counts(run.tally), counts);
   }
 }
 
@@ -304,7 +312,7 @@ TEST(ExtractOtvForEasy, ServiceTableEndsAfterThe2000thRecord) {
   EXPECT_FALSE(run.source_invalid);
   ASSERT_EQ(r.output.size(), kPidServices + 2000 * 52);
   EXPECT_EQ(slice(r.output, kPidServices + 1999 * 52, 5), (Bytes{'S', '1', '9', '9', '9'}));
-  EXPECT_EQ(run.tally.service_type_count[0], 2000);
+  EXPECT_EQ(run.tally.count(EasyCount::service_type_1), 2000);
 }
 
 TEST(ExtractOtvForEasy, ServiceNamesReachTheFileRawAndTheConsoleWithoutControlBytes) {

@@ -14,6 +14,7 @@
 #include "imagekit/pid_image.h"
 #include "convert/pid_to_otv/pid_source.h"
 #include "convert/pid_to_otv/satellite_names.h"
+#include "formats/otv_target_description.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
 
@@ -45,7 +46,16 @@ struct Options {
   std::uint8_t layout_rev = 0;
   Template tpl = Template::shipped;
   Bytes custom_template;
+  std::uint8_t model_variant = 0;
 };
+
+// The selections, and the target the chain describes from them.
+void select(RunState& run, std::uint8_t target_code, std::uint8_t layout_rev = 0, std::uint8_t model_variant = 0) {
+  run.target_code = target_code;
+  run.layout_rev = layout_rev;
+  run.model_variant = model_variant;
+  otv::describe_otv_target(run, otv::Producer::pid_builder);
+}
 
 Built build(const Bytes& source, const Options& o = {}) {
   test::TempDir dir;
@@ -54,8 +64,7 @@ Built build(const Bytes& source, const Options& o = {}) {
   if (o.tpl == Template::custom) imagekit::write_file("Default.bin", o.custom_template);
   imagekit::write_file("src.bin", source);
   Built b;
-  b.run.target_code = o.target_code;
-  b.run.layout_rev = o.layout_rev;
+  select(b.run, o.target_code, o.layout_rev, o.model_variant);
   RecordingConsole console;
   b.status = build_otv_from_pid(b.run, console, "src.bin", "tmp.bin");
   b.exists = test::file_exists("tmp.bin");
@@ -135,6 +144,7 @@ struct ShapeCase {
   std::uint8_t model;
   std::size_t count_block;
   std::uint8_t f1, f2, f3;
+  std::uint8_t model_variant = 0;
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -142,7 +152,8 @@ class BuildOtvFromPidShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(BuildOtvFromPidShape, WritesTheLayoutOfTheTarget) {
   const ShapeCase& c = GetParam();
-  const Built b = build(test::sample_pid().bytes(), {c.target_code, c.layout_rev, Template::shipped, {}});
+  const Built b =
+      build(test::sample_pid().bytes(), {c.target_code, c.layout_rev, Template::shipped, {}, c.model_variant});
   ASSERT_EQ(b.image.size(), c.size);
   EXPECT_EQ(slice(b.image, 0, 16), (Bytes{0x12, 0x34, 0x00, 0x01, 0xC2, c.length_low, 0x2C, c.model, 0x00, 0x00, 0xAB,
                                           0xCD, 0x01, 0x02, 0x03, 0x04}));
@@ -168,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Eight zero bytes between the count block and the trailer.
                       ShapeCase{"ConaxGsx", 60, 0, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
                       ShapeCase{"ConaxGsxIgnoresLayoutRev", 60, 1, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
-                      ShapeCase{"LaterMatrix", 2, 1, kLater, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00},
+                      // Matrix CW ID35, the plain Matrix of the later layouts.
+                      ShapeCase{"LaterMatrix", 2, 1, kLater, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00, 3},
                       ShapeCase{"LaterMatrix67", 4, 1, kLater, 0x9C, 0x37, 115346, 0x24, 0x09, 0x02},
                       ShapeCase{"LaterJstv", 5, 1, kLater, 0x9C, 0x34, 115346, 0x15, 0x10, 0x01}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -336,7 +348,7 @@ TEST(BuildOtvFromPid, GoodSourceClearsAnEarlierRejection) {
   test::copy_default_bin(dir.path());
   imagekit::write_file("src.bin", test::sample_pid().bytes());
   RunState run;
-  run.target_code = 2;
+  select(run, 2);
   run.source_invalid = true;
   RecordingConsole console;
   EXPECT_EQ(build_otv_from_pid(run, console, "src.bin", "tmp.bin"), StageStatus::ok);
@@ -497,7 +509,7 @@ TEST(BuildOtvFromPid, MissingSourceCreatesNothingAndPrintsNothing) {
   test::TempDir dir;
   test::ScopedCwd cwd(dir.path());
   RunState run;
-  run.target_code = 2;
+  select(run, 2);
   run.source_invalid = true;
   RecordingConsole console;
   EXPECT_EQ(build_otv_from_pid(run, console, "nicht.bin", "tmp.bin"), StageStatus::input_missing);
@@ -511,7 +523,7 @@ TEST(BuildOtvFromPid, UncreatableOutputIsReported) {
   test::ScopedCwd cwd(dir.path());
   imagekit::write_file("src.bin", test::sample_pid().bytes());
   RunState run;
-  run.target_code = 2;
+  select(run, 2);
   RecordingConsole console;
   EXPECT_EQ(build_otv_from_pid(run, console, "src.bin", "no/such/folder/tmp.bin"), StageStatus::output_not_created);
   EXPECT_EQ(console.output(), "");

@@ -5,7 +5,7 @@
 #include "imagekit/image_file.h"
 #include "convert/pid_to_otv/pid_source.h"
 #include "convert/pid_to_otv/satellite_names.h"
-#include "formats/pid_layout.h"
+#include "formats/satellites.h"
 
 namespace brovik {
 namespace {
@@ -26,12 +26,12 @@ TEST(DefaultBin, HoldsTwentySevenNumberedRecordsAndSixteenZeroBytes) {
 }
 
 TEST(DefaultBin, NamesTheSatellitesOfTheOtvCodesInTheirRecords) {
-  // Record n holds the satellite of OTV satellite code n, as the Easy
-  // listing names it (without its trailing ", ").
+  // Record n holds the satellite of OTV satellite code n, as the PID
+  // numbering names it.
   for (std::size_t code = 1; code <= 25; ++code) {
-    std::string_view listing = pid::kSatelliteCodes[code].listing;
-    listing.remove_suffix(2);
-    EXPECT_EQ(test::kDefaultSatelliteNames[code - 1], listing) << "code " << code;
+    const sat::Satellite* satellite = sat::satellite_of_code(static_cast<std::uint8_t>(code));
+    ASSERT_NE(satellite, nullptr) << "code " << code;
+    EXPECT_EQ(test::kDefaultSatelliteNames[code - 1], satellite->name) << "code " << code;
   }
 }
 

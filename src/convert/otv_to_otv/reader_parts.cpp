@@ -1,68 +1,29 @@
-#include "convert/otv_to_otv/target_shape.h"
+#include "convert/otv_to_otv/reader_parts.h"
 
 #include "convert/otv_to_otv/retarget_layout.h"
+#include "formats/otv_layout.h"
 
 namespace brovik::retarget {
 
-std::uint8_t length_low_byte(const RunState& run) {
-  if (run.target_code == kTargetConaxGsx) return otv::kLengthLowConax;
-  if (run.layout_rev == kLayoutLater) return otv::kLengthLowLater;
-  return otv::kLengthLowStandard;
-}
-
-std::uint8_t model_byte(const RunState& run) {
-  if (run.target_code == kTargetConaxGsx && run.ca_variant == kCaGsx2Mb) return otv::kModelMcZap;
-  switch (run.target_code) {
-    case kTargetMcZap:
-      return otv::kModelMcZap;
-    case kTargetMatrix67:
-      return otv::kModelAlt;
-    default:  // 2, 5 and 60
-      return otv::kModelMatrix;
-  }
-}
-
-otv::TrailerFormat trailer_format(const RunState& run) {
-  if (run.layout_rev == kLayoutLater) {
-    switch (run.target_code) {
-      case kTargetMatrix67:
-        return otv::kFormatLaterMatrix67;
-      case kTargetJstv:
-        return otv::kFormatLaterJstv;
-      case kTargetConaxGsx:
-        return otv::kFormatConax;
-      default:  // 2, 3
-        return otv::kFormatMatrix;
-    }
-  }
-  if (run.target_code == kTargetConaxGsx)
-    return (run.ca_variant == kCaGsx2Mb || run.ca_variant == kCaGsx4Mb) ? otv::kFormatGsx : otv::kFormatConax;
-  if (run.target_code == kTargetJstv) return otv::kFormatJstv;
-  return otv::kFormatMatrix;
-}
-
-void write_target_header(ByteStream& out, const RunState& run) {
+void write_target_header(ByteStream& out, const OtvTarget& target) {
   out.put(otv::kSignature0);
   out.put(otv::kSignature1);
   out.put(otv::kLengthByte2);
   out.put(otv::kLengthByte3);
   out.put(otv::kLengthByte4);
-  out.put(length_low_byte(run));
+  out.put(target.length_low);
   out.put(otv::kHeaderByte6);
-  out.put(model_byte(run));
+  out.put(target.model);
   out.put_zeros(kHeaderZeroTail);
 }
 
-void write_target_trailer(ByteStream& out, const RunState& run) {
-  // Only the standard Conax / SX trailer is preceded by eight zero bytes.
-  if (run.layout_rev != kLayoutLater && run.target_code == kTargetConaxGsx)
-    out.put_zeros(otv::kConaxTrailerPadding);
-  const otv::TrailerFormat f = trailer_format(run);
+void write_target_trailer(ByteStream& out, const OtvTarget& target) {
+  out.put_zeros(target.trailer_padding);
   for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
-  out.put(f.f1);
-  out.put(f.f2);
+  out.put(target.format_f1);
+  out.put(target.format_f2);
   out.put(otv::kTrailerSpace);
-  out.put(f.f3);
+  out.put(target.format_f3);
   out.put_zeros(kTrailerZeroTail);
 }
 
@@ -88,11 +49,11 @@ Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets)
   }
 }
 
-void replace_trailer(SizedWalk& walk, ByteStream& out, const RunState& run) {
+void replace_trailer(SizedWalk& walk, ByteStream& out, const OtvTarget& target) {
   if (!walk.goes_on(walk.end_of(kTrailerPos))) return;
   walk.in.get();
   ++walk.pos;
-  write_target_trailer(out, run);
+  write_target_trailer(out, target);
 }
 
 bool read_marker(SizedWalk& walk, std::uint8_t& marker) {

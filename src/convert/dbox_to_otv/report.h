@@ -1,0 +1,12 @@
+// The report of the dbox chain, written where the cursor stands.
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// The TV, radio, NVOD and service counts of the export.
+void write_dbox_report(Console& console, const RunState& run);
+
+}  // namespace brovik

@@ -1,0 +1,33 @@
+#include "convert/otv_to_pid/report.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "convert/otv_to_pid/easy_counts.h"
+#include "convert/otv_to_pid/targets.h"
+#include "run/reports.h"
+
+namespace brovik {
+
+void write_easy_report(Console& c, const RunState& r) {
+  four_count_lines(c, r);
+  check_lines(c, r);
+  c.line_end();
+  c.line("   Servicetyp:");
+  static constexpr std::string_view kTypeNames[4] = {" (digital TV)", "  (digital Radio)", "    (TeleText)",
+                                                     "    (NVOD Ref.)"};
+  for (std::uint8_t type = 1; type <= 4; ++type) {
+    std::int32_t shown = r.tally.count(service_type_count(type));
+    // The Astra TV services (retyped to 9) are shown with type 1.
+    if (type == 1) shown += r.tally.count(EasyCount::astra_tv);
+    c.text("   Typ");
+    c.number(type);
+    c.text(": ");
+    c.number(static_cast<std::int16_t>(shown));
+    c.line(kTypeNames[type - 1]);
+  }
+  c.line_end();
+  c.line(kEasyResultLine);
+}
+
+}  // namespace brovik

@@ -1,0 +1,12 @@
+// The report of the OTV-to-Easy chain, written after a clearing of the window.
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// The four counts, the checks, the service types and the result line.
+void write_easy_report(Console& console, const RunState& run);
+
+}  // namespace brovik

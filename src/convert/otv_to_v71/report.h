@@ -1,0 +1,13 @@
+// The report of the v7.1 chain, written after a clearing of the window.
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// The four counts against the image's maxima, the fixed bouquet and
+// satellite counts, the checks and the result line.
+void write_v71_report(Console& console, const RunState& run);
+
+}  // namespace brovik

@@ -1,0 +1,16 @@
+#include "convert/pid_to_otv/report.h"
+
+#include "convert/pid_to_otv/targets.h"
+#include "run/reports.h"
+
+namespace brovik {
+
+void write_pid_report(Console& c, const RunState& r) {
+  four_count_lines(c, r);
+  c.line("   Bouquets:     0");  // the PID image counts no bouquets
+  check_lines(c, r);
+  c.line_end();
+  write_result_line(c, kPidToOtvResultLines, r.otv_target.menu_number);
+}
+
+}  // namespace brovik

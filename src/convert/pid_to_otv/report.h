@@ -1,0 +1,13 @@
+// The report of the PID-to-OTV chain, written after a clearing of the window.
+#pragma once
+
+#include "console/console.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// The four counts, no bouquets, the checks and the line of the chain's
+// target (none for target code 60 typed in place of a row).
+void write_pid_report(Console& console, const RunState& run);
+
+}  // namespace brovik

@@ -1,0 +1,50 @@
+#include "formats/otv_target_description.h"
+
+#include "run/target_menu.h"
+
+namespace brovik::otv {
+
+void describe_otv_target(RunState& run, Producer producer) {
+  OtvTarget t;
+  t.menu_number = target_menu_row(run);
+  const bool conax_typed = t.menu_number == 0 && run.target_code == kTargetConaxGsx;
+  const TargetImage* image = find_target_image(conax_typed ? kConaxMenuRow : t.menu_number, producer);
+  if (image == nullptr) {
+    run.otv_target = t;
+    return;
+  }
+  if (!conax_typed) t.file = image->file;
+  t.length_low = image->length_low;
+  t.model = image->model;
+  t.format_f1 = image->format.f1;
+  t.format_f2 = image->format.f2;
+  t.format_f3 = image->format.f3;
+  switch (image->layout) {
+    case Layout::standard:
+      t.image_words = t.file_words = kStandardWords;
+      break;
+    case Layout::later:
+      // The target file keeps the standard length: it ends in zero bytes.
+      t.image_words = kLaterWords;
+      t.file_words = kStandardWords;
+      t.cut_offset = kLaterDroppedOffset;
+      t.cut_size = kLaterDroppedSize;
+      break;
+    case Layout::conax:
+      t.image_words = t.file_words = kConaxWords;
+      t.trailer_padding = kConaxTrailerPadding;
+      // The re-targeting reader moves the body of a Conax / SX row back by
+      // 32 bytes and numbers its services; the builder writes the standard
+      // body in the Conax / SX size.
+      if (producer == Producer::otv_reader && !conax_typed) {
+        t.insert_size = kConaxInsertSize;
+        t.numbered_services = true;
+        t.cut_offset = kConaxDroppedOffset;
+        t.cut_size = kConaxDroppedSize;
+      }
+      break;
+  }
+  run.otv_target = t;
+}
+
+}  // namespace brovik::otv

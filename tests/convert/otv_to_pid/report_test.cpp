@@ -1,0 +1,49 @@
+// The report of the OTV-to-Easy chain.
+#include "convert/otv_to_pid/report.h"
+
+#include <gtest/gtest.h>
+
+#include "console/recording_console.h"
+#include "convert/otv_to_pid/easy_counts.h"
+
+namespace brovik {
+namespace {
+
+TEST(EasyReport, AddsTheAstraCountIntoTheType1Line) {
+  RunState run;
+  run.tally.count(EasyCount::service_type_1) = 10;
+  run.tally.count(EasyCount::service_type_2) = 5;
+  run.tally.count(EasyCount::service_type_3) = 1;
+  run.tally.count(EasyCount::service_type_4) = 2;
+  run.tally.count(EasyCount::astra_tv) = 3;
+  RecordingConsole c;
+  write_easy_report(c, run);
+  EXPECT_EQ(c.output(),
+            "   Transponder:  0\n"
+            "   Service:      0\n"
+            "   TV-Liste:     0\n"
+            "   Radio-Liste:  0\n"
+            "   WordCheck:    0x0000\n"
+            "   ByteCheck:    0x0000\n"
+            "\n"
+            "   Servicetyp:\n"
+            "   Typ1: 13 (digital TV)\n"
+            "   Typ2: 5  (digital Radio)\n"
+            "   Typ3: 1    (TeleText)\n"
+            "   Typ4: 2    (NVOD Ref.)\n"
+            "\n"
+            "   -> Easy.bin <-\n");
+}
+
+TEST(EasyReport, ShowsTheTypeCountsAsSixteenBitCounts) {
+  RunState run;
+  run.tally.count(EasyCount::service_type_1) = 32767;
+  run.tally.count(EasyCount::astra_tv) = 1;
+  run.tally.count(EasyCount::service_type_2) = 65535;
+  RecordingConsole c;
+  write_easy_report(c, run);
+  EXPECT_NE(c.output().find("   Typ1: -32768 (digital TV)\n   Typ2: -1  (digital Radio)\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brovik
