@@ -1,13 +1,11 @@
 #include "io/byte_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <utility>
+
+#include "io/file_ops.h"
 
 namespace brovik {
 
@@ -18,11 +16,12 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  FileOps& ops = file_ops();
+  const int fd = ops.open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return s;  // status stays kStreamOpenFailed
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (ops.fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ops.close(fd);
     return s;
   }
   s.fd_ = fd;
@@ -35,7 +34,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
 ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return s;
   s.fd_ = fd;
   s.status_ = kStreamOk;
@@ -95,7 +94,7 @@ bool ByteStream::refill(std::size_t need) {
   read_next_ = base;
   read_end_ = base + kept;
   while (buffered() < need && !at_eof_) {
-    const ssize_t r = ::read(fd_, read_end_, kBufferSize - buffered());
+    const ssize_t r = file_ops().read(fd_, read_end_, kBufferSize - buffered());
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -128,7 +127,7 @@ bool ByteStream::flush() {
   const std::uint8_t* data = buffer_.get();
   std::size_t pending = write_failed_ ? 0 : static_cast<std::size_t>(write_next_ - data);
   while (pending > 0) {
-    const ssize_t w = ::write(fd_, data, pending);
+    const ssize_t w = file_ops().write(fd_, data, pending);
     if (w < 0) {
       if (errno == EINTR) continue;
       fail(errno == ENOSPC ? kStreamShortWrite : kStreamIoError);
@@ -157,7 +156,7 @@ void ByteStream::write(const std::uint8_t* src, int n) {
 std::int32_t ByteStream::size() {
   if (status_ != kStreamOk || fd_ < 0) return -1;
   struct stat st {};
-  if (fstat(fd_, &st) != 0) {
+  if (file_ops().fstat(fd_, &st) != 0) {
     fail(kStreamIoError);
     return -1;
   }
@@ -172,7 +171,8 @@ bool ByteStream::close() {
     return !write_failed_;
   }
   if (mode_ == Mode::write && status_ == kStreamOk) flush();
-  if (::close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
+  // The close of a reading stream cannot lose anything: its result is ignored.
+  if (file_ops().close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
   fd_ = -1;
   read_next_ = read_end_ = write_next_ = write_end_ = nullptr;
   buffer_.reset();

@@ -2,7 +2,7 @@
 //
 // Reads at or past the end of the file, and every read after any failure,
 // deliver zero bytes. The stream buffers its file I/O (64 KiB) but keeps
-// exactly these semantics.
+// exactly these semantics. It reaches the file system through file_ops().
 #pragma once
 
 #include <cstdint>

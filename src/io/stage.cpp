@@ -1,7 +1,6 @@
 #include "io/stage.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "io/file_ops.h"
 
 namespace brovik {
 
@@ -10,8 +9,9 @@ namespace {
 // True when the name leads to the file that is already open as fd (also
 // through a link): creating it would empty the input before it is read.
 bool names_open_file(const std::string& name, int fd) {
+  FileOps& ops = file_ops();
   struct stat open_file {}, named {};
-  if (fd < 0 || fstat(fd, &open_file) != 0 || stat(name.c_str(), &named) != 0) return false;
+  if (fd < 0 || ops.fstat(fd, &open_file) != 0 || ops.stat(name.c_str(), &named) != 0) return false;
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
@@ -44,7 +44,7 @@ StageStatus StageFiles::close() {
   if (!out_.is_open()) return StageStatus::ok;
   if (!out_.close()) {
     // An incomplete output must not pass for a settings file.
-    ::unlink(output_name_.c_str());
+    file_ops().unlink(output_name_.c_str());
     return StageStatus::write_failed;
   }
   return StageStatus::ok;
