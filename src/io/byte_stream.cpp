@@ -26,6 +26,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
   }
   s.fd_ = fd;
   s.status_ = kStreamOk;
+  s.opened_size_ = st.st_size;
   s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
@@ -52,6 +53,8 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       status_(o.status_),
       write_failed_(o.write_failed_),
       at_eof_(o.at_eof_),
+      opened_size_(o.opened_size_),
+      file_offset_(o.file_offset_),
       buffer_(std::move(o.buffer_)),
       read_next_(std::exchange(o.read_next_, nullptr)),
       read_end_(std::exchange(o.read_end_, nullptr)),
@@ -66,6 +69,8 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     status_ = o.status_;
     write_failed_ = o.write_failed_;
     at_eof_ = o.at_eof_;
+    opened_size_ = o.opened_size_;
+    file_offset_ = o.file_offset_;
     buffer_ = std::move(o.buffer_);
     read_next_ = std::exchange(o.read_next_, nullptr);
     read_end_ = std::exchange(o.read_end_, nullptr);
@@ -101,6 +106,7 @@ bool ByteStream::refill(std::size_t need) {
     }
     if (r == 0) at_eof_ = true;
     read_end_ += r;
+    file_offset_ += r;
   }
   return true;
 }
@@ -120,6 +126,65 @@ void ByteStream::read(std::uint8_t* dst, int n) {
   }
   std::memcpy(dst, read_next_, need);
   read_next_ += need;
+}
+
+std::size_t ByteStream::read_range(std::span<std::uint8_t> dst) {
+  std::size_t got = 0;
+  if (status_ == kStreamOk && mode_ == Mode::read) {
+    while (got < dst.size()) {
+      if (buffered() == 0 && !refill(1)) {
+        fail(kStreamIoError);
+        break;
+      }
+      if (buffered() == 0) {
+        fail(kStreamShortRead);
+        break;
+      }
+      const std::size_t n = std::min(buffered(), dst.size() - got);
+      std::memcpy(dst.data() + got, read_next_, n);
+      read_next_ += n;
+      got += n;
+    }
+  }
+  if (got < dst.size()) std::memset(dst.data() + got, 0, dst.size() - got);
+  return got;
+}
+
+std::int64_t ByteStream::pass_over(std::int64_t n) {
+  if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return 0;
+  std::int64_t passed = 0;
+  const auto take_buffered = [&] {
+    const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - passed, static_cast<std::int64_t>(buffered())));
+    read_next_ += k;
+    passed += static_cast<std::int64_t>(k);
+  };
+  take_buffered();
+  // What lies beyond the buffer, up to the length the file had when it was
+  // opened, is passed over by moving the file position when it is more than
+  // a buffer's worth (a shorter run is read with the next buffer anyway).
+  const std::int64_t beyond = std::min(n - passed, opened_size_ - file_offset_);
+  if (beyond >= static_cast<std::int64_t>(kBufferSize)) {
+    const off_t at = file_ops().lseek(fd_, static_cast<off_t>(beyond), SEEK_CUR);
+    if (at < 0) {
+      fail(kStreamIoError);
+      return passed;
+    }
+    file_offset_ = at;
+    passed += beyond;
+  }
+  // The rest is read through the buffer, as a read of it would.
+  while (passed < n) {
+    if (!refill(1)) {
+      fail(kStreamIoError);
+      break;
+    }
+    if (buffered() == 0) {
+      fail(kStreamShortRead);
+      break;
+    }
+    take_buffered();
+  }
+  return passed;
 }
 
 bool ByteStream::flush() {
@@ -150,6 +215,29 @@ void ByteStream::write(const std::uint8_t* src, int n) {
   for (int i = 0; i < n; ++i) {
     if (write_next_ == write_end_ && !flush()) return;
     *write_next_++ = src[i];
+  }
+}
+
+void ByteStream::write_range(std::span<const std::uint8_t> src) {
+  if (status_ != kStreamOk || mode_ != Mode::write) return;
+  std::size_t done = 0;
+  while (done < src.size()) {
+    if (write_next_ == write_end_ && !flush()) return;
+    const std::size_t n = std::min(static_cast<std::size_t>(write_end_ - write_next_), src.size() - done);
+    std::memcpy(write_next_, src.data() + done, n);
+    write_next_ += n;
+    done += n;
+  }
+}
+
+void ByteStream::put_zeros(std::int64_t n) {
+  if (status_ != kStreamOk || mode_ != Mode::write) return;
+  while (n > 0) {
+    if (write_next_ == write_end_ && !flush()) return;
+    const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n, write_end_ - write_next_));
+    std::memset(write_next_, 0, k);
+    write_next_ += k;
+    n -= static_cast<std::int64_t>(k);
   }
 }
 

@@ -1,4 +1,5 @@
-// ByteStream: one open file, read or written one or two bytes at a time.
+// ByteStream: one open file, read or written a byte, a word or a range of
+// bytes at a time.
 //
 // Reads at or past the end of the file, and every read after any failure,
 // deliver zero bytes. The stream buffers its file I/O (64 KiB) but keeps
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace brovik {
@@ -38,6 +40,18 @@ class ByteStream {
   void read(std::uint8_t* dst, int n);
   // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
   void write(const std::uint8_t* src, int n);
+
+  // ---- Ranges ---------------------------------------------------------------
+  // Reads up to dst.size() bytes in file order and returns how many the file
+  // had; the rest of dst is zero. When it had fewer (the end of the file, or
+  // a failure) the status is no longer 0 and every later read delivers zeros.
+  std::size_t read_range(std::span<std::uint8_t> dst);
+  // Writes the bytes in order. Dropped once the status is not 0.
+  void write_range(std::span<const std::uint8_t> src);
+  // Passes over n bytes as a read of them would, without handing them out;
+  // returns how many the file had. Bytes that lie beyond the buffer are
+  // passed over by moving the file position, so that they are never read.
+  std::int64_t pass_over(std::int64_t n);
 
   // One byte. The buffered bytes are served inline; the rest (refill, end
   // of file, failures) goes through read().
@@ -78,11 +92,8 @@ class ByteStream {
     write(b, 2);
   }
 
-  // Writes n zero bytes (two a call while two are left).
-  void put_zeros(std::int32_t n) {
-    for (; n >= 2; n -= 2) put_be16(0);
-    if (n == 1) put(0);
-  }
+  // Writes n zero bytes.
+  void put_zeros(std::int64_t n);
 
   // Length of the file in bytes; -1 when the status is not 0. Does not move
   // the read position.
@@ -94,10 +105,10 @@ class ByteStream {
 
   std::int16_t status() const { return status_; }
   bool is_open() const { return fd_ >= 0; }
-  // The file descriptor while the stream is open, else -1.
-  int fd() const { return fd_; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
+  // The file descriptor while the stream is open, else -1.
+  int fd() const { return fd_; }
 
  private:
   enum class Mode { none, read, write };
@@ -111,6 +122,10 @@ class ByteStream {
   std::int16_t status_ = kStreamOpenFailed;
   bool write_failed_ = false;
   bool at_eof_ = false;
+  // Reading: the length of the file when it was opened, and the file
+  // position, which lies after the buffered bytes.
+  std::int64_t opened_size_ = 0;
+  std::int64_t file_offset_ = 0;
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;

@@ -1,10 +1,11 @@
-// Walks over a stage's input, one byte at a time, in the two ways the
-// stages walk their sources.
+// Walks over a stage's input in the two ways the stages walk their sources.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "io/byte_stream.h"
 
@@ -31,17 +32,16 @@ class CountedWalk {
   // the record are read and dropped).
   template <std::size_t N>
   void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
-    for (std::size_t i = first; i < first + n; ++i) {
-      const std::uint8_t b = in_.get();
-      if (i < N) record[i] = b;
-    }
+    const std::size_t kept = first < N ? std::min(n, N - first) : 0;
+    if (kept > 0) in_.read_range(std::span<std::uint8_t>(record.data() + first, kept));
+    if (n > kept) in_.pass_over(static_cast<std::int64_t>(n - kept));
     read_ += static_cast<std::int32_t>(n);
   }
-  // Reads and drops the bytes up to the offset; nothing there concerns the walk.
+  // Passes over the bytes up to the offset; nothing there concerns the walk.
   void skip_to(std::int32_t offset) {
-    // Two bytes a call while two are left to drop.
-    for (; read_ + 2 <= offset; read_ += 2) in_.get_be16();
-    if (read_ < offset) next();
+    if (read_ >= offset) return;
+    in_.pass_over(offset - read_);
+    read_ = offset;
   }
 
  private:
@@ -63,17 +63,26 @@ struct SizedWalk {
   void run_out() {
     if (goes_on(last)) pos = last + 1;
   }
-  // Copies the bytes up to region_last.
+  // Copies the bytes up to region_last. A read that fails delivers its byte
+  // as 0, which is copied, and ends the walk.
   void copy_to(ByteStream& out, std::int32_t region_last) {
-    std::int32_t p = pos;
-    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) out.put(in.get());
-    pos = p;
+    std::array<std::uint8_t, 4096> chunk;
+    for (const std::int32_t end = end_of(region_last); goes_on(end);) {
+      const auto want = static_cast<std::size_t>(std::min<std::int32_t>(end - pos + 1, static_cast<std::int32_t>(chunk.size())));
+      const std::size_t got = in.read_range(std::span<std::uint8_t>(chunk.data(), want));
+      const std::size_t taken = got < want ? got + 1 : want;
+      out.write_range(std::span<const std::uint8_t>(chunk.data(), taken));
+      pos += static_cast<std::int32_t>(taken);
+    }
   }
-  // Reads the bytes up to region_last; nothing uses them.
+  // Passes over the bytes up to region_last; nothing uses them. Beyond the
+  // stream's buffer they are not read at all.
   void skip_to(std::int32_t region_last) {
-    std::int32_t p = pos;
-    for (const std::int32_t end = end_of(region_last); p <= end && in.status() == kStreamOk; ++p) in.get();
-    pos = p;
+    const std::int32_t end = end_of(region_last);
+    if (!goes_on(end)) return;
+    const std::int32_t n = end - pos + 1;
+    const std::int64_t passed = in.pass_over(n);
+    pos += passed < n ? static_cast<std::int32_t>(passed) + 1 : n;
   }
 
   ByteStream& in;
