@@ -35,6 +35,9 @@ struct ByteCheckPlan {
   std::int32_t slot_word = 0;     // the word replaced by byte_sum mod 65536
 };
 
+// The stages walk their input a buffer at a time. In the word stages a word
+// that the input ends inside reads as 0x0000, as do the words after the end.
+
 // Copies `words` words; the last word is replaced by the WordCheck, which is
 // also left in word_sum.
 StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
