@@ -1,7 +1,6 @@
 #include "io/byte_stream.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -241,7 +240,7 @@ void ByteStream::put_zeros(std::int64_t n) {
   }
 }
 
-std::int32_t ByteStream::size() {
+std::int64_t ByteStream::size() {
   if (status_ != kStreamOk || fd_ < 0) return -1;
   struct stat st {};
   if (file_ops().fstat(fd_, &st) != 0) {
@@ -250,7 +249,7 @@ std::int32_t ByteStream::size() {
   }
   std::int64_t length = st.st_size;
   if (mode_ == Mode::write) length += write_next_ - buffer_.get();
-  return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
+  return length;
 }
 
 bool ByteStream::close() {

@@ -97,7 +97,7 @@ class ByteStream {
 
   // Length of the file in bytes; -1 when the status is not 0. Does not move
   // the read position.
-  std::int32_t size();
+  std::int64_t size();
 
   // Flushes and releases the file. Returns false when any write of this
   // stream, its final flush or the close failed.

@@ -15,8 +15,8 @@ namespace {
 // so that words never straddle two buffers). They keep their position and
 // sum in locals and leave them in the run state at the end; nothing reads
 // them while a stage runs.
-constexpr std::int32_t kChunkBytes = 16 * 1024;
-constexpr std::int32_t kChunkWords = kChunkBytes / 2;
+constexpr std::int64_t kChunkBytes = 16 * 1024;
+constexpr std::int64_t kChunkWords = kChunkBytes / 2;
 using Chunk = std::array<std::uint8_t, kChunkBytes>;
 
 // Reads the next words into `words` (an even number of bytes). A word the
@@ -27,7 +27,7 @@ void read_words(ByteStream& in, std::span<std::uint8_t> words) {
 }
 
 // Whether number n lies in the range of k numbers from `first` on.
-bool falls_in(std::int32_t n, std::int32_t first, std::int32_t k) { return n >= first && n < first + k; }
+bool falls_in(std::int64_t n, std::int64_t first, std::int64_t k) { return n >= first && n < first + k; }
 
 }  // namespace
 
@@ -37,14 +37,14 @@ StageStatus word_check_stage(RunState& run, Console& console, const std::string&
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t last = plan.first_number + plan.words - 1;
+  const std::int64_t last = plan.first_number + plan.words - 1;
   std::uint32_t sum = run.word_sum;
-  std::int32_t p = plan.first_number;
+  std::int64_t p = plan.first_number;
   Chunk chunk;
   // The words up to the last: copied and summed; the sum starts afresh at
   // the reset word.
   while (p < last) {
-    const std::int32_t k = std::min(last - p, kChunkWords);
+    const std::int64_t k = std::min(last - p, kChunkWords);
     const std::span<std::uint8_t> words(chunk.data(), static_cast<std::size_t>(2 * k));
     read_words(in, words);
     if (falls_in(plan.announce_word, p, k)) console.line("   WordCheck");
@@ -80,14 +80,14 @@ StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& i
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t count = plan.bytes >= 0 ? plan.bytes : in.size();
-  const std::int32_t last = plan.first_number + count - 1;
+  const std::int64_t count = plan.bytes >= 0 ? plan.bytes : in.size();
+  const std::int64_t last = plan.first_number + count - 1;
   std::uint32_t sum = run.byte_sum;
-  std::int32_t p = plan.first_number;
+  std::int64_t p = plan.first_number;
   Chunk chunk;
   // Copied and summed; the sum starts afresh at the reset byte.
   while (p <= last) {
-    const std::int32_t k = std::min(last - p + 1, kChunkBytes);
+    const std::int64_t k = std::min(last - p + 1, kChunkBytes);
     const std::span<std::uint8_t> bytes(chunk.data(), static_cast<std::size_t>(k));
     in.read_range(bytes);
     if (falls_in(plan.announce_byte, p, k)) console.line("   ByteCheck");
@@ -110,12 +110,12 @@ StageStatus byte_check_stage(RunState& run, Console& /*console*/, const std::str
   if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  const std::int32_t last = plan.first_number + plan.words - 1;
-  std::int32_t p = plan.first_number;
+  const std::int64_t last = plan.first_number + plan.words - 1;
+  std::int64_t p = plan.first_number;
   Chunk chunk;
   // Copied as they are, but for the slot word.
   while (p <= last) {
-    const std::int32_t k = std::min(last - p + 1, kChunkWords);
+    const std::int64_t k = std::min(last - p + 1, kChunkWords);
     const std::span<std::uint8_t> words(chunk.data(), static_cast<std::size_t>(2 * k));
     read_words(in, words);
     if (falls_in(plan.slot_word, p, k)) {

@@ -67,8 +67,9 @@ struct RunState {
   std::string source_name;         // typed at the chain's prompt, as typed
   bool source_invalid = false;     // raised by a chain's first stage
 
-  // 1-based position of the unit the current stage has just read.
-  std::int32_t file_pos = 0;
+  // 1-based position of the unit the current stage has just read (64-bit:
+  // a source may be larger than 2 GiB).
+  std::int64_t file_pos = 0;
 
   Tally tally;
   std::uint32_t word_sum = 0;
