@@ -26,6 +26,8 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.opened_size_ = st.st_size;
+  s.device_ = st.st_dev;
+  s.inode_ = st.st_ino;
   s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
@@ -51,9 +53,12 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       mode_(std::exchange(o.mode_, Mode::none)),
       status_(o.status_),
       write_failed_(o.write_failed_),
+      read_failed_(o.read_failed_),
       at_eof_(o.at_eof_),
       opened_size_(o.opened_size_),
       file_offset_(o.file_offset_),
+      device_(o.device_),
+      inode_(o.inode_),
       buffer_(std::move(o.buffer_)),
       read_next_(std::exchange(o.read_next_, nullptr)),
       read_end_(std::exchange(o.read_end_, nullptr)),
@@ -67,9 +72,12 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     mode_ = std::exchange(o.mode_, Mode::none);
     status_ = o.status_;
     write_failed_ = o.write_failed_;
+    read_failed_ = o.read_failed_;
     at_eof_ = o.at_eof_;
     opened_size_ = o.opened_size_;
     file_offset_ = o.file_offset_;
+    device_ = o.device_;
+    inode_ = o.inode_;
     buffer_ = std::move(o.buffer_);
     read_next_ = std::exchange(o.read_next_, nullptr);
     read_end_ = std::exchange(o.read_end_, nullptr);
@@ -84,13 +92,16 @@ ByteStream::~ByteStream() { close(); }
 void ByteStream::fail(std::int16_t status) {
   if (status_ == kStreamOk) status_ = status;
   if (mode_ == Mode::write) write_failed_ = true;
+  if (mode_ == Mode::read && status != kStreamShortRead) read_failed_ = true;
   // Every later read delivers zeros and every later write is dropped.
   read_next_ = read_end_;
   write_end_ = write_next_;
 }
 
 // Makes at least `need` unread bytes available in the buffer if the file
-// still has them. Returns false on a file-system error.
+// still has them. Returns false on a file-system error. A file that ends
+// before the length it had when it was opened has shrunk: that is a failed
+// read too.
 bool ByteStream::refill(std::size_t need) {
   std::uint8_t* base = buffer_.get();
   const std::size_t kept = buffered();
@@ -103,7 +114,10 @@ bool ByteStream::refill(std::size_t need) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (r == 0) at_eof_ = true;
+    if (r == 0) {
+      at_eof_ = true;
+      if (file_offset_ < opened_size_) return false;
+    }
     read_end_ += r;
     file_offset_ += r;
   }
@@ -250,6 +264,10 @@ std::int64_t ByteStream::size() {
   std::int64_t length = st.st_size;
   if (mode_ == Mode::write) length += write_next_ - buffer_.get();
   return length;
+}
+
+bool ByteStream::is_file(const struct stat& st) const {
+  return fd_ >= 0 && device_ == static_cast<std::uint64_t>(st.st_dev) && inode_ == static_cast<std::uint64_t>(st.st_ino);
 }
 
 bool ByteStream::close() {

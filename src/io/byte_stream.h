@@ -6,6 +6,8 @@
 // exactly these semantics. It reaches the file system through file_ops().
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -107,8 +109,12 @@ class ByteStream {
   bool is_open() const { return fd_ >= 0; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
-  // The file descriptor while the stream is open, else -1.
-  int fd() const { return fd_; }
+  // True once a read, a pass-over or a size query of a reading stream
+  // failed, or the file ended before the length it had when it was opened
+  // (it shrank while being read). The end of the file is no failure.
+  bool read_failed() const { return read_failed_; }
+  // Whether the open file is the file st describes (device and inode).
+  bool is_file(const struct stat& st) const;
 
  private:
   enum class Mode { none, read, write };
@@ -121,11 +127,15 @@ class ByteStream {
   Mode mode_ = Mode::none;
   std::int16_t status_ = kStreamOpenFailed;
   bool write_failed_ = false;
+  bool read_failed_ = false;
   bool at_eof_ = false;
   // Reading: the length of the file when it was opened, and the file
   // position, which lies after the buffered bytes.
   std::int64_t opened_size_ = 0;
   std::int64_t file_offset_ = 0;
+  // The identity of the open file.
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;
