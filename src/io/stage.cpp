@@ -24,6 +24,7 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   input_name_ = input_name;
   output_name_ = output_name;
   reopen_failed_ = false;
+  first_walk_read_failed_ = false;
   in_ = ByteStream::open_read(input_name);
   if (in_.status() != kStreamOk) return StageStatus::input_missing;
   if (!may_create(output_name, in_)) {
@@ -39,13 +40,15 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
 }
 
 void StageFiles::reopen_input() {
+  // A failed read of the first walk is not forgotten with its stream.
+  if (in_.read_failed()) first_walk_read_failed_ = true;
   in_.close();
   in_ = ByteStream::open_read(input_name_);
   if (in_.status() != kStreamOk) reopen_failed_ = true;
 }
 
 StageStatus StageFiles::close() {
-  const bool read_failed = in_.read_failed();
+  const bool read_failed = first_walk_read_failed_ || in_.read_failed();
   in_.close();
   if (!out_.is_open()) return StageStatus::ok;
   const bool written = out_.close();

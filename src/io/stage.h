@@ -48,6 +48,7 @@ class StageFiles {
   ByteStream in_;
   ByteStream out_;
   bool reopen_failed_ = false;
+  bool first_walk_read_failed_ = false;
 };
 
 }  // namespace brovik

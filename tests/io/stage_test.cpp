@@ -105,6 +105,20 @@ TEST(StageFiles, InputThatShrinksWhileBeingReadGivesStatusFourButAShortInputDoes
   EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 100010), StageStatus::ok);
 }
 
+TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheInputIsOpenedAgain) {
+  TempDir dir;
+  write_file(dir.file("in"), {5, 6});
+  FaultyFileOps failing(FileCall::read, 1, EIO);
+  ScopedFileOps installed(failing);
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+  EXPECT_EQ(files.in().get(), 0);
+  files.reopen_input();
+  EXPECT_EQ(files.in().get(), 5);  // the second walk reads
+  EXPECT_EQ(files.close(), StageStatus::read_failed);
+  EXPECT_FALSE(file_exists(dir.file("out")));
+}
+
 TEST(StageFiles, InputThatCannotBeOpenedAgainGivesStatusOneAndLeavesNoOutput) {
   TempDir dir;
   write_file(dir.file("in"), {5, 6});
