@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <tuple>
 
@@ -75,6 +76,8 @@ const StageRow kStages[] = {
     {"ExportDboxServices", export_dbox_services, dbox_list, 6, 2},
 };
 
+void PrintTo(const StageRow& row, std::ostream* os) { *os << row.name; }
+
 enum class Failure { input_missing, output_not_creatable, output_is_input, write_fails, read_fails, input_shrinks };
 
 const char* name_of(Failure f) {
@@ -88,6 +91,8 @@ const char* name_of(Failure f) {
   }
   return "?";
 }
+
+void PrintTo(Failure f, std::ostream* os) { *os << name_of(f); }
 
 class EveryStage : public testing::TestWithParam<std::tuple<StageRow, Failure>> {
  protected:

@@ -29,7 +29,8 @@ bool FaultyFileOps::fails(FileCall call, const std::string& path, bool writing, 
   ++calls_;
   if (fired_ || call != call_ || nth != n_) return false;
   fired_ = true;
-  failed_ = {call, path, writing, nth_on_file, calls_ - 1};
+  const int opens = counts_[static_cast<std::size_t>(FileCall::open)] - (call == FileCall::open ? 1 : 0);
+  failed_ = {call, path, writing, nth_on_file, calls_ - 1, opens};
   if (on_fail) on_fail();
   errno = error_;
   return true;

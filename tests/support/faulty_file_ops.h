@@ -28,6 +28,7 @@ struct FailedCall {
   bool writing = false;   // the open, or the descriptor's open, was for writing
   int nth_on_file = 0;    // 1 when it was the first call of its kind on that descriptor
   std::size_t calls_before = 0;  // calls of any kind before it
+  int opens_before = 0;          // opens before it
 };
 
 class FaultyFileOps final : public FileOps {
