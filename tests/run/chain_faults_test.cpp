@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -102,6 +103,16 @@ int status_lines_in(const std::string& text) {
   return n;
 }
 
+// A file's bytes, read in one piece (the sources here are 1.2 MB).
+Bytes contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  Bytes bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
 struct ChainRun {
   std::string console;
   int exit_code = -1;
@@ -114,14 +125,20 @@ struct ChainRun {
 
 class ChainFaults : public testing::TestWithParam<ChainRow> {
  protected:
+  void SetUp() override {
+    source_ = GetParam().source_bytes();
+    default_bin_ = imagekit::stress_default_bin();
+    default7_bin_ = imagekit::stress_default7_bin();
+  }
+
   // One run in a fresh folder (with both templates unless told otherwise).
   ChainRun run(FaultyFileOps& ops, bool templates = true) {
     const ChainRow& chain = GetParam();
     TempDir dir;
-    imagekit::write_file(dir.file(chain.source), chain.source_bytes());
+    imagekit::write_file(dir.file(chain.source), source_);
     if (templates) {
-      imagekit::write_file(dir.file("Default.bin"), imagekit::stress_default_bin());
-      imagekit::write_file(dir.file("Default7.bin"), imagekit::stress_default7_bin());
+      imagekit::write_file(dir.file("Default.bin"), default_bin_);
+      imagekit::write_file(dir.file("Default7.bin"), default7_bin_);
     }
     ChainRun r;
     {
@@ -134,11 +151,13 @@ class ChainFaults : public testing::TestWithParam<ChainRow> {
       r.console = console.output();
     }
     r.target_exists = test::file_exists(dir.file(chain.target));
-    r.target = imagekit::read_file(dir.file(chain.target));
-    r.source = imagekit::read_file(dir.file(chain.source));
+    r.target = contents(dir.file(chain.target));
+    r.source = contents(dir.file(chain.source));
     r.files = test::list_dir(dir.path());
     return r;
   }
+
+  Bytes source_, default_bin_, default7_bin_;
 };
 
 // The names as list_dir shows them.
