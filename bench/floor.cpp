@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
   console.reserve(64 * 1024);
 
   if (argc != 2) return 2;
-  auto buffer = std::make_unique<char[]>(kMaxTransfer);
-  std::memset(buffer.get(), 0, kMaxTransfer);
+  // Like brovik's buffers, not filled: only the pages a transfer touches are used.
+  auto buffer = std::make_unique_for_overwrite<char[]>(kMaxTransfer);
   int fds[kMaxFd];
   for (int i = 0; i < kMaxFd; ++i) fds[i] = i < 3 ? i : -1;
   const auto fd_of = [&fds](long recorded) { return recorded >= 0 && recorded < kMaxFd ? fds[recorded] : -1; };
