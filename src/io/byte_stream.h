@@ -18,7 +18,7 @@ namespace brovik {
 // Stream status values. Once a stream's status is not kStreamOk it stays so
 // until the stream is closed.
 inline constexpr std::int16_t kStreamOk = 0;
-inline constexpr std::int16_t kStreamIoError = -1;     // the file system reported an error
+inline constexpr std::int16_t kStreamIoError = -1;     // the file system reported an error (or the file shrank)
 inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
 inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
 inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
