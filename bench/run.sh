@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # One whole conversion of each chain as a user runs it (typed answers on
 # standard input, in a temporary folder with full-size sources), measured
-# three ways:
+# four ways:
 #   instructions   valgrind --tool=callgrind: the whole run less a run that
 #                  stops at the target menu, per byte the stages read; and
 #                  each stage's own (inclusive) instructions per byte it read
-#   system calls   strace: file reads/writes per stage and per 64 KiB read,
-#                  and the console's write calls
+#   system calls   strace: file read/write calls and all file calls per stage,
+#                  per 64 KiB of its input, and the console's write calls
 #   peak memory    /usr/bin/time -v: maximum resident set size
-# Targets: <= 25 instructions per byte per stage, <= 4 file read/write calls
-# per 64 KiB per stage, console output in whole buffers, peak memory < 4 MiB.
+#   wall time      against the zero-logic floor (bench/floor.cpp), which
+#                  replays the run's own file operations and console writes
+#                  with the same start-up: interleaved runs, the median of
+#                  the per-pair ratios (bench/wall_ratio.py)
+# For the re-targeting chain also: the same run with a 600 MB tail against
+# the 1.2 MB one (the tail is passed over by seeking).
+# Targets: check stages <= 4 and first stages <= 10 instructions per byte,
+# <= 4 file read/write calls per 64 KiB per stage, console output in whole
+# buffers, peak memory < 4 MiB, wall time <= 1.2 x the floor, a 600 MB tail
+# <= 1.2 x the 1.2 MB one.
 #
 #   bench/run.sh [CHAIN...]     chains: pid_to_otv otv_to_easy retarget fake_onid v71 dbox
 #
@@ -22,6 +30,8 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench >/dev/null
 brovik=${BROVIK:-$root/build/bench/src/app/brovik}
 sources=$root/build/bench/bench/brovik_bench_sources
+floor=$root/build/bench/bench/brovik_floor
+pairs=${PAIRS:-41}
 
 # chain: typed answers | source | stage:input ...
 declare -A typed plan
@@ -46,7 +56,7 @@ trap 'rm -rf "$work"' EXIT
 
 # A fresh folder with the sources; prints its path.
 fresh() {
-  local d=$work/run
+  local d=$work/${1:-run}
   rm -rf "$d" && mkdir -p "$d" && "$sources" "$d" && echo "$d"
 }
 
@@ -73,8 +83,11 @@ for chain in "${chains[@]}"; do
 
   # System calls of the whole run, split by stage.
   d=$(fresh)
-  (cd "$d" && printf '%s' "$answers" | strace -f -y -e trace=openat,read,write,close -o "$work/strace.log" "$brovik" >/dev/null)
+  printf '%s' "$answers" >"$work/typed"
+  (cd "$d" && LC_ALL=C strace -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,ioctl \
+     -o "$work/strace.log" "$brovik" <"$work/typed" >/dev/null)
   report=$(python3 "$root/bench/syscalls.py" "$work/strace.log" "$source_file" "${stage_args[@]}")
+  python3 "$root/bench/floor_plan.py" "$work/strace.log" >"$work/floor.plan"
   walked=$(sed -n 's/^WALKED //p' <<<"$report")
   grep -v '^WALKED' <<<"$report"
 
@@ -83,7 +96,7 @@ for chain in "${chains[@]}"; do
   for sa in "${stage_args[@]}"; do
     stage=${sa%%:*}
     ir=$(grep -E "brovik::${stage}\(" "$work/annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
-    bytes=$(sed -n "s/^  stage ${stage} *read *\([0-9]*\) B.*/\1/p" <<<"$report" | head -n1)
+    bytes=$(sed -n "s/^  stage ${stage} *input *[0-9]* B  read *\([0-9]*\) B.*/\1/p" <<<"$report" | head -n1)
     if [ -n "$ir" ] && [ -n "$bytes" ] && [ "$bytes" -gt 0 ]; then
       awk -v s="$stage" -v ir="$ir" -v b="$bytes" 'BEGIN {printf "  stage %-28s %12d instructions  %6.1f per byte read\n", s, ir, ir / b}'
     fi
@@ -101,4 +114,19 @@ for chain in "${chains[@]}"; do
   head -c 60000000 /dev/zero >>"$d/$source_file"
   rss_big=$(cd "$d" && printf '%s' "$answers" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
   echo "  peak memory ${rss} KiB; with a 60 MB larger source ${rss_big} KiB; a run stopping at the menu ${rss_base} KiB (target < 4096 KiB)"
+
+  # Wall time against the floor, side by side in folders of the same content.
+  a=$(fresh brovik_side)
+  b=$(fresh floor_side)
+  read -r ratio tb tf < <(python3 "$root/bench/wall_ratio.py" "$pairs" "$work/typed" "$a" "$b" "$brovik" -- "$floor" "$(cat "$work/floor.plan")")
+  echo "  wall time ${tb} ms, the floor ${tf} ms: ${ratio} x the floor (median of ${pairs} interleaved pairs; target <= 1.2)"
+
+  if [ "$chain" = retarget ]; then
+    # The same run with the source grown to 600 MB (a hole of zeros after the marker).
+    a=$(fresh long_tail)
+    truncate -s 600000000 "$a/$source_file"
+    b=$(fresh short_tail)
+    read -r ratio tb tf < <(python3 "$root/bench/wall_ratio.py" "$pairs" "$work/typed" "$a" "$b" "$brovik" -- "$brovik")
+    echo "  with a 600 MB tail ${tb} ms, with the 1.2 MB one ${tf} ms: ${ratio} x (target <= 1.2)"
+  fi
 done

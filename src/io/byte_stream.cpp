@@ -1,13 +1,10 @@
 #include "io/byte_stream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <utility>
+
+#include "io/file_ops.h"
 
 namespace brovik {
 
@@ -18,15 +15,19 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  FileOps& ops = file_ops();
+  const int fd = ops.open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return s;  // status stays kStreamOpenFailed
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  if (ops.fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ops.close(fd);
     return s;
   }
   s.fd_ = fd;
   s.status_ = kStreamOk;
+  s.opened_size_ = st.st_size;
+  s.device_ = st.st_dev;
+  s.inode_ = st.st_ino;
   s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
@@ -35,7 +36,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
 ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return s;
   s.fd_ = fd;
   s.status_ = kStreamOk;
@@ -52,7 +53,12 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       mode_(std::exchange(o.mode_, Mode::none)),
       status_(o.status_),
       write_failed_(o.write_failed_),
+      read_failed_(o.read_failed_),
       at_eof_(o.at_eof_),
+      opened_size_(o.opened_size_),
+      file_offset_(o.file_offset_),
+      device_(o.device_),
+      inode_(o.inode_),
       buffer_(std::move(o.buffer_)),
       read_next_(std::exchange(o.read_next_, nullptr)),
       read_end_(std::exchange(o.read_end_, nullptr)),
@@ -66,7 +72,12 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     mode_ = std::exchange(o.mode_, Mode::none);
     status_ = o.status_;
     write_failed_ = o.write_failed_;
+    read_failed_ = o.read_failed_;
     at_eof_ = o.at_eof_;
+    opened_size_ = o.opened_size_;
+    file_offset_ = o.file_offset_;
+    device_ = o.device_;
+    inode_ = o.inode_;
     buffer_ = std::move(o.buffer_);
     read_next_ = std::exchange(o.read_next_, nullptr);
     read_end_ = std::exchange(o.read_end_, nullptr);
@@ -81,13 +92,16 @@ ByteStream::~ByteStream() { close(); }
 void ByteStream::fail(std::int16_t status) {
   if (status_ == kStreamOk) status_ = status;
   if (mode_ == Mode::write) write_failed_ = true;
+  if (mode_ == Mode::read && status != kStreamShortRead) read_failed_ = true;
   // Every later read delivers zeros and every later write is dropped.
   read_next_ = read_end_;
   write_end_ = write_next_;
 }
 
 // Makes at least `need` unread bytes available in the buffer if the file
-// still has them. Returns false on a file-system error.
+// still has them. Returns false on a file-system error. A file that ends
+// before the length it had when it was opened has shrunk: that is a failed
+// read too.
 bool ByteStream::refill(std::size_t need) {
   std::uint8_t* base = buffer_.get();
   const std::size_t kept = buffered();
@@ -95,13 +109,17 @@ bool ByteStream::refill(std::size_t need) {
   read_next_ = base;
   read_end_ = base + kept;
   while (buffered() < need && !at_eof_) {
-    const ssize_t r = ::read(fd_, read_end_, kBufferSize - buffered());
+    const ssize_t r = file_ops().read(fd_, read_end_, kBufferSize - buffered());
     if (r < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    if (r == 0) at_eof_ = true;
+    if (r == 0) {
+      at_eof_ = true;
+      if (file_offset_ < opened_size_) return false;
+    }
     read_end_ += r;
+    file_offset_ += r;
   }
   return true;
 }
@@ -123,12 +141,71 @@ void ByteStream::read(std::uint8_t* dst, int n) {
   read_next_ += need;
 }
 
+std::size_t ByteStream::read_range(std::span<std::uint8_t> dst) {
+  std::size_t got = 0;
+  if (status_ == kStreamOk && mode_ == Mode::read) {
+    while (got < dst.size()) {
+      if (buffered() == 0 && !refill(1)) {
+        fail(kStreamIoError);
+        break;
+      }
+      if (buffered() == 0) {
+        fail(kStreamShortRead);
+        break;
+      }
+      const std::size_t n = std::min(buffered(), dst.size() - got);
+      std::memcpy(dst.data() + got, read_next_, n);
+      read_next_ += n;
+      got += n;
+    }
+  }
+  if (got < dst.size()) std::memset(dst.data() + got, 0, dst.size() - got);
+  return got;
+}
+
+std::int64_t ByteStream::pass_over(std::int64_t n) {
+  if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return 0;
+  std::int64_t passed = 0;
+  const auto take_buffered = [&] {
+    const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - passed, static_cast<std::int64_t>(buffered())));
+    read_next_ += k;
+    passed += static_cast<std::int64_t>(k);
+  };
+  take_buffered();
+  // What lies beyond the buffer, up to the length the file had when it was
+  // opened, is passed over by moving the file position when it is more than
+  // a buffer's worth (a shorter run is read with the next buffer anyway).
+  const std::int64_t beyond = std::min(n - passed, opened_size_ - file_offset_);
+  if (beyond >= static_cast<std::int64_t>(kBufferSize)) {
+    const off_t at = file_ops().lseek(fd_, static_cast<off_t>(beyond), SEEK_CUR);
+    if (at < 0) {
+      fail(kStreamIoError);
+      return passed;
+    }
+    file_offset_ = at;
+    passed += beyond;
+  }
+  // The rest is read through the buffer, as a read of it would.
+  while (passed < n) {
+    if (!refill(1)) {
+      fail(kStreamIoError);
+      break;
+    }
+    if (buffered() == 0) {
+      fail(kStreamShortRead);
+      break;
+    }
+    take_buffered();
+  }
+  return passed;
+}
+
 bool ByteStream::flush() {
   if (mode_ != Mode::write || fd_ < 0) return !write_failed_;
   const std::uint8_t* data = buffer_.get();
   std::size_t pending = write_failed_ ? 0 : static_cast<std::size_t>(write_next_ - data);
   while (pending > 0) {
-    const ssize_t w = ::write(fd_, data, pending);
+    const ssize_t w = file_ops().write(fd_, data, pending);
     if (w < 0) {
       if (errno == EINTR) continue;
       fail(errno == ENOSPC ? kStreamShortWrite : kStreamIoError);
@@ -154,16 +231,43 @@ void ByteStream::write(const std::uint8_t* src, int n) {
   }
 }
 
-std::int32_t ByteStream::size() {
+void ByteStream::write_range(std::span<const std::uint8_t> src) {
+  if (status_ != kStreamOk || mode_ != Mode::write) return;
+  std::size_t done = 0;
+  while (done < src.size()) {
+    if (write_next_ == write_end_ && !flush()) return;
+    const std::size_t n = std::min(static_cast<std::size_t>(write_end_ - write_next_), src.size() - done);
+    std::memcpy(write_next_, src.data() + done, n);
+    write_next_ += n;
+    done += n;
+  }
+}
+
+void ByteStream::put_zeros(std::int64_t n) {
+  if (status_ != kStreamOk || mode_ != Mode::write) return;
+  while (n > 0) {
+    if (write_next_ == write_end_ && !flush()) return;
+    const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n, write_end_ - write_next_));
+    std::memset(write_next_, 0, k);
+    write_next_ += k;
+    n -= static_cast<std::int64_t>(k);
+  }
+}
+
+std::int64_t ByteStream::size() {
   if (status_ != kStreamOk || fd_ < 0) return -1;
   struct stat st {};
-  if (fstat(fd_, &st) != 0) {
+  if (file_ops().fstat(fd_, &st) != 0) {
     fail(kStreamIoError);
     return -1;
   }
   std::int64_t length = st.st_size;
   if (mode_ == Mode::write) length += write_next_ - buffer_.get();
-  return length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length);
+  return length;
+}
+
+bool ByteStream::is_file(const struct stat& st) const {
+  return fd_ >= 0 && device_ == static_cast<std::uint64_t>(st.st_dev) && inode_ == static_cast<std::uint64_t>(st.st_ino);
 }
 
 bool ByteStream::close() {
@@ -172,7 +276,8 @@ bool ByteStream::close() {
     return !write_failed_;
   }
   if (mode_ == Mode::write && status_ == kStreamOk) flush();
-  if (::close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
+  // The close of a reading stream cannot lose anything: its result is ignored.
+  if (file_ops().close(fd_) != 0 && mode_ == Mode::write) fail(kStreamIoError);
   fd_ = -1;
   read_next_ = read_end_ = write_next_ = write_end_ = nullptr;
   buffer_.reset();

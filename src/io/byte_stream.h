@@ -1,12 +1,16 @@
-// ByteStream: one open file, read or written one or two bytes at a time.
+// ByteStream: one open file, read or written a byte, a word or a range of
+// bytes at a time.
 //
 // Reads at or past the end of the file, and every read after any failure,
 // deliver zero bytes. The stream buffers its file I/O (64 KiB) but keeps
-// exactly these semantics.
+// exactly these semantics. It reaches the file system through file_ops().
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace brovik {
@@ -14,7 +18,7 @@ namespace brovik {
 // Stream status values. Once a stream's status is not kStreamOk it stays so
 // until the stream is closed.
 inline constexpr std::int16_t kStreamOk = 0;
-inline constexpr std::int16_t kStreamIoError = -1;     // the file system reported an error
+inline constexpr std::int16_t kStreamIoError = -1;     // the file system reported an error (or the file shrank)
 inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
 inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
 inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
@@ -38,6 +42,18 @@ class ByteStream {
   void read(std::uint8_t* dst, int n);
   // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
   void write(const std::uint8_t* src, int n);
+
+  // ---- Ranges ---------------------------------------------------------------
+  // Reads up to dst.size() bytes in file order and returns how many the file
+  // had; the rest of dst is zero. When it had fewer (the end of the file, or
+  // a failure) the status is no longer 0 and every later read delivers zeros.
+  std::size_t read_range(std::span<std::uint8_t> dst);
+  // Writes the bytes in order. Dropped once the status is not 0.
+  void write_range(std::span<const std::uint8_t> src);
+  // Passes over n bytes as a read of them would, without handing them out;
+  // returns how many the file had. Bytes that lie beyond the buffer are
+  // passed over by moving the file position, so that they are never read.
+  std::int64_t pass_over(std::int64_t n);
 
   // One byte. The buffered bytes are served inline; the rest (refill, end
   // of file, failures) goes through read().
@@ -78,15 +94,12 @@ class ByteStream {
     write(b, 2);
   }
 
-  // Writes n zero bytes (two a call while two are left).
-  void put_zeros(std::int32_t n) {
-    for (; n >= 2; n -= 2) put_be16(0);
-    if (n == 1) put(0);
-  }
+  // Writes n zero bytes.
+  void put_zeros(std::int64_t n);
 
   // Length of the file in bytes; -1 when the status is not 0. Does not move
   // the read position.
-  std::int32_t size();
+  std::int64_t size();
 
   // Flushes and releases the file. Returns false when any write of this
   // stream, its final flush or the close failed.
@@ -94,10 +107,14 @@ class ByteStream {
 
   std::int16_t status() const { return status_; }
   bool is_open() const { return fd_ >= 0; }
-  // The file descriptor while the stream is open, else -1.
-  int fd() const { return fd_; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
+  // True once a read, a pass-over or a size query of a reading stream
+  // failed, or the file ended before the length it had when it was opened
+  // (it shrank while being read). The end of the file is no failure.
+  bool read_failed() const { return read_failed_; }
+  // Whether the open file is the file st describes (device and inode).
+  bool is_file(const struct stat& st) const;
 
  private:
   enum class Mode { none, read, write };
@@ -110,7 +127,15 @@ class ByteStream {
   Mode mode_ = Mode::none;
   std::int16_t status_ = kStreamOpenFailed;
   bool write_failed_ = false;
+  bool read_failed_ = false;
   bool at_eof_ = false;
+  // Reading: the length of the file when it was opened, and the file
+  // position, which lies after the buffered bytes.
+  std::int64_t opened_size_ = 0;
+  std::int64_t file_offset_ = 0;
+  // The identity of the open file.
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;

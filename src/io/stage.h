@@ -15,6 +15,7 @@ enum class StageStatus : std::uint8_t {
   input_missing = 1,       // the input cannot be opened; no output was created
   output_not_created = 2,  // the output cannot be created; the input is closed again
   write_failed = 3,        // a write to the output failed; the incomplete output was deleted
+  read_failed = 4,         // a read of the input failed or the input shrank; the incomplete output was deleted
 };
 
 // The two files of one stage.
@@ -27,10 +28,15 @@ class StageFiles {
   StageStatus open(const std::string& input_name, const std::string& output_name);
 
   // Closes the input and opens it again by the same name, for a second walk.
+  // When it cannot be opened again, the walk reads zeros and close() says
+  // input_missing.
   void reopen_input();
 
-  // Closes both files. When any write to the output failed (also at the
-  // final flush), deletes the output and returns write_failed; else ok.
+  // Closes both files. When the input could not be opened again, a read of
+  // it failed (it shrank while being read, say) or a write to the output
+  // failed (also at the final flush), deletes the incomplete output and
+  // returns input_missing, read_failed or write_failed, in that order;
+  // else ok.
   StageStatus close();
 
   ByteStream& in() { return in_; }
@@ -41,6 +47,8 @@ class StageFiles {
   std::string output_name_;
   ByteStream in_;
   ByteStream out_;
+  bool reopen_failed_ = false;
+  bool first_walk_read_failed_ = false;
 };
 
 }  // namespace brovik

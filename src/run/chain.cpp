@@ -1,9 +1,7 @@
 #include "run/chain.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "io/byte_stream.h"
+#include "io/file_ops.h"
 #include "run/file_names.h"
 
 namespace brovik {
@@ -25,7 +23,7 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
     // behind that a later stage would take for this stage's work: the
     // earlier image it read, or an older one under its output's name.
     for (const std::string* name : {&input, &output}) {
-      if (*name == kTmpBin || *name == kBinTmp) ::unlink(name->c_str());
+      if (*name == kTmpBin || *name == kBinTmp) file_ops().unlink(name->c_str());
     }
   }
   return status;
@@ -38,9 +36,12 @@ void read_source_name(RunState& run, Console& console, std::string_view prompt) 
 
 namespace {
 
+// Whether both names lead to one existing file; a name that cannot be
+// looked up leads to no file.
 bool same_existing_file(const std::string& a, const char* b) {
+  FileOps& ops = file_ops();
   struct stat sa {}, sb {};
-  return stat(a.c_str(), &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return ops.stat(a.c_str(), &sa) == 0 && ops.stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ void remove_temp_file(Console& console, const std::string& name) {
     return;
   }
   file.close();
-  if (::unlink(name.c_str()) != 0) {
+  if (file_ops().unlink(name.c_str()) != 0) {
     console.text("   *** ");
     console.text(name);
     console.line(" kann nicht gel\xF6scht werden ***");

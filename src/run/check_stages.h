@@ -15,25 +15,28 @@
 namespace brovik {
 
 struct WordCheckPlan {
-  std::int32_t first_number = 1;  // number of the first word: 1, or 0 where words count from 0
-  std::int32_t words = 0;         // words read and written
-  std::int32_t reset_word = 0;    // word_sum := 0 before this word is added
-  std::int32_t announce_word = 0; // "   WordCheck" is written when this word is read
+  std::int64_t first_number = 1;  // number of the first word: 1, or 0 where words count from 0
+  std::int64_t words = 0;         // words read and written
+  std::int64_t reset_word = 0;    // word_sum := 0 before this word is added
+  std::int64_t announce_word = 0; // "   WordCheck" is written when this word is read
   bool last_word_counts = false;  // the last word enters the sum with its old value
 };
 
 struct ByteSumPlan {
-  std::int32_t first_number = 1;   // number of the first byte: 1 or 0
-  std::int32_t bytes = -1;         // bytes copied and summed; -1: as long as the input is
-  std::int32_t reset_byte = 0;     // byte_sum := 0 before this byte is added
-  std::int32_t announce_byte = 0;  // "   ByteCheck" is written when this byte is read
+  std::int64_t first_number = 1;   // number of the first byte: 1 or 0
+  std::int64_t bytes = -1;         // bytes copied and summed; -1: as long as the input is
+  std::int64_t reset_byte = 0;     // byte_sum := 0 before this byte is added
+  std::int64_t announce_byte = 0;  // "   ByteCheck" is written when this byte is read
 };
 
 struct ByteCheckPlan {
-  std::int32_t first_number = 1;  // number of the first word: 1 or 0
-  std::int32_t words = 0;         // words read and written
-  std::int32_t slot_word = 0;     // the word replaced by byte_sum mod 65536
+  std::int64_t first_number = 1;  // number of the first word: 1 or 0
+  std::int64_t words = 0;         // words read and written
+  std::int64_t slot_word = 0;     // the word replaced by byte_sum mod 65536
 };
+
+// The stages walk their input a buffer at a time. In the word stages a word
+// that the input ends inside reads as 0x0000, as do the words after the end.
 
 // Copies `words` words; the last word is replaced by the WordCheck, which is
 // also left in word_sum.

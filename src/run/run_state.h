@@ -84,8 +84,9 @@ struct RunState {
   // The OTV image of an OTV-writing chain, filled by the chain.
   OtvTarget otv_target;
 
-  // 1-based position of the unit the current stage has just read.
-  std::int32_t file_pos = 0;
+  // 1-based position of the unit the current stage has just read (64-bit:
+  // a source may be larger than 2 GiB).
+  std::int64_t file_pos = 0;
 
   Tally tally;
   std::uint32_t word_sum = 0;

@@ -17,6 +17,9 @@ void write_status_line(Console& console, StageStatus status, Wording wording) {
     case StageStatus::write_failed:
       console.line("   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***");
       break;
+    case StageStatus::read_failed:
+      console.line("   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***");
+      break;
   }
 }
 

@@ -1,11 +1,17 @@
 #include "io/byte_stream.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "imagekit/image_file.h"
+#include "io/file_ops.h"
+#include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
 namespace brovik {
@@ -14,7 +20,16 @@ namespace {
 using imagekit::Bytes;
 using imagekit::read_file;
 using imagekit::write_file;
+using test::FaultyFileOps;
+using test::FileCall;
 using test::TempDir;
+
+// Bytes that differ from their neighbours, so that a byte out of place shows.
+Bytes numbered(std::size_t n) {
+  Bytes data(n);
+  for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>(i * 7 + i / 256 + 1);
+  return data;
+}
 
 TEST(ByteStream, OneByteReadOnAnEmptyFileDeliversZeroAndSizeTurnsMinusOne) {
   TempDir dir;
@@ -103,6 +118,181 @@ TEST(ByteStream, WriteToAFullDiskFailsAtCloseWithShortWriteStatus) {
   EXPECT_TRUE(s.write_failed());  // the first full buffer could not be stored
   EXPECT_EQ(s.status(), kStreamShortWrite);
   EXPECT_FALSE(s.close());
+}
+
+TEST(ByteStream, ARangeReadDeliversTheRealBytesThenZerosAndSaysHowManyWereReal) {
+  TempDir dir;
+  const Bytes data = numbered(70000);
+  write_file(dir.file("f"), data);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  EXPECT_EQ(s.get(), data[0]);
+  // Across the buffer boundary, in file order.
+  Bytes first(69990, 0xEE);
+  EXPECT_EQ(s.read_range(first), 69990u);
+  EXPECT_EQ(first, Bytes(data.begin() + 1, data.begin() + 69991));
+  EXPECT_EQ(s.status(), kStreamOk);
+  // Nine bytes left: they come, then zeros, and the stream has failed.
+  Bytes rest(20, 0xEE);
+  EXPECT_EQ(s.read_range(rest), 9u);
+  EXPECT_EQ(Bytes(rest.begin(), rest.begin() + 9), Bytes(data.begin() + 69991, data.end()));
+  EXPECT_EQ(Bytes(rest.begin() + 9, rest.end()), Bytes(11, 0));
+  EXPECT_EQ(s.status(), kStreamShortRead);
+  EXPECT_FALSE(s.read_failed());  // the end of the file is no failure
+  EXPECT_EQ(s.size(), -1);
+  Bytes after(3, 0xEE);
+  EXPECT_EQ(s.read_range(after), 0u);
+  EXPECT_EQ(after, Bytes(3, 0));
+}
+
+TEST(ByteStream, ARangeReadThatEndsExactlyAtTheEndOfTheFileKeepsTheStreamSound) {
+  TempDir dir;
+  write_file(dir.file("f"), {1, 2, 3, 4});
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  Bytes all(4);
+  EXPECT_EQ(s.read_range(all), 4u);
+  EXPECT_EQ(s.status(), kStreamOk);
+  EXPECT_EQ(s.size(), 4);
+  EXPECT_EQ(s.get(), 0);
+  EXPECT_EQ(s.status(), kStreamShortRead);
+}
+
+TEST(ByteStream, WrittenRangesAndZerosFollowEachOtherInOrderAcrossTheBuffer) {
+  TempDir dir;
+  const Bytes data = numbered(100000);
+  ByteStream s = ByteStream::create(dir.file("out"));
+  s.put(0x55);
+  s.write_range(std::span<const std::uint8_t>(data.data(), 70000));
+  s.put_zeros(3);
+  s.write_range(std::span<const std::uint8_t>(data.data() + 70000, 30000));
+  EXPECT_EQ(s.size(), 100004);
+  EXPECT_TRUE(s.close());
+  Bytes expected = {0x55};
+  expected.insert(expected.end(), data.begin(), data.begin() + 70000);
+  expected.insert(expected.end(), 3, 0);
+  expected.insert(expected.end(), data.begin() + 70000, data.end());
+  EXPECT_EQ(read_file(dir.file("out")), expected);
+}
+
+TEST(ByteStream, PassingOverBytesBeyondTheBufferSeeksInsteadOfReadingThem) {
+  TempDir dir;
+  const Bytes data = numbered(1000000);
+  write_file(dir.file("f"), data);
+  FaultyFileOps counting;
+  ScopedFileOps installed(counting);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  EXPECT_EQ(s.get(), data[0]);
+  EXPECT_EQ(s.pass_over(10), 10);  // within the buffer
+  EXPECT_EQ(s.get(), data[11]);
+  EXPECT_EQ(s.pass_over(900000), 900000);
+  EXPECT_EQ(s.get(), data[900012]);
+  EXPECT_EQ(counting.count(FileCall::lseek), 1);
+  EXPECT_EQ(counting.count(FileCall::read), 2);  // the first buffer and the one after the seek
+  EXPECT_EQ(s.status(), kStreamOk);
+  // Past the end: what the file has is passed over, then the end of the file.
+  EXPECT_EQ(s.pass_over(200000), 1000000 - 900013);
+  EXPECT_EQ(s.status(), kStreamShortRead);
+  EXPECT_FALSE(s.read_failed());
+  EXPECT_EQ(s.pass_over(5), 0);
+}
+
+TEST(ByteStream, AFileOfMoreThan2GiBHasItsFullSizeAndItsEndIsReachedBySeeking) {
+  TempDir dir;
+  const std::int64_t size = (std::int64_t{1} << 32) + 10;  // beyond 32 bits
+  {
+    const int fd = ::open(dir.file("big").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    const std::uint8_t tail[3] = {0xAB, 0xCD, 0xEF};
+    ASSERT_EQ(::pwrite(fd, tail, 3, size - 3), 3);  // all before it is a hole
+    ::close(fd);
+  }
+  ByteStream s = ByteStream::open_read(dir.file("big"));
+  EXPECT_EQ(s.size(), size);
+  EXPECT_EQ(s.pass_over(size - 3), size - 3);
+  std::array<std::uint8_t, 4> last{};
+  EXPECT_EQ(s.read_range(last), 3u);
+  EXPECT_EQ(last, (std::array<std::uint8_t, 4>{0xAB, 0xCD, 0xEF, 0}));
+  EXPECT_FALSE(s.read_failed());
+}
+
+TEST(ByteStream, AReadThatFailsDeliversZerosAndCountsAsAFailedRead) {
+  TempDir dir;
+  write_file(dir.file("f"), numbered(10));
+  FaultyFileOps failing(FileCall::read, 1, EIO);
+  ScopedFileOps installed(failing);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  EXPECT_EQ(s.get_be16(), 0);
+  EXPECT_EQ(s.status(), kStreamIoError);
+  EXPECT_TRUE(s.read_failed());
+  Bytes more(4, 0xEE);
+  EXPECT_EQ(s.read_range(more), 0u);
+  EXPECT_EQ(more, Bytes(4, 0));
+}
+
+TEST(ByteStream, AFileThatEndsBeforeTheSizeItHadWhenOpenedCountsAsAFailedRead) {
+  TempDir dir;
+  write_file(dir.file("f"), numbered(100000));
+  // The first buffer comes; then the file ends, 34,464 bytes early.
+  FaultyFileOps shrinking = FaultyFileOps::ending_early(2);
+  ScopedFileOps installed(shrinking);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  Bytes all(100000);
+  EXPECT_EQ(s.read_range(all), 65536u);
+  EXPECT_TRUE(s.read_failed());
+  EXPECT_NE(s.status(), kStreamOk);
+}
+
+TEST(ByteStream, AFailedSizeQueryAndAFailedSeekCountAsFailedReads) {
+  TempDir dir;
+  write_file(dir.file("f"), numbered(200000));
+  {
+    FaultyFileOps failing(FileCall::fstat, 2, EIO);  // the first one is the open's
+    ScopedFileOps installed(failing);
+    ByteStream s = ByteStream::open_read(dir.file("f"));
+    EXPECT_EQ(s.size(), -1);
+    EXPECT_TRUE(s.read_failed());
+    EXPECT_EQ(s.get(), 0);
+  }
+  {
+    FaultyFileOps failing(FileCall::lseek, 1, EIO);
+    ScopedFileOps installed(failing);
+    ByteStream s = ByteStream::open_read(dir.file("f"));
+    EXPECT_LT(s.pass_over(150000), 150000);
+    EXPECT_TRUE(s.read_failed());
+    EXPECT_EQ(s.get(), 0);
+  }
+}
+
+TEST(ByteStream, AFailedCloseLosesAWrittenFileButNotAReadOne) {
+  TempDir dir;
+  write_file(dir.file("f"), {1});
+  FaultyFileOps failing(FileCall::close, 1, EIO);
+  {
+    ScopedFileOps installed(failing);
+    ByteStream in = ByteStream::open_read(dir.file("f"));
+    EXPECT_TRUE(in.close());
+    EXPECT_FALSE(in.read_failed());
+  }
+  FaultyFileOps failing_again(FileCall::close, 1, EIO);
+  ScopedFileOps installed(failing_again);
+  ByteStream out = ByteStream::create(dir.file("out"));
+  out.put(1);
+  EXPECT_FALSE(out.close());
+  EXPECT_TRUE(out.write_failed());
+}
+
+TEST(FileOps, TheInstalledFileSystemIsUsedWhileItsGuardLivesAndPosixAfterwards) {
+  TempDir dir;
+  write_file(dir.file("f"), {1});
+  {
+    FaultyFileOps failing(FileCall::open, 1, EACCES);
+    ScopedFileOps installed(failing);
+    EXPECT_EQ(&file_ops(), &failing);
+    EXPECT_EQ(ByteStream::open_read(dir.file("f")).status(), kStreamOpenFailed);
+    EXPECT_TRUE(failing.fired());
+    EXPECT_EQ(failing.failed().path, dir.file("f"));
+  }
+  EXPECT_EQ(&file_ops(), &posix_file_ops());
+  EXPECT_EQ(ByteStream::open_read(dir.file("f")).status(), kStreamOk);
 }
 
 }  // namespace

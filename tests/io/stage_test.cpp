@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "imagekit/image_file.h"
+#include "io/file_ops.h"
+#include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
 namespace brovik {
@@ -12,7 +16,9 @@ namespace {
 using imagekit::Bytes;
 using imagekit::read_file;
 using imagekit::write_file;
+using test::FaultyFileOps;
 using test::file_exists;
+using test::FileCall;
 using test::TempDir;
 
 // A stage that copies a fixed number of bytes.
@@ -73,6 +79,68 @@ TEST(StageFiles, OutputThatIsTheInputItselfIsRefusedAndTheInputKept) {
   EXPECT_EQ(copy_bytes(dir.file("tmp.bin"), dir.file("tmp.bin"), 3), StageStatus::output_not_created);
   EXPECT_EQ(copy_bytes(dir.file("link"), dir.file("tmp.bin"), 3), StageStatus::output_not_created);
   EXPECT_EQ(read_file(dir.file("tmp.bin")), (Bytes{1, 2, 3}));
+}
+
+TEST(StageFiles, FailedReadDeletesTheIncompleteOutputAndGivesStatusFour) {
+  TempDir dir;
+  write_file(dir.file("in"), Bytes(10, 1));
+  write_file(dir.file("out"), {9});
+  FaultyFileOps failing(FileCall::read, 1, EIO);
+  ScopedFileOps installed(failing);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 10), StageStatus::read_failed);
+  EXPECT_FALSE(file_exists(dir.file("out")));
+  EXPECT_EQ(read_file(dir.file("in")), Bytes(10, 1));
+}
+
+TEST(StageFiles, InputThatShrinksWhileBeingReadGivesStatusFourButAShortInputDoesNot) {
+  TempDir dir;
+  write_file(dir.file("in"), Bytes(100000, 1));
+  {
+    FaultyFileOps shrinking = FaultyFileOps::ending_early(2);
+    ScopedFileOps installed(shrinking);
+    EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 100000), StageStatus::read_failed);
+    EXPECT_FALSE(file_exists(dir.file("out")));
+  }
+  // Reading past the end of a file that keeps its size is no failure.
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 100010), StageStatus::ok);
+}
+
+TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheInputIsOpenedAgain) {
+  TempDir dir;
+  write_file(dir.file("in"), {5, 6});
+  FaultyFileOps failing(FileCall::read, 1, EIO);
+  ScopedFileOps installed(failing);
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+  EXPECT_EQ(files.in().get(), 0);
+  files.reopen_input();
+  EXPECT_EQ(files.in().get(), 5);  // the second walk reads
+  EXPECT_EQ(files.close(), StageStatus::read_failed);
+  EXPECT_FALSE(file_exists(dir.file("out")));
+}
+
+TEST(StageFiles, InputThatCannotBeOpenedAgainGivesStatusOneAndLeavesNoOutput) {
+  TempDir dir;
+  write_file(dir.file("in"), {5, 6});
+  FaultyFileOps failing(FileCall::open, 3, ENOENT);  // input, output, the input again
+  ScopedFileOps installed(failing);
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+  files.out().put(files.in().get());
+  files.reopen_input();
+  EXPECT_EQ(files.in().get(), 0);
+  EXPECT_EQ(files.close(), StageStatus::input_missing);
+  EXPECT_FALSE(file_exists(dir.file("out")));
+}
+
+TEST(StageFiles, AnOutputNameThatCannotBeLookedUpIsNotCreated) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  FaultyFileOps failing(FileCall::stat, 1, EIO);
+  ScopedFileOps installed(failing);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 1), StageStatus::output_not_created);
+  EXPECT_EQ(failing.failed().path, dir.file("out"));
+  EXPECT_FALSE(file_exists(dir.file("out")));
 }
 
 }  // namespace

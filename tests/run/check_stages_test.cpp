@@ -124,5 +124,96 @@ TEST(ByteCheckStage, StoresTheReducedByteSumInTheSlotWord) {
   EXPECT_EQ(read_file(dir.file("out"))[11], 0x02);
 }
 
+// Words of an input as the word stages see them: a word the input ends
+// inside, and every word after the end, is 0.
+std::uint16_t word_of(const Bytes& input, std::size_t index) {
+  const std::size_t at = 2 * index;
+  return at + 1 < input.size() ? static_cast<std::uint16_t>(input[at] * 256 + input[at + 1]) : 0;
+}
+
+Bytes varied(std::size_t n) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + i / 300);
+  return b;
+}
+
+TEST(WordCheckStage, WalksAnImageOfManyBuffersWithTheResetAndTheEndOfTheInputAnywhere) {
+  // 30,000 words; the input ends inside word 8,193 (1-based) or runs to the
+  // end; the reset word lies before, at or after that place.
+  for (const std::size_t input_size : {std::size_t{16385}, std::size_t{60000}, std::size_t{40001}}) {
+    for (const std::int64_t reset : {7, 8192, 8193, 20000}) {
+      TempDir dir;
+      const Bytes input = varied(input_size);
+      write_file(dir.file("in"), input);
+      WordCheckPlan plan;
+      plan.first_number = 1;
+      plan.words = 30000;
+      plan.reset_word = reset;
+      plan.announce_word = 25000;
+      plan.last_word_counts = true;
+      RunState run;
+      run.word_sum = 12345;
+      RecordingConsole c;
+      ASSERT_EQ(word_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+      std::uint32_t sum = 0;
+      Bytes expected;
+      for (std::size_t i = 0; i < 30000; ++i) {
+        if (static_cast<std::int64_t>(i + 1) >= reset) sum += word_of(input, i);
+        expected.push_back(static_cast<std::uint8_t>(word_of(input, i) >> 8));
+        expected.push_back(static_cast<std::uint8_t>(word_of(input, i) & 0xFF));
+      }
+      sum %= 65536;
+      expected[59998] = static_cast<std::uint8_t>(sum >> 8);
+      expected[59999] = static_cast<std::uint8_t>(sum & 0xFF);
+      EXPECT_EQ(run.word_sum, sum) << input_size << " " << reset;
+      EXPECT_EQ(read_file(dir.file("out")), expected) << input_size << " " << reset;
+      EXPECT_EQ(run.file_pos, 30000);
+      EXPECT_EQ(c.output(), "   WordCheck\n");
+    }
+  }
+}
+
+TEST(ByteSumStage, SumsAcrossBuffersFromAResetByteInALaterBuffer) {
+  TempDir dir;
+  const Bytes input = varied(50001);
+  write_file(dir.file("in"), input);
+  ByteSumPlan plan;
+  plan.first_number = 1;
+  plan.bytes = -1;
+  plan.reset_byte = 20000;
+  plan.announce_byte = 40000;
+  RunState run;
+  run.byte_sum = 99;
+  RecordingConsole c;
+  ASSERT_EQ(byte_sum_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  std::uint32_t sum = 0;
+  for (std::size_t i = 19999; i < input.size(); ++i) sum += input[i];
+  EXPECT_EQ(run.byte_sum, sum);
+  EXPECT_EQ(run.file_pos, 50001);
+  EXPECT_EQ(read_file(dir.file("out")), input);
+  EXPECT_EQ(c.output(), "   ByteCheck\n");
+}
+
+TEST(ByteCheckStage, TheSlotWordMayLieInAnyBufferAndAStraddlingWordIsZero) {
+  TempDir dir;
+  const Bytes input = varied(40001);
+  write_file(dir.file("in"), input);
+  ByteCheckPlan plan;
+  plan.first_number = 0;
+  plan.words = 20002;
+  plan.slot_word = 17000;
+  RunState run;
+  run.byte_sum = 0x2BEEF;
+  RecordingConsole c;
+  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  Bytes expected(input.begin(), input.begin() + 40000);
+  expected.insert(expected.end(), 4, 0);  // the word the input ends inside, and one past the end
+  expected[34000] = 0xBE;
+  expected[34001] = 0xEF;
+  EXPECT_EQ(read_file(dir.file("out")), expected);
+  EXPECT_EQ(run.byte_sum, 0xBEEFu);
+  EXPECT_EQ(run.file_pos, 20001);
+}
+
 }  // namespace
 }  // namespace brovik

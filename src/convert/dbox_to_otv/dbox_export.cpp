@@ -53,7 +53,7 @@ bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
 // Reads the next whole record, moving file_pos on by a record. False when
 // fewer than a record's bytes are left, or when a read failed: a partial
 // record is never handled.
-bool read_record(RunState& run, ByteStream& in, std::int32_t size, Record& record) {
+bool read_record(RunState& run, ByteStream& in, std::int64_t size, Record& record) {
   // file_pos is the position of the next byte.
   if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
   // Read as words: the bytes of a record whose read failed are never used.
@@ -128,7 +128,7 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   bool selected = false;
   bool first_record = true;
   Record record{};
-  const std::int32_t size = files.in().size();  // -1 when the input failed
+  const std::int64_t size = files.in().size();  // -1 when the input failed
   while (read_record(run, files.in(), size, record)) {
     // The header comes with the list's first whole record: a list without
     // one gives an empty output.

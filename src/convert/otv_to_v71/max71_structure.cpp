@@ -260,8 +260,8 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   // source or a failed read; a whole one in one piece, a part byte by byte.
   ServiceTable services(out, console);
   Record record{};
-  for (const std::int32_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);) {
-    const std::int32_t ahead = std::min(end - walk.pos + 1, otv::kServiceRecordSize);
+  for (const std::int64_t end = walk.end_of(v71::kSourceServiceEnd); !services.ended() && walk.goes_on(end);) {
+    const auto ahead = static_cast<std::int32_t>(std::min<std::int64_t>(end - walk.pos + 1, otv::kServiceRecordSize));
     std::int32_t n = 0;
     while (n < ahead) {
       record[static_cast<std::size_t>(n++)] = in.get();

@@ -1,0 +1,45 @@
+#include "io/file_ops.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace brovik {
+
+namespace {
+
+class PosixFileOps final : public FileOps {
+ public:
+  int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
+  ssize_t read(int fd, void* buf, std::size_t n) override { return ::read(fd, buf, n); }
+  ssize_t write(int fd, const void* buf, std::size_t n) override { return ::write(fd, buf, n); }
+  off_t lseek(int fd, off_t offset, int whence) override { return ::lseek(fd, offset, whence); }
+  int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+  int stat(const char* path, struct stat* st) override { return ::stat(path, st); }
+  int lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
+  int fsync(int fd) override { return ::fsync(fd); }
+  int close(int fd) override { return ::close(fd); }
+  int unlink(const char* path) override { return ::unlink(path); }
+  int rename(const char* from, const char* to) override { return ::rename(from, to); }
+};
+
+// The process's binding; null means the POSIX calls.
+FileOps* installed = nullptr;
+
+}  // namespace
+
+FileOps& posix_file_ops() {
+  static PosixFileOps ops;
+  return ops;
+}
+
+FileOps& file_ops() { return installed != nullptr ? *installed : posix_file_ops(); }
+
+FileOps* set_file_ops(FileOps* ops) {
+  FileOps* previous = installed;
+  installed = ops;
+  return previous;
+}
+
+}  // namespace brovik

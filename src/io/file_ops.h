@@ -1,0 +1,67 @@
+// The file-system calls of the program, behind one small interface.
+//
+// ByteStream, the stage convention and the chain's removal and same-file
+// checks reach the file system only through file_ops(). The program runs on
+// the POSIX calls; a test installs a FileOps of its own (one that fails a
+// chosen call, say) for the time of a test with ScopedFileOps. The binding
+// is the process's view of the file system, not run state: nothing else is
+// kept in it.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace brovik {
+
+// Every call behaves as the POSIX call of the same name: on failure it
+// returns -1 and leaves the reason in errno. Paths are relative to the
+// working directory; open takes the POSIX flags (O_RDONLY, O_CREAT, O_EXCL,
+// O_NOFOLLOW, O_NONBLOCK, ...).
+class FileOps {
+ public:
+  virtual ~FileOps() = default;
+
+  virtual int open(const char* path, int flags, mode_t mode) = 0;
+  virtual ssize_t read(int fd, void* buf, std::size_t n) = 0;
+  virtual ssize_t write(int fd, const void* buf, std::size_t n) = 0;
+  virtual off_t lseek(int fd, off_t offset, int whence) = 0;
+  virtual int fstat(int fd, struct stat* st) = 0;
+  virtual int stat(const char* path, struct stat* st) = 0;
+  virtual int lstat(const char* path, struct stat* st) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int fsync(int fd) = 0;
+  virtual int close(int fd) = 0;
+  virtual int unlink(const char* path) = 0;
+  virtual int rename(const char* from, const char* to) = 0;
+};
+
+// File sizes and positions are 64-bit whatever the platform's default.
+static_assert(sizeof(off_t) == 8, "off_t must hold 64-bit file positions");
+
+// The POSIX calls themselves.
+FileOps& posix_file_ops();
+
+// The file system the program works on: posix_file_ops() unless another
+// was installed.
+FileOps& file_ops();
+
+// Installs `ops` as the file system (nullptr: the POSIX calls again).
+// Returns the one installed before.
+FileOps* set_file_ops(FileOps* ops);
+
+// Installs a FileOps for its lifetime and puts the previous one back.
+class ScopedFileOps {
+ public:
+  explicit ScopedFileOps(FileOps& ops) : previous_(set_file_ops(&ops)) {}
+  ~ScopedFileOps() { set_file_ops(previous_); }
+  ScopedFileOps(const ScopedFileOps&) = delete;
+  ScopedFileOps& operator=(const ScopedFileOps&) = delete;
+
+ private:
+  FileOps* previous_;
+};
+
+}  // namespace brovik

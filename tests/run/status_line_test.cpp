@@ -1,0 +1,19 @@
+#include "run/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include "console/recording_console.h"
+
+namespace brovik {
+namespace {
+
+TEST(StatusLine, AFailedReadHasItsLineInBothWordings) {
+  for (const Wording wording : {Wording::file, Wording::temp}) {
+    RecordingConsole con;
+    write_status_line(con, StageStatus::read_failed, wording);
+    EXPECT_EQ(con.output(), "   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***\n");
+  }
+}
+
+}  // namespace
+}  // namespace brovik
