@@ -2,8 +2,7 @@
 # the README, in the usual places under the prefix.
 include(GNUInstallDirs)
 install(TARGETS brovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET brovik_default_bin)
-  install(FILES ${PROJECT_BINARY_DIR}/data/Default.bin DESTINATION ${CMAKE_INSTALL_DATADIR}/brovik)
-endif()
+get_target_property(_install_default_bin brovik_default_bin BROVIK_FILE)
+install(FILES ${_install_default_bin} DESTINATION ${CMAKE_INSTALL_DATADIR}/brovik)
 install(FILES ${PROJECT_SOURCE_DIR}/doc/brovik.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brovik)
