@@ -7,8 +7,13 @@
 set(CPACK_PACKAGE_NAME brovik)
 set(CPACK_PACKAGE_VENDOR "The Brovik developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert satellite receiver settings between OTV-bin and PID-bin images")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Brovik converts the channel settings of digital satellite receivers between their fixed-size settings files, byte-exact: the OTV-bin image of the Galaxis OpenTV boxes and the PID-bin image of the Easy S, Classic S and Easy CI receivers, with the WordCheck and ByteCheck of each image. It is an interactive console program with German texts.")
+# The long description in lines short enough for a Debian control file.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Brovik converts the channel settings of digital satellite receivers"
+       "between their fixed-size settings files, byte-exact: the OTV-bin image of"
+       "the Galaxis OpenTV boxes and the PID-bin image of the Easy S, Classic S"
+       "and Easy CI receivers, with the WordCheck and ByteCheck of each image."
+       "It is an interactive console program with German texts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
