@@ -208,7 +208,9 @@ void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, co
   RunState run;
   select(run, source_format, typed_targets[(input.selector & 0x0F) % typed_targets.size()]);
   if (producer) otv::describe_otv_target(run, *producer);
-  run.source_name = kSourceName;
+  // Moved in from a temporary: assigning the pointer draws a false -Wrestrict
+  // from g++ 12 at -O2 inside std::string.
+  run.source_name = std::string(kSourceName);
   RecordingConsole console;
 
   const StageStatus status = stage(run, console, kSourceName, output);

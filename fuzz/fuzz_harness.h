@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "formats/otv_targets.h"
 #include "run/chain.h"
 #include "run/run_state.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 
 namespace brovik {
 namespace {

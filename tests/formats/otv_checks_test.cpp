@@ -7,7 +7,7 @@
 
 #include <numeric>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/otv_image.h"
 #include "formats/otv_target_description.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"

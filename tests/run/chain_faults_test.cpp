@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/main_flow.h"
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/stress_images.h"
 #include "io/file_ops.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/main_flow.h"
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/stress_images.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "io/stage.h"
 #include "run/status_line.h"
 

@@ -11,7 +11,7 @@
 #include <tuple>
 
 #include "app/target_mapping.h"
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "convert/otv_to_pid/easy_extraction.h"

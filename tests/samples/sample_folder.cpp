@@ -6,20 +6,7 @@
 
 namespace brovik::test {
 
-imagekit::Bytes default_bin_for_tests() {
-  const std::string shipped = BROVIK_SHIPPED_DEFAULT_BIN;
-  if (!shipped.empty()) {
-    imagekit::Bytes bytes = imagekit::read_file(shipped);
-    if (!bytes.empty()) return bytes;
-  }
-  imagekit::Bytes bytes(1312, 0);
-  for (int k = 0; k < 27; ++k) {
-    const std::string name = "Testsatellit " + std::to_string(k + 1);
-    bytes[48 * k] = static_cast<std::uint8_t>(k + 1);
-    for (std::size_t i = 0; i < name.size(); ++i) bytes[48 * k + 1 + i] = static_cast<std::uint8_t>(name[i]);
-  }
-  return bytes;
-}
+imagekit::Bytes default_bin_for_tests() { return imagekit::read_file(BROVIK_SHIPPED_DEFAULT_BIN); }
 
 SampleFolder::SampleFolder() {
   const samples::ParseResult parsed = samples::load_channel_table(BROVIK_CHANNEL_TABLE);
@@ -29,6 +16,10 @@ SampleFolder::SampleFolder() {
   }
   table_ = parsed.table;
   default_bin_ = default_bin_for_tests();
+  if (default_bin_.empty()) {
+    error_ = std::string("cannot read the built Default.bin ") + BROVIK_SHIPPED_DEFAULT_BIN;
+    return;
+  }
   const bool ok = imagekit::write_file(file("Default.bin"), default_bin_) &&
                   imagekit::write_file(file("Default7.bin"), samples::default7_stand_in()) &&
                   imagekit::write_file(file(samples::kSampleOtvName), samples::otv_sample(table_, default_bin_).bytes()) &&

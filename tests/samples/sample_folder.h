@@ -30,8 +30,8 @@ class SampleFolder {
   std::string error_;
 };
 
-// The shipped "Default.bin" when the build made one; otherwise a stand-in
-// satellite table of 27 named 48-byte records and 16 further bytes.
+// The shipped "Default.bin" as the build made it (empty when it cannot be
+// read).
 imagekit::Bytes default_bin_for_tests();
 
 // Offset of the first byte in which two images differ, or -1 when they are

@@ -27,6 +27,7 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 TEST(SampleWriter, WritesTheThreeSamplesAndAZeroStandInForDefault7) {
   TempDir dir;
   const Bytes satellites = default_bin_for_tests();
+  ASSERT_FALSE(satellites.empty());
   ASSERT_TRUE(imagekit::write_file(dir.file("Default.bin"), satellites));
   const std::string out = dir.file("demo");
   ASSERT_EQ(run_writer(quoted(BROVIK_CHANNEL_TABLE) + " " + quoted(out) + " " + quoted(dir.file("Default.bin")),

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "io/stage.h"
 #include "run/chain.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
 #include "convert/dbox_to_otv/dvb_expect.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
 
 namespace brovik {

@@ -1,6 +1,8 @@
 #include "convert/otv_to_otv/otv_source.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace brovik::test {
 
@@ -57,8 +59,6 @@ Bytes large_source(const Bytes& source, std::size_t size, std::uint8_t marker) {
 }
 
 Bytes expected_unfinished(const Bytes& source, const TargetShape& shape) {
-  Bytes out = {0x12, 0x34, 0x00, 0x01, 0xC2, shape.length_low, 0x2C, shape.model, 0, 0, 0, 0, 0, 0, 0, 0};
-  if (shape.insert) out.insert(out.end(), 32, 0);
   Bytes body(source.begin() + kHeader, source.begin() + kBodyEnd);
   if (shape.renumber) {
     // Numbers for the sample's types 1, 1, 2, 2, 1 and the empty slots after them.
@@ -68,10 +68,19 @@ Bytes expected_unfinished(const Bytes& source, const TargetShape& shape) {
   // Offsets in `body` are image offsets less 16; erase the later cut first.
   if (shape.later) body.erase(body.begin() + (115344 - kHeader), body.begin() + (115392 - kHeader));
   if (shape.drop_block) body.erase(body.begin() + (115299 - kHeader), body.begin() + (115331 - kHeader));
-  out.insert(out.end(), body.begin(), body.end());
-  if (shape.trailer_padding) out.insert(out.end(), 8, 0);
-  const Bytes trailer = {0x08, 0x96, 0x06, 0x45, shape.f1, shape.f2, 0x20, shape.f3, 0, 0, 0, 0};
-  out.insert(out.end(), trailer.begin(), trailer.end());
+
+  // A zero-filled image of the target's size with header, body and trailer
+  // put at their places: 16 header bytes (32 zero bytes inserted after them
+  // for the Conax / SX layout), the body, 8 zero bytes of trailer padding
+  // where the target has them, and the 12 trailer bytes.
+  const std::uint8_t header[] = {0x12, 0x34, 0x00, 0x01, 0xC2, shape.length_low, 0x2C, shape.model};
+  const std::uint8_t trailer[] = {0x08, 0x96, 0x06, 0x45, shape.f1, shape.f2, 0x20, shape.f3};
+  const std::size_t body_at = kHeader + (shape.insert ? 32 : 0);
+  const std::size_t trailer_at = body_at + body.size() + (shape.trailer_padding ? 8 : 0);
+  Bytes out(trailer_at + 12, 0);
+  std::copy(std::begin(header), std::end(header), out.begin());
+  std::copy(body.begin(), body.end(), out.begin() + body_at);
+  std::copy(std::begin(trailer), std::end(trailer), out.begin() + trailer_at);
   return out;
 }
 

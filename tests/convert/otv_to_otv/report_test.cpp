@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "formats/otv_target_description.h"
 #include "support/report_line.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"

@@ -28,7 +28,6 @@ std::array<std::int32_t, 4> type_counts(const Tally& t) {
 }
 
 constexpr std::size_t kTransponderArea = 64016;  // first OTV transponder record
-constexpr std::size_t kServiceTable = 16;        // first OTV service record
 constexpr std::size_t kPidCounts = 8026;         // service, TV list, radio list counts
 constexpr std::size_t kPidServices = 8040;       // first PID service record
 constexpr char kEndOfTable[] =
@@ -303,7 +302,8 @@ TEST(ExtractOtvForEasy, AstraRuleRetypesServicesOnlyForASourceWithAnAstraTranspo
 
 TEST(ExtractOtvForEasy, ServiceTableEndsAfterThe2000thRecord) {
   OtvImage img;
-  for (int k = 0; k < 2000; ++k) img.add_service({1, "S" + std::to_string(k), 0, 0, 0, 0});
+  // append, not "S" + ...: the operator draws a false -Wrestrict from g++ 12 at -O2.
+  for (int k = 0; k < 2000; ++k) img.add_service({1, std::string("S").append(std::to_string(k)), 0, 0, 0, 0});
   // Right behind the service table lies the transponder area; its first
   // record's network id would read as a further service of type 0x22.
   img.add_transponder({2, 0x2222, 1, 11494000, 22000000, 0x08});

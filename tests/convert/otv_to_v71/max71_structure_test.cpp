@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/otv_image.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"

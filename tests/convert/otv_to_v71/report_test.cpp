@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 
 namespace brovik {
 namespace {

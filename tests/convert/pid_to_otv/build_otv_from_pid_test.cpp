@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/pid_image.h"
 #include "convert/pid_to_otv/pid_source.h"

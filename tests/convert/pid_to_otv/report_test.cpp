@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 #include "formats/otv_target_description.h"
 #include "support/report_line.h"
 

@@ -1,4 +1,4 @@
-#include "console/recording_console.h"
+#include "doubles/recording_console.h"
 
 namespace brovik {
 

@@ -1,0 +1,35 @@
+# Packages with CPack, from a build tree (a Release build for a release):
+#   cpack -G TGZ    brovik-<version>-Linux.tar.gz
+#   cpack -G DEB    brovik_<version>_<arch>.deb
+# Both hold what the install rules install, the program stripped. The
+# Debian package declares the shared libraries the program needs
+# (dpkg-shlibdeps, from dpkg-dev, and file must be installed for that).
+set(CPACK_PACKAGE_NAME brovik)
+set(CPACK_PACKAGE_VENDOR "The Brovik developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert satellite receiver settings between OTV-bin and PID-bin images")
+# The long description in lines short enough for a Debian control file.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "Brovik converts the channel settings of digital satellite receivers"
+       "between their fixed-size settings files, byte-exact: the OTV-bin image of"
+       "the Galaxis OpenTV boxes and the PID-bin image of the Easy S, Classic S"
+       "and Easy CI receivers, with the WordCheck and ByteCheck of each image."
+       "It is an interactive console program with German texts.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR TGZ DEB)
+
+set(BROVIK_PACKAGE_MAINTAINER "The Brovik developers <brovik@invalid>"
+    CACHE STRING "Maintainer field of the Debian package (name <address>)")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BROVIK_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# A source package (cpack --config CPackSourceConfig.cmake) without the
+# build trees, the demo folder and git's files.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git$" "/\\\\.git/" "/build/" "/demo/")
+
+include(CPack)
