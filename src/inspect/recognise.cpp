@@ -25,16 +25,16 @@ struct KnownSize {
   std::string_view format;
 };
 constexpr std::array<KnownSize, 5> kKnownSizes = {{
-    {otv::kStandardSize, "ein OTV-bin im Standard-Layout"},
-    {otv::kLaterSize, "ein OTV-bin im sp\xE4ten Layout"},
-    {otv::kConaxSize, "ein OTV-bin in Conax- / SX-Gr\xF6\xDF" "e"},
-    {pid::kImageSize, "ein PID-bin"},
-    {v71::kImageSize, "ein v7.1-Bild"},
+    {otv::kStandardSize, "einem OTV-bin im Standard-Layout"},
+    {otv::kLaterSize, "einem OTV-bin im sp\xE4ten Layout"},
+    {otv::kConaxSize, "einem OTV-bin in Conax- / SX-Gr\xF6\xDF" "e"},
+    {pid::kImageSize, "einem PID-bin"},
+    {v71::kImageSize, "einem v7.1-Bild"},
 }};
 
 std::string size_hint(std::uint64_t size) {
   for (const KnownSize& k : kKnownSizes)
-    if (k.size == size) return " (die Gr\xF6\xDF" "e w\xE4re die von " + std::string(k.format) + ")";
+    if (k.size == size) return " (die Gr\xF6\xDF" "e passt zu " + std::string(k.format) + ")";
   return "";
 }
 
