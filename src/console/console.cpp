@@ -68,6 +68,30 @@ void Console::text(std::string_view cp1252) {
   }
 }
 
+void Console::path(std::string_view bytes) {
+  drain();
+  std::string shown;
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x20 || b == kDelete) continue;
+    // A byte that continues a UTF-8 sequence takes no column of its own.
+    if ((b & 0xC0) == 0x80) {
+      shown.push_back(c);
+      continue;
+    }
+    if (column_ >= kConsoleColumns) {
+      emit_path(shown);
+      shown.clear();
+      pend("\n");
+      drain();
+      column_ = 0;
+    }
+    shown.push_back(c);
+    ++column_;
+  }
+  emit_path(shown);
+}
+
 void Console::number(std::int64_t value) { text(std::to_string(value)); }
 
 void Console::line_end() {

@@ -31,6 +31,9 @@ class Console {
   void text(std::string_view cp1252);
   // Writes one byte through the console model (service names, byte by byte).
   void put(std::uint8_t byte);
+  // A path as the file system holds it (no conversion from Windows-1252);
+  // its control bytes are dropped, and it wraps as text does.
+  void path(std::string_view bytes);
   // A signed decimal number, no padding.
   void number(std::int64_t value);
   void line_end();
@@ -70,6 +73,9 @@ class Console {
   // BEL and 0x0A line ends.
   virtual void emit(std::string_view bytes) = 0;
   virtual void emit_clear() = 0;
+  // Path bytes that passed the model (no control bytes), in the file
+  // system's own encoding; by default as emit() takes text.
+  virtual void emit_path(std::string_view bytes) { emit(bytes); }
   // One raw line without its line end; nullopt at end of input.
   virtual std::optional<std::string> raw_read_line() = 0;
   // Sends on what emit() was given.

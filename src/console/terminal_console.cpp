@@ -127,6 +127,16 @@ void TerminalConsole::emit(std::string_view bytes) {
   if (out_.size() >= kOutputBuffer) flush_output();
 }
 
+void TerminalConsole::emit_path(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    // A UTF-8 output takes the file system's bytes as they are; an 8-bit
+    // one never gets a C1 control byte.
+    out_.push_back(!utf8_ && b >= 0x80 && b < 0xA0 ? '?' : c);
+  }
+  if (out_.size() >= kOutputBuffer) flush_output();
+}
+
 void TerminalConsole::emit_clear() {
   if (terminal_) out_ += "\x1b[H\x1b[2J"; else out_.push_back('\x0c');
 }

@@ -33,6 +33,7 @@ class TerminalConsole final : public Console {
  protected:
   void emit(std::string_view bytes) override;
   void emit_clear() override;
+  void emit_path(std::string_view bytes) override;
   std::optional<std::string> raw_read_line() override;
   void flush_output() override;
 

@@ -27,6 +27,14 @@ TEST(ConsoleModel, WithoutWrappingALongLineStaysOneLineAndControlBytesAreStillDr
   EXPECT_EQ(c.output(), std::string(85, 'a') + "b[2J\n" + std::string(80, 'c') + "\nc");
 }
 
+TEST(ConsoleModel, APathDropsControlBytesAndCountsAUtf8CharacterAsOneColumn) {
+  RecordingConsole c;
+  c.text(std::string(70, '.'));
+  c.path("/usr/\x1b[2J/share/S\xC3\xBC" "d");
+  EXPECT_EQ(c.output(), std::string(70, '.') + "/usr/[2J/s\nhare/S\xC3\xBC" "d");
+  EXPECT_EQ(c.column(), 8);
+}
+
 TEST(ConsoleModel, EightyCharactersAndALineEndGiveNoExtraLine) {
   RecordingConsole c;
   c.line(std::string(80, 'b'));

@@ -73,6 +73,20 @@ TEST(TerminalConsole, PlainLocaleOnAPipePassesLatin1BytesButShowsC1BytesAsQuesti
   EXPECT_EQ(p.drain(), "\xE4?2J ??\xA0\xFF\x0c");  // a clear is one form feed off a terminal
 }
 
+TEST(TerminalConsole, APathKeepsTheFileSystemsBytesWhereTextIsConverted) {
+  {
+    PipeConsole p("C.UTF-8");
+    p.console().text("\xFC ");
+    p.console().path("/opt/S\xC3\xBC" "d");
+    p.console().flush();
+    EXPECT_EQ(p.drain(), "\xC3\xBC /opt/S\xC3\xBC" "d");
+  }
+  PipeConsole p("C");
+  p.console().path("/opt/\x9B" "2J\xFC");
+  p.console().flush();
+  EXPECT_EQ(p.drain(), "/opt/?2J\xFC");
+}
+
 TEST(TerminalConsole, ErrorLineOfAPlainLocaleShowsC1BytesAsQuestionMarks) {
   PipeConsole p("C");
   p.console().error_line("A\x9B" "B\xFC\x1b");
