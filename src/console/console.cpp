@@ -79,7 +79,7 @@ void Console::path(std::string_view bytes) {
       shown.push_back(c);
       continue;
     }
-    if (column_ >= kConsoleColumns) {
+    if (wrap_ && column_ >= kConsoleColumns) {
       emit_path(shown);
       shown.clear();
       pend("\n");

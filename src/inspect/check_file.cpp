@@ -613,8 +613,9 @@ std::string unreadable_text(const FileCheck& fc) {
   return "Lesefehler";
 }
 
-void write_check_block(Console& out, const FileCheck& fc, std::string_view shown_name) {
-  out.line(std::string(shown_name));
+void write_check_block(Console& out, const FileCheck& fc, std::string_view name) {
+  out.path(name);
+  out.line_end();
   if (!fc.readable()) {
     labelled(out, "Fehler", "nicht gelesen: " + unreadable_text(fc));
     return;
@@ -648,8 +649,9 @@ void write_check_block(Console& out, const FileCheck& fc, std::string_view shown
   labelled(out, "Ergebnis", result_text(fc));
 }
 
-void write_check_line(Console& out, const FileCheck& fc, std::string_view shown_name) {
-  std::string s = std::string(shown_name) + ": ";
+void write_check_line(Console& out, const FileCheck& fc, std::string_view name) {
+  out.path(name);
+  std::string s = ": ";
   if (!fc.readable()) {
     out.line(s + "nicht gelesen (" + unreadable_text(fc) + ")");
     return;

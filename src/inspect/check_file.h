@@ -66,10 +66,11 @@ struct FileCheck {
 
 FileCheck check_file(const std::string& name);
 
-// The block of one file, its lines starting with two blanks after the name.
-void write_check_block(Console& out, const FileCheck& check, std::string_view shown_name);
+// The block of one file: its name as given (a path as the file system
+// holds it), then lines that start with two blanks.
+void write_check_block(Console& out, const FileCheck& check, std::string_view name);
 // The one line of --kurz.
-void write_check_line(Console& out, const FileCheck& check, std::string_view shown_name);
+void write_check_line(Console& out, const FileCheck& check, std::string_view name);
 // Why a file was not read ("Datei nicht gefunden", "Lesefehler").
 std::string unreadable_text(const FileCheck& check);
 

@@ -43,12 +43,11 @@ int run_check(const Arguments& args, TerminalConsole& console) {
   bool first = true;
   for (const std::string& name : args.files) {
     const FileCheck check = check_file(name);
-    const std::string shown = shown_file_name(name, console.utf8());
     if (brief) {
-      write_check_line(console, check, shown);
+      write_check_line(console, check, name);
     } else {
       if (!first) console.line_end();
-      write_check_block(console, check, shown);
+      write_check_block(console, check, name);
     }
     first = false;
     const int file_status = !check.readable() ? kExitUnreadable : check.fine() ? kExitFine : kExitFaulty;

@@ -438,7 +438,10 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
   }
 
   Lister lister(out, style);
-  if (style == ListStyle::table) out.line(std::string(shown_name_text) + ": " + format_name(what));
+  if (style == ListStyle::table) {
+    out.path(name);
+    out.line(": " + format_name(what));
+  }
   switch (what.kind) {
     case Kind::otv: ok = list_image(file, lister, otv_tables(what.form)); break;
     case Kind::pid: ok = list_image(file, lister, pid_tables(std::span(head.data(), head_size))); break;

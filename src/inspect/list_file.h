@@ -17,8 +17,9 @@ inline constexpr int kExitFine = 0;        // all is well
 inline constexpr int kExitFaulty = 1;      // a file is not right (or, for list, of no known format)
 inline constexpr int kExitUnreadable = 2;  // a usage error or a file that cannot be read
 
-// Lists the file; errors go to the error channel. Returns kExitFine,
-// kExitFaulty (no known format) or kExitUnreadable.
+// Lists the file; errors go to the error channel, which names the file as
+// `shown_name` (Windows-1252). Returns kExitFine, kExitFaulty (no known
+// format) or kExitUnreadable.
 int list_file(Console& out, const std::string& name, std::string_view shown_name, ListStyle style);
 
 }  // namespace brovik::inspect

@@ -23,7 +23,8 @@ std::string decimal_signed(std::int64_t value);
 std::string shown_name(std::span<const std::uint8_t> raw);
 
 // A file name as the user typed it (in the file system's bytes), as
-// Windows-1252 text for the console. With a UTF-8 console the name is
+// Windows-1252 text for the console's error channel (standard output takes
+// it as a path, Console::path). With a UTF-8 console the name is
 // decoded from UTF-8: characters that Windows-1252 has keep their form,
 // others and broken sequences show as "?". Otherwise its bytes are taken as
 // they are. Control characters show as "?" either way.

@@ -73,12 +73,15 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
   const std::string name = "x\x1b[2J\x07y.bin";
   const RunResult r = folder.run({"check", name});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.out, "x?[2J?y.bin\n  Fehler:      nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(r.out, "x[2Jy.bin\n  Fehler:      nicht gelesen: Datei nicht gefunden\n");
   const RunResult l = folder.run({"list", name});
-  EXPECT_FALSE(has_control_bytes(l.err));
-  // A UTF-8 name keeps its umlaut on a UTF-8 console.
-  const RunResult u = folder.run({"check", "--kurz", "M\xC3\xBCnchen.bin"}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(u.out, "M\xC3\xBCnchen.bin: nicht gelesen (Datei nicht gefunden)\n");
+  EXPECT_EQ(l.err, "brovik list: x?[2J?y.bin: nicht gelesen: Datei nicht gefunden\n");
+  // A name is written as the file system holds it, on either console.
+  const std::string utf8_name = "M\xC3\xBCnchen \xD0\x96.bin";
+  const RunResult u = folder.run({"check", "--kurz", utf8_name}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(u.out, utf8_name + ": nicht gelesen (Datei nicht gefunden)\n");
+  const RunResult e = folder.run({"list", utf8_name}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.bin: nicht gelesen: Datei nicht gefunden\n");
 }
 
 TEST(CommandLine, WithoutArgumentsBrovikIsTheInteractiveProgram) {
