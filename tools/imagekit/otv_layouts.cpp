@@ -6,7 +6,6 @@ namespace brovik::imagekit {
 
 namespace {
 
-constexpr std::size_t kStandardCountBlock = 115394;
 constexpr std::size_t kStandardTrailer = 115408;
 constexpr std::uint8_t kTrailerMagic[4] = {0x08, 0x96, 0x06, 0x45};
 
