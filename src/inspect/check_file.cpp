@@ -45,9 +45,9 @@ std::string form_text(OtvForm form) {
 
 std::string_view box_text(OtvForm form) {
   switch (form) {
-    case OtvForm::standard: return "Matrix-Familie (Galaxis OpenTV): Matrix, McZap, Action S, JSTV bis v3.0";
+    case OtvForm::standard: return "Matrix-Familie: Matrix, McZap, Action S, JSTV bis v3.0";
     case OtvForm::later:
-      return "Matrix-Familie (Galaxis OpenTV): Matrix bis 70testw, Action S bis 03testf, JSTV ab v3.1, "
+      return "Matrix-Familie: Matrix bis 70testw, Action S bis 03testf, JSTV ab v3.1, "
              "Matrix CW ID35";
     case OtvForm::conax_sx:
     case OtvForm::conax_standard: return "Matrix S Conax, Gx-Box mit SX-Software (Galaxis OpenTV)";
@@ -170,6 +170,19 @@ SizeResult image_size(const ImageShape& s, std::uint64_t size, const RangeSum& t
   }
   r.text = n + ": " + decimal(extra) + " Bytes zu viel (das Format hat " + decimal(s.size) + ")";
   return r;
+}
+
+// What the readers make of a size that is not the format's: they read the
+// missing bytes as zero and leave the extra ones unread.
+void length_note(const ImageShape& s, FileCheck& fc) {
+  if (fc.size_result.ok) return;
+  if (fc.size < s.size) {
+    fc.readers.push_back("L\xE4nge: die Umsetzungen lesen die fehlenden " + decimal(s.size - fc.size) +
+                         " Bytes als Null");
+  } else {
+    fc.readers.push_back("L\xE4nge: die Umsetzungen lassen die Bytes nach den ersten " + decimal(s.size) +
+                         " unbeachtet");
+  }
 }
 
 // ---- Counts -----------------------------------------------------------------------
@@ -315,6 +328,7 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   fc.readers.push_back("Quelle 3 (FakeONID): " + fake);
   fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): liest sie ohne Pr\xFC" "fung") +
                        (form == OtvForm::standard ? "" : ", erwartet aber das Standard-Layout"));
+  length_note(s, fc);
 }
 
 // ---- PID ----------------------------------------------------------------------------
@@ -366,6 +380,7 @@ void check_pid(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   fc.readers.push_back("Quelle 2, Ziele 2-13: " + builder);
   fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): liest sie ohne Pr\xFC" "fung als OTV-bin, ") +
                        "es wird kein brauchbares Bild");
+  length_note(s, fc);
 }
 
 // ---- v7.1 ----------------------------------------------------------------------------
