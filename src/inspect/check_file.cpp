@@ -473,9 +473,9 @@ void check_dbox_list(RegularFile& file, std::span<const std::uint8_t> first, Fil
 void check_dbox_export(RegularFile& file, std::span<const std::uint8_t> first, FileCheck& fc) {
   std::uint32_t by_type[5] = {};
   std::uint32_t other = 0;
-  const std::uint64_t records = (fc.size - dbox::kHeaderSize) / dbox::kOutRecordSize;
-  RecordRun run(dbox::kHeaderSize, dbox::kOutRecordSize, records, [&](std::size_t, std::span<const std::uint8_t> r) {
-    const std::uint8_t type = r[dbox::kOutTypeField];
+  const std::uint64_t records = (fc.size - otv::kHeaderSize) / otv::kServiceRecordSize;
+  RecordRun run(otv::kHeaderSize, otv::kServiceRecordSize, records, [&](std::size_t, std::span<const std::uint8_t> r) {
+    const std::uint8_t type = r[otv::kServiceTypeField];
     if (type < 5) ++by_type[type]; else ++other;
     return true;
   });

@@ -305,8 +305,8 @@ ImageTables v71_tables() {
 }
 
 ImageTables export_tables(std::uint64_t size) {
-  ImageTables t{{}, 0, {dbox::kHeaderSize, dbox::kOutRecordSize, 0},
-                (size - dbox::kHeaderSize) / dbox::kOutRecordSize, {}, {}};
+  ImageTables t{{}, 0, {otv::kHeaderSize, otv::kServiceRecordSize, 0},
+                (size - otv::kHeaderSize) / otv::kServiceRecordSize, {}, {}};
   t.service = [](std::size_t, std::span<const std::uint8_t> r, ServiceRow& row) {
     row.type = r[otv::kServiceTypeField];
     row.radio = row.type == otv::kServiceRadio;

@@ -52,11 +52,18 @@ OtvForm conax_form(std::span<const std::uint8_t> head) {
   return zero_insert && first_number_one ? OtvForm::conax_sx : OtvForm::conax_standard;
 }
 
+// The export of a dbox list ("tmp.dvb") begins with the header of a
+// standard-layout OTV image for the Matrix, its ByteCheck field 0, and holds
+// nothing but whole 32-byte OTV service records after it.
+constexpr std::array<std::uint8_t, otv::kHeaderSize> kDboxExportHeader = {
+    otv::kSignature0, otv::kSignature1,         otv::kLengthByte2,  otv::kLengthByte3, otv::kLengthByte4,
+    otv::kLengthLowStandard, otv::kHeaderByte6, otv::kModelMatrix, 0, 0, 0, 0, 0, 0, 0, 0};
+
 bool is_dbox_export(std::span<const std::uint8_t> head, std::uint64_t size) {
-  if (size < static_cast<std::uint64_t>(dbox::kHeaderSize) || head.size() < dbox::kHeaderSize) return false;
-  if ((size - dbox::kHeaderSize) % dbox::kOutRecordSize != 0) return false;
-  if ((size - dbox::kHeaderSize) / dbox::kOutRecordSize > static_cast<std::uint64_t>(otv::kServiceSlots)) return false;
-  return std::equal(dbox::kHeader.begin(), dbox::kHeader.end(), head.begin());
+  if (size < static_cast<std::uint64_t>(otv::kHeaderSize) || head.size() < otv::kHeaderSize) return false;
+  if ((size - otv::kHeaderSize) % otv::kServiceRecordSize != 0) return false;
+  if ((size - otv::kHeaderSize) / otv::kServiceRecordSize > static_cast<std::uint64_t>(otv::kServiceSlots)) return false;
+  return std::equal(kDboxExportHeader.begin(), kDboxExportHeader.end(), head.begin());
 }
 
 }  // namespace
