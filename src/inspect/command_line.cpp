@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "inspect/arguments.h"
 #include "inspect/check_file.h"
 #include "inspect/list_file.h"
 #include "inspect/texts.h"
@@ -13,26 +14,12 @@ namespace brovik::inspect {
 
 namespace {
 
-struct Option {
-  std::string_view name;   // "--kurz"
-  std::string_view alias;  // "--short"; empty when none
-};
-
-// What a command was given.
-struct Arguments {
-  std::vector<std::string_view> options;  // the names of the options given
-  std::vector<std::string> files;
-  bool has(std::string_view option) const {
-    return std::find(options.begin(), options.end(), option) != options.end();
-  }
-};
-
 using Run = int (*)(const Arguments&, TerminalConsole&);
 
 struct Command {
   std::string_view name;
   std::string_view usage;        // the command's line of the usage text
-  std::span<const Option> options;
+  std::span<const OptionSpec> options;
   bool several_files;            // false: exactly one file
   Run run;
 };
@@ -65,8 +52,8 @@ int run_list(const Arguments& args, TerminalConsole& console) {
   return list_file(console, name, shown_file_name(name, console.utf8()), csv ? ListStyle::csv : ListStyle::table);
 }
 
-constexpr std::array<Option, 1> kCheckOptions = {{{"--kurz", "--short"}}};
-constexpr std::array<Option, 1> kListOptions = {{{"--csv", ""}}};
+constexpr std::array<OptionSpec, 1> kCheckOptions = {{{"--kurz", "--short", false}}};
+constexpr std::array<OptionSpec, 1> kListOptions = {{{"--csv", "", false}}};
 
 constexpr std::array<Command, 2> kCommands = {{
     {"check", "  brovik check [--kurz] DATEI...   pr\xFC" "ft Format, Gr\xF6\xDF" "e, WordCheck und ByteCheck",
@@ -121,27 +108,20 @@ int run_command_line(const std::vector<std::string>& args, TerminalConsole& cons
     return usage_error(console, "unbekannter Befehl \"" + shown(word, console) + "\"");
   }
 
-  Arguments given;
-  bool options_end = false;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (!options_end && a == "--") {
-      options_end = true;
-      continue;
-    }
-    if (!options_end && a.size() > 1 && a.front() == '-') {
-      if (a == "--help" || a == "-h") {
-        write_usage(console, false);
-        return kExitFine;
-      }
-      const auto option = std::find_if(command->options.begin(), command->options.end(),
-                                       [&a](const Option& o) { return a == o.name || (!o.alias.empty() && a == o.alias); });
-      if (option == command->options.end())
-        return usage_error(console, "unbekannte Option " + shown(a, console) + " f\xFCr " + std::string(command->name));
-      given.options.push_back(option->name);
-      continue;
-    }
-    given.files.push_back(a);
+  const ParsedArguments parsed =
+      parse_arguments(command->options, std::span<const std::string>(args).subspan(1));
+  switch (parsed.error) {
+    case ArgumentError::none: break;
+    case ArgumentError::unknown_option:
+      return usage_error(console, "unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " +
+                                      std::string(command->name));
+    case ArgumentError::missing_value:
+      return usage_error(console, "der Option " + shown(parsed.bad, console) + " fehlt ihr Wert");
+  }
+  const Arguments& given = parsed.arguments;
+  if (given.help) {
+    write_usage(console, false);
+    return kExitFine;
   }
   if (given.files.empty()) return usage_error(console, std::string(command->name) + ": der Dateiname fehlt");
   if (!command->several_files && given.files.size() > 1)

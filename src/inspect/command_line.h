@@ -1,7 +1,7 @@
 // Brovik's command line: `brovik check`, `brovik list`, `--help` and
 // `--version`. Each command is one row of a table (its name, its usage line,
-// its options and how many files it takes), so that another command is one
-// more row and one more function. Texts are German; all output goes through
+// its options, some of which may take a value, and how many files it
+// takes), so that another command is one more row and one more function. Texts are German; all output goes through
 // the console, errors to its error channel.
 #pragma once
 
