@@ -114,8 +114,8 @@ CheckResult byte_result(const CheckRanges& c, const ImageWatch& w, std::uint64_t
 void check_length_field(const ImageShape& s, const ImageWatch& w, FileCheck& fc) {
   if (fc.size < otv::kLengthOffset + 4u) return;
   const auto expected = static_cast<std::uint32_t>(s.size - otv::kHeaderSize);
-  std::uint32_t found = 0;
-  for (int k = 0; k < 4; ++k) found = found * 256u + w.head[otv::kLengthOffset + k];
+  const std::uint32_t found = (static_cast<std::uint32_t>(w.head.be16_at(otv::kLengthOffset)) << 16) |
+                              w.head.be16_at(otv::kLengthOffset + 2);
   if (found != expected)
     fc.header_faults.push_back("L\xE4ngenfeld (Offset 2-5) ist " + hex8(found) + ", erwartet " + hex8(expected));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "inspect/regular_file.h"
+#include "io/coding.h"
 
 namespace brovik::inspect {
 
@@ -40,9 +41,7 @@ class Capture final : public Watcher {
   std::uint64_t wanted_end() const override { return got_ == N ? 0 : first_ + N; }
   bool complete() const { return got_ == N; }
   std::uint8_t operator[](std::size_t i) const { return bytes_[i]; }
-  std::uint16_t be16_at(std::size_t i) const {
-    return static_cast<std::uint16_t>(bytes_[i] * 256u + bytes_[i + 1]);
-  }
+  std::uint16_t be16_at(std::size_t i) const { return be16(bytes_[i], bytes_[i + 1]); }
   const std::array<std::uint8_t, N>& bytes() const { return bytes_; }
 
  private:
