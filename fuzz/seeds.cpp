@@ -78,6 +78,15 @@ int main(int argc, char** argv) {
   put(root, "v71", "plain", selector_then(0, otv));
   put(root, "v71", "full-no-templates", selector_then(0x10, otv_full));
   put(root, "dbox", "list", selector_then(0, dbox));
+  // The command line: small files that the selector pads to the formats' sizes.
+  const Bytes otv_head(otv.begin(), otv.begin() + 2048);
+  const Bytes pid_head(pid.begin(), pid.begin() + 8200);
+  put(root, "inspect", "check-otv-padded", selector_then(1 << 3, otv_head));
+  put(root, "inspect", "list-csv-pid-padded", selector_then(3 | 4 << 3, pid_head));
+  put(root, "inspect", "check-brief-later", selector_then(1 | 2 << 3, otv_head));
+  put(root, "inspect", "list-long-source", selector_then(2 | 6 << 3, otv_head));
+  put(root, "inspect", "list-dbox-utf8", selector_then(2 | 4, Bytes(dbox.begin(), dbox.begin() + 192)));
+  put(root, "inspect", "check-empty", selector_then(0, {}));
   put(root, "dbox", "odd-tail", selector_then(1, Bytes(dbox.begin(), dbox.begin() + 64 * 3 + 17)));
   return 0;
 }

@@ -12,7 +12,7 @@ constexpr std::uint8_t kDelete = 0x7F;
 
 void Console::put(std::uint8_t byte) {
   if (byte >= 0x20 && byte != kDelete) {
-    if (column_ >= kConsoleColumns) {
+    if (wrap_ && column_ >= kConsoleColumns) {
       pend("\n");
       column_ = 0;
     }
@@ -35,7 +35,9 @@ void Console::text(std::string_view cp1252) {
   while (i < cp1252.size()) {
     // A run of shown characters that fits on the line goes out in one
     // piece; everything else (a wrap, control bytes) through put().
-    const std::size_t room = column_ < kConsoleColumns ? static_cast<std::size_t>(kConsoleColumns - column_) : 0;
+    const std::size_t room = !wrap_                     ? cp1252.size()
+                             : column_ < kConsoleColumns ? static_cast<std::size_t>(kConsoleColumns - column_)
+                                                         : 0;
     std::size_t j = i;
     while (j < cp1252.size() && j - i < room) {
       const auto b = static_cast<std::uint8_t>(cp1252[j]);
@@ -77,7 +79,7 @@ void Console::path(std::string_view bytes) {
       shown.push_back(c);
       continue;
     }
-    if (column_ >= kConsoleColumns) {
+    if (wrap_ && column_ >= kConsoleColumns) {
       emit_path(shown);
       shown.clear();
       pend("\n");

@@ -62,6 +62,12 @@ class Console {
 
   int column() const { return column_; }
 
+  // Whether a line wraps before its 81st character, as in the 80-column
+  // window of the menus (the default). The command line's tables and CSV
+  // rows are written without wrapping: a line end only where they put one.
+  void set_wrap(bool wrap) { wrap_ = wrap; }
+  bool wraps() const { return wrap_; }
+
  protected:
   // Bytes that passed the model: shown characters (Windows-1252), BS 20 BS,
   // BEL and 0x0A line ends.
@@ -92,6 +98,7 @@ class Console {
   static constexpr std::size_t kPendingLimit = 4096;
 
   int column_ = 0;
+  bool wrap_ = true;
   std::string pending_;
 };
 

@@ -24,6 +24,8 @@ class TerminalConsole final : public Console {
   void error_line(std::string_view text) override;
 
   bool utf8() const { return utf8_; }
+  // Writes UTF-8 whatever the locale says (CSV into a pipe or a file).
+  void set_utf8(bool utf8) { utf8_ = utf8; }
   bool is_terminal() const { return terminal_; }
   // True once a write of the output failed; later output is dropped.
   bool output_closed() const { return output_closed_; }

@@ -5,31 +5,43 @@
 
 namespace brovik {
 
-StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+WordCheckPlan otv_word_check_plan(std::int32_t image_words) {
   WordCheckPlan plan;
   plan.first_number = 1;
-  plan.words = run.otv_target.image_words;
+  plan.words = image_words;
   plan.reset_word = otv::kWordCheckFirstWord;
   plan.announce_word = otv::kWordCheckAnnounceWord;
   plan.last_word_counts = false;  // the old content of the last word does not count
-  return word_check_stage(run, console, input, output, plan);
+  return plan;
+}
+
+ByteSumPlan otv_byte_sum_plan(std::int32_t image_words) {
+  ByteSumPlan plan;
+  plan.first_number = 1;
+  plan.bytes = 2 * image_words;
+  plan.reset_byte = otv::kByteCheckFirstByte;
+  plan.announce_byte = otv::kByteCheckAnnounceByte;
+  return plan;
+}
+
+ByteCheckPlan otv_byte_check_plan(std::int32_t file_words) {
+  ByteCheckPlan plan;
+  plan.first_number = 1;
+  plan.words = file_words;
+  plan.slot_word = otv::kByteCheckWord;
+  return plan;
+}
+
+StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return word_check_stage(run, console, input, output, otv_word_check_plan(run.otv_target.image_words));
 }
 
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteSumPlan plan;
-  plan.first_number = 1;
-  plan.bytes = 2 * run.otv_target.image_words;
-  plan.reset_byte = otv::kByteCheckFirstByte;
-  plan.announce_byte = otv::kByteCheckAnnounceByte;
-  return byte_sum_stage(run, console, input, output, plan);
+  return byte_sum_stage(run, console, input, output, otv_byte_sum_plan(run.otv_target.image_words));
 }
 
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  ByteCheckPlan plan;
-  plan.first_number = 1;
-  plan.words = run.otv_target.file_words;
-  plan.slot_word = otv::kByteCheckWord;
-  return byte_check_stage(run, console, input, output, plan);
+  return byte_check_stage(run, console, input, output, otv_byte_check_plan(run.otv_target.file_words));
 }
 
 }  // namespace brovik

@@ -4,13 +4,22 @@
 // (run.otv_target), whatever the image holds.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
 #include "io/stage.h"
+#include "run/check_stages.h"
 #include "run/run_state.h"
 
 namespace brovik {
+
+// The plans of the three stages for an image of `image_words` words written
+// into a file of `file_words` words; the stages below run them, and the
+// inspector recomputes the checks of a finished file from them.
+WordCheckPlan otv_word_check_plan(std::int32_t image_words);
+ByteSumPlan otv_byte_sum_plan(std::int32_t image_words);
+ByteCheckPlan otv_byte_check_plan(std::int32_t file_words);
 
 // Copies L = image_words words (57,710, 57,686 in the later layout, 57,714
 // in the Conax / SX layout) and stores the sum of words 7 to L - 1 in word L.

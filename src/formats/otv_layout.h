@@ -151,6 +151,10 @@ inline constexpr std::int32_t kConaxInsertSize = 32;  // zero bytes after the he
 inline constexpr std::int32_t kStandardWords = kStandardSize / 2;  // 57,710
 inline constexpr std::int32_t kLaterWords = kLaterSize / 2;        // 57,686
 inline constexpr std::int32_t kConaxWords = kConaxSize / 2;        // 57,714
+// Where the count block and the trailer lie in the other two layouts.
+inline constexpr std::int32_t kLaterCountBlockOffset = kCountBlockOffset - kLaterDroppedSize;  // 115,346
+inline constexpr std::int32_t kLaterTrailerOffset = kTrailerOffset - kLaterDroppedSize;        // 115,360
+inline constexpr std::int32_t kConaxTrailerOffset = kTrailerOffset + kConaxTrailerPadding;     // 115,416
 
 // ---- Checks -------------------------------------------------------------
 // WordCheck: sum of the big-endian words from offset 12 to the word before

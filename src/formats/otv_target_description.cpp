@@ -19,19 +19,16 @@ void describe_otv_target(RunState& run, Producer producer) {
   t.format_f1 = image->format.f1;
   t.format_f2 = image->format.f2;
   t.format_f3 = image->format.f3;
+  t.image_words = checked_words(image->layout);
+  t.file_words = written_words(image->layout);
   switch (image->layout) {
     case Layout::standard:
-      t.image_words = t.file_words = kStandardWords;
       break;
     case Layout::later:
-      // The target file keeps the standard length: it ends in zero bytes.
-      t.image_words = kLaterWords;
-      t.file_words = kStandardWords;
       t.cut_offset = kLaterDroppedOffset;
       t.cut_size = kLaterDroppedSize;
       break;
     case Layout::conax:
-      t.image_words = t.file_words = kConaxWords;
       t.trailer_padding = kConaxTrailerPadding;
       // The re-targeting reader moves the body of a Conax / SX row back by
       // 32 bytes and numbers its services; the builder writes the standard

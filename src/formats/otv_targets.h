@@ -93,6 +93,14 @@ constexpr std::int32_t layout_size(Layout layout) {
   return kStandardSize;
 }
 
+// The words the finishing checks cover in a layout, and the words of the
+// target file written in it: the later layout's file keeps the standard
+// length and ends in zero bytes.
+constexpr std::int32_t checked_words(Layout layout) { return layout_size(layout) / 2; }
+constexpr std::int32_t written_words(Layout layout) {
+  return layout == Layout::later ? kStandardWords : checked_words(layout);
+}
+
 // The length field holds the image size less the header (offsets 2-5,
 // 0x0001C2 and the low byte).
 static_assert([] {

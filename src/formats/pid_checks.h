@@ -7,9 +7,16 @@
 
 #include "console/console.h"
 #include "io/stage.h"
+#include "run/check_stages.h"
 #include "run/run_state.h"
 
 namespace brovik {
+
+// The plans of the three stages; the stages below run them, and the
+// inspector recomputes the checks of a finished file from them.
+WordCheckPlan easy_word_check_plan();
+ByteSumPlan easy_byte_sum_plan();
+ByteCheckPlan easy_byte_check_plan();
 
 // Copies 56,021 words; the last becomes the sum of words 7 to 56,021, the
 // last word taken with its old value.

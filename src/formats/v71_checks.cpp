@@ -1,35 +1,46 @@
 #include "formats/v71_checks.h"
 
-#include "run/check_stages.h"
 #include "formats/v71_layout.h"
 
 namespace brovik {
 
-StageStatus max71_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+WordCheckPlan max71_word_check_plan() {
   WordCheckPlan plan;
   plan.first_number = 0;
   plan.words = v71::kImageWords;
   plan.reset_word = v71::kWordCheckFirstWord;
   plan.announce_word = v71::kWordCheckAnnounceWord;
   plan.last_word_counts = true;  // the last word is summed with the value it has before it is replaced
-  return word_check_stage(run, console, input, output, plan);
+  return plan;
 }
 
-StageStatus max71_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
+ByteSumPlan max71_byte_sum_plan() {
   ByteSumPlan plan;
   plan.first_number = 0;
   plan.bytes = -1;  // as long as the input is
   plan.reset_byte = v71::kByteCheckFirstByte;
   plan.announce_byte = v71::kByteCheckAnnounceByte;
-  return byte_sum_stage(run, console, input, output, plan);
+  return plan;
 }
 
-StageStatus max71_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+ByteCheckPlan max71_byte_check_plan() {
   ByteCheckPlan plan;
   plan.first_number = 0;
   plan.words = v71::kImageWords;
   plan.slot_word = v71::kByteCheckWord;
-  return byte_check_stage(run, console, input, output, plan);
+  return plan;
+}
+
+StageStatus max71_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return word_check_stage(run, console, input, output, max71_word_check_plan());
+}
+
+StageStatus max71_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_sum_stage(run, console, input, output, max71_byte_sum_plan());
+}
+
+StageStatus max71_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_check_stage(run, console, input, output, max71_byte_check_plan());
 }
 
 }  // namespace brovik

@@ -7,9 +7,16 @@
 
 #include "console/console.h"
 #include "io/stage.h"
+#include "run/check_stages.h"
 #include "run/run_state.h"
 
 namespace brovik {
+
+// The plans of the three stages; the stages below run them, and the
+// inspector recomputes the checks of a finished file from them.
+WordCheckPlan max71_word_check_plan();
+ByteSumPlan max71_byte_sum_plan();
+ByteCheckPlan max71_byte_check_plan();
 
 // Copies 43,581 words and stores the sum of words 7 to 43,580 (the last word
 // with its old value) in the last word.

@@ -14,6 +14,19 @@ TEST(ConsoleModel, ALineWrapsBeforeThe81stCharacter) {
   EXPECT_EQ(c.column(), 5);
 }
 
+TEST(ConsoleModel, WithoutWrappingALongLineStaysOneLineAndControlBytesAreStillDropped) {
+  RecordingConsole c;
+  c.set_wrap(false);
+  c.text(std::string(85, 'a'));
+  c.put('b');
+  c.text(std::string("\x1b[2J\x0d", 5));
+  c.line_end();
+  EXPECT_EQ(c.output(), std::string(85, 'a') + "b[2J\n");
+  c.set_wrap(true);
+  c.text(std::string(81, 'c'));
+  EXPECT_EQ(c.output(), std::string(85, 'a') + "b[2J\n" + std::string(80, 'c') + "\nc");
+}
+
 TEST(ConsoleModel, APathDropsControlBytesAndCountsAUtf8CharacterAsOneColumn) {
   RecordingConsole c;
   c.text(std::string(70, '.'));

@@ -53,6 +53,15 @@ TEST(TerminalConsole, Utf8LocaleShowsUmlautsAndTheDegreeSign) {
   EXPECT_EQ(p.drain(), "w\xC3\xA4hlen 19,2\xC2\xB0" "E \xE2\x82\xAC?");
 }
 
+TEST(TerminalConsole, UnderAPlainLocaleUtf8CanBeAskedFor) {
+  PipeConsole p("C");
+  ASSERT_FALSE(p.console().utf8());
+  p.console().set_utf8(true);
+  p.console().text("Gr\xF6\xDF" "e 19,2\xB0" "E \x80\x9B");
+  p.console().flush();
+  EXPECT_EQ(p.drain(), "Gr\xC3\xB6\xC3\x9F" "e 19,2\xC2\xB0" "E \xE2\x82\xAC\xE2\x80\xBA");
+}
+
 TEST(TerminalConsole, PlainLocaleOnAPipePassesLatin1BytesButShowsC1BytesAsQuestionMarks) {
   PipeConsole p("C");
   ASSERT_FALSE(p.console().utf8());

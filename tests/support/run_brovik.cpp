@@ -19,6 +19,11 @@ constexpr std::chrono::seconds kTimeLimit{60};
 std::string brovik_binary() { return BROVIK_BINARY; }
 
 RunResult run_brovik(const std::string& dir, const std::string& typed, const std::vector<std::string>& env) {
+  return run_brovik_args(dir, {}, env, typed);
+}
+
+RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, const std::string& typed) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all typed input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
@@ -47,8 +52,11 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
     std::string bin = BROVIK_BINARY;
-    char* argv[] = {bin.data(), nullptr};
-    execve(bin.c_str(), argv, envp.data());
+    std::vector<std::string> words = args;
+    std::vector<char*> argv = {bin.data()};
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execve(bin.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(in_pipe[0]);

@@ -1,5 +1,5 @@
 // Runs the built brovik binary in a folder with typed answers on standard
-// input and captures what it writes.
+// input (or arguments on its command line) and captures what it writes.
 #pragma once
 
 #include <string>
@@ -20,6 +20,11 @@ struct RunResult {
 // with default signal dispositions; one that runs for more than a minute is
 // killed.
 RunResult run_brovik(const std::string& dir, const std::string& typed, const std::vector<std::string>& env = {});
+
+// As run_brovik, with the command-line arguments `args` (after the
+// program's name) and nothing typed unless `typed` says so.
+RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env = {}, const std::string& typed = "");
 
 // Path of the built binary.
 std::string brovik_binary();
