@@ -61,7 +61,7 @@ int run_brovik(RunState& run, Console& console) {
   write_opening_screen(console);
   if (!read_menu_answer(console, run.source_format)) return invalid_number(console);
 
-  write_target_menu(console, run.source_format);
+  write_target_menu(run, console);
   if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
   console.line_end();
 

@@ -50,12 +50,12 @@ void write_opening_screen(Console& c) {
   c.text(" Enter -> ");
 }
 
-void write_target_menu(Console& c, std::uint8_t source_format) {
-  clear_with_banner(c);
+void write_target_menu(RunState& run, Console& c) {
+  clear_with_banner(run, c);
   c.line("  Ziel Format w\xE4hlen:");
   c.line_end();
   for (std::size_t n = 0; n < kTargetMenu.size(); ++n) {
-    if (n == 0 && source_format == kSourceFakeOnid) continue;  // no Easy target for this source
+    if (n == 0 && run.source_format == kSourceFakeOnid) continue;  // no Easy target for this source
     c.line(kTargetMenu[n]);
   }
   c.line_end();

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "run/run_state.h"
 
 namespace brovik {
 
 // Banner, description, notice, the source menu and its prompt " Enter -> ".
 void write_opening_screen(Console& console);
 // Clear, banner, the target menu (no "alle" line for source 3) and its prompt.
-void write_target_menu(Console& console, std::uint8_t source_format);
+void write_target_menu(RunState& run, Console& console);
 
 }  // namespace brovik

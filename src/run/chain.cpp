@@ -3,12 +3,14 @@
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
 #include "run/file_names.h"
+#include "run/problem_lines.h"
 
 namespace brovik {
 
 const std::string_view kBannerLine = "   ***  Brovik v0.09 - das Brovik-Team  ***";
 
-void clear_with_banner(Console& console) {
+void clear_with_banner(RunState& run, Console& console) {
+  hide_problem_lines(run);
   console.clear();
   console.line(kBannerLine);
   console.line_end();
@@ -17,7 +19,7 @@ void clear_with_banner(Console& console) {
 StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
                       const std::string& output, Wording wording) {
   const StageStatus status = stage(run, console, input, output);
-  write_status_line(console, status, wording);
+  write_status_line(run, console, status, wording);
   if (status != StageStatus::ok) {
     // The chain goes on, so a failed stage must leave no temporary file
     // behind that a later stage would take for this stage's work: the

@@ -20,7 +20,8 @@ using Stage = StageStatus (*)(RunState& run, Console& console, const std::string
 extern const std::string_view kBannerLine;
 
 // Clear: clears the window, then writes the banner line and a blank line.
-void clear_with_banner(Console& console);
+// The problem lines written so far are hidden by it (run/problem_lines.h).
+void clear_with_banner(RunState& run, Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
 // When the stage failed, the temporary files among its two files are

@@ -1,7 +1,7 @@
 // The state of one run of the program: the selections made in the menus,
 // the OTV target an OTV-writing chain describes from them, the position
-// counter of the current stage, the tally of counts that the reports print
-// and the two check sums. One object lives for the whole run and is passed
+// counter of the current stage, the tally of counts that the reports print,
+// the two check sums and the problem lines written. One object lives for the whole run and is passed
 // by reference; it starts at zero.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "io/coding.h"
 #include "run/otv_target.h"
@@ -71,6 +72,15 @@ struct Tally {
   }
 };
 
+// The problem lines written in the run (the status texts other than
+// "   bin OK" and the warnings about the templates), in the order they were
+// written, and how many of them a clear of the window has hidden: those
+// written before the last clear.
+struct ProblemLines {
+  std::vector<std::string> written;
+  std::size_t hidden = 0;
+};
+
 struct RunState {
   // Selections.
   std::uint8_t source_format = 0;  // source menu answer, low 8 bits
@@ -91,6 +101,9 @@ struct RunState {
   Tally tally;
   std::uint32_t word_sum = 0;
   std::uint32_t byte_sum = 0;
+
+  // What went wrong so far, for the reports to show again after a clear.
+  ProblemLines problems;
 };
 
 }  // namespace brovik

@@ -1,25 +1,31 @@
 #include "run/status_line.h"
 
+#include "run/problem_lines.h"
+
 namespace brovik {
 
-void write_status_line(Console& console, StageStatus status, Wording wording) {
+std::string_view status_text(StageStatus status, Wording wording) {
   switch (status) {
     case StageStatus::ok:
-      console.line("   bin OK");
       break;
     case StageStatus::input_missing:
-      console.line("   *** diese File liegt nicht im Arbeitsverzeichnis ***");
-      break;
+      return "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
     case StageStatus::output_not_created:
-      console.line(wording == Wording::temp ? "   *** keine TEMP im Arbeitsverzeichnis ***"
-                                            : "   *** keine *.bin im Arbeitsverzeichnis ***");
-      break;
+      return wording == Wording::temp ? "   *** keine TEMP im Arbeitsverzeichnis ***"
+                                      : "   *** keine *.bin im Arbeitsverzeichnis ***";
     case StageStatus::write_failed:
-      console.line("   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***");
-      break;
+      return "   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***";
     case StageStatus::read_failed:
-      console.line("   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***");
-      break;
+      return "   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***";
+  }
+  return "   bin OK";
+}
+
+void write_status_line(RunState& run, Console& console, StageStatus status, Wording wording) {
+  if (status == StageStatus::ok) {
+    console.line(status_text(status, wording));
+  } else {
+    write_problem_line(run, console, status_text(status, wording));
   }
 }
 

@@ -91,8 +91,9 @@ TEST(Chain, ReadingANameAtTheEndOfInputGivesTheEmptyName) {
 }
 
 TEST(Chain, ClearWritesTheBannerAndABlankLine) {
+  RunState run;
   RecordingConsole c;
-  clear_with_banner(c);
+  clear_with_banner(run, c);
   EXPECT_EQ(c.output(), "\x0c   ***  Brovik v0.09 - das Brovik-Team  ***\n\n");
 }
 

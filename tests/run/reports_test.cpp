@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "doubles/recording_console.h"
 #include "io/stage.h"
@@ -35,9 +37,13 @@ TEST(StatusLine, EachStatusHasItsLineInBothWordings) {
       {StageStatus::write_failed, Wording::temp, "   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***\n"},
   };
   for (const Case& c : cases) {
+    RunState run;
     RecordingConsole con;
-    write_status_line(con, c.status, c.wording);
+    write_status_line(run, con, c.status, c.wording);
     EXPECT_EQ(con.output(), c.line);
+    // Every line but "bin OK" is a problem line: its text is recorded.
+    const std::string text = std::string(c.line).substr(0, std::string(c.line).size() - 1);
+    EXPECT_EQ(run.problems.written, c.status == StageStatus::ok ? std::vector<std::string>{} : std::vector{text});
   }
 }
 

@@ -9,8 +9,9 @@ namespace {
 
 TEST(StatusLine, AFailedReadHasItsLineInBothWordings) {
   for (const Wording wording : {Wording::file, Wording::temp}) {
+    RunState run;
     RecordingConsole con;
-    write_status_line(con, StageStatus::read_failed, wording);
+    write_status_line(run, con, StageStatus::read_failed, wording);
     EXPECT_EQ(con.output(), "   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***\n");
   }
 }

@@ -19,7 +19,7 @@ void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain)
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");
   } else {
-    clear_with_banner(console);
+    clear_with_banner(run, console);
     console.line("   File wird geschrieben, bitte warten...");
     console.line_end();
     run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);

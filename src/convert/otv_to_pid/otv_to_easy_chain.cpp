@@ -19,7 +19,7 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
 
   read_source_name(run, console, "   Matrix/McZap - bin? ");
   if (source_is_temporary_file(run, console)) return;
-  clear_with_banner(console);
+  clear_with_banner(run, console);
   console.line("    bitte warten...");
   console.line_end();
   console.line("    Transponder-Liste:");
@@ -34,7 +34,7 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
     run_stage(run, console, easy_word_check, bin_tmp, tmp_bin);
     run_stage(run, console, easy_byte_sum, tmp_bin, bin_tmp);
     run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);
-    clear_with_banner(console);
+    clear_with_banner(run, console);
     write_easy_report(console, run);
   }
   remove_temp_file(console, tmp_bin);

@@ -13,13 +13,14 @@
 #include "io/source_walk.h"
 #include "run/chain.h"
 #include "run/file_names.h"
+#include "run/problem_lines.h"
 
 namespace brovik {
 
 namespace {
 
-void write_summary(Console& console) {
-  clear_with_banner(console);
+void write_summary(RunState& run, Console& console) {
+  clear_with_banner(run, console);
   console.line("   L\xE4nge: ................. 0x1546a");
   console.line("   Adresse: ............... 2c340000");
   console.line("   Service ................ 1999 max.");
@@ -252,7 +253,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   for (const std::int32_t end = walk.end_of(v71::kHeaderSize); walk.goes_on(end); ++walk.pos) {
     in.get();
     out.put(v71::kHeader[walk.pos - 1]);
-    if (walk.pos == v71::kSummaryPosition) write_summary(console);
+    if (walk.pos == v71::kSummaryPosition) write_summary(run, console);
   }
 
   // The service records, until the list ends; the rest of the table is only read.
@@ -280,7 +281,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   walk_transponders(walk, out);
   // The template follows the last transponder byte used.
   if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out))
-    console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
+    write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
 
   walk.skip_to(v71::kSourceCountStart - 1);
   for (const std::int32_t end = walk.end_of(v71::kSourceCountEnd); walk.goes_on(end); ++walk.pos)

@@ -16,13 +16,13 @@ void run_v71_chain(RunState& run, Console& console) {
   if (source_is_temporary_file(run, console)) return;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
 
-  clear_with_banner(console);
+  clear_with_banner(run, console);
   console.line("  WordCheck MATRIX71");
   run_stage(run, console, max71_word_check, kTmpBin, kBinTmp, Wording::temp);
   run_stage(run, console, max71_byte_sum, kBinTmp, kTmpBin, Wording::temp);
   run_stage(run, console, max71_byte_check, kTmpBin, kMax71File, Wording::temp);
 
-  clear_with_banner(console);
+  clear_with_banner(run, console);
   write_v71_report(console, run);
 
   remove_temp_file(console, kTmpBin);

@@ -14,6 +14,7 @@
 #include "formats/satellites.h"
 #include "run/chain.h"
 #include "run/file_names.h"
+#include "run/problem_lines.h"
 
 namespace brovik {
 
@@ -85,7 +86,7 @@ class OtvFromPid {
     for (std::size_t i = 0; i < N; i += 2) out_.put_be16(be16(record[i], record[i + 1]));
   }
   void heading(std::string_view text) {
-    clear_with_banner(console_);
+    clear_with_banner(run_, console_);
     console_.line("   bitte warten...");
     console_.line_end();
     console_.line(text);
@@ -344,7 +345,7 @@ void OtvFromPid::copy_template() {
   // A missing or short template reads as zeros; say so.
   const bool complete = tpl.status() == kStreamOk;
   tpl.close();
-  if (!complete) console_.line("   *** Default.bin fehlt oder ist zu kurz ***");
+  if (!complete) write_problem_line(run_, console_, "   *** Default.bin fehlt oder ist zu kurz ***");
 }
 
 void OtvFromPid::second_walk(ByteStream& in) {
@@ -369,7 +370,7 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
 
-  clear_with_banner(console);
+  clear_with_banner(run, console);
   console.line("    bitte warten...");
   console.line_end();
   console.line("    Service-Liste:");

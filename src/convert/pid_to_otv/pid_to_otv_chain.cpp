@@ -25,7 +25,7 @@ void run_pid_to_otv_chain(RunState& run, Console& console) {
   run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
   if (const std::string_view target = run.otv_target.file; !target.empty())
     run_stage(run, console, otv_byte_check, kTmpBin, std::string(target));
-  clear_with_banner(console);
+  clear_with_banner(run, console);
   write_pid_report(console, run);
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);

@@ -1,0 +1,53 @@
+// The exit status after the chains a run ran.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/main_flow.h"
+#include "doubles/recording_console.h"
+
+namespace brovik {
+namespace {
+
+constexpr ChainResult kOk = ChainResult::succeeded;
+constexpr ChainResult kFailed = ChainResult::failed;
+
+TEST(ExitStatus, IsTwoWhenNoChainRanAndOneWhenAnyChainThatRanFailed) {
+  struct Case {
+    std::vector<ChainResult> ran;
+    int status;
+  } cases[] = {
+      {{}, 2},
+      {{kOk}, 0},
+      {{kFailed}, 1},
+      // The v7.1 chain runs before the other chains.
+      {{kOk, kOk}, 0},
+      {{kOk, kFailed}, 1},
+      {{kFailed, kOk}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(exit_status(c.ran), c.status) << c.ran.size();
+}
+
+TEST(ExitStatus, ChoicesThatSelectNoChainGiveTwo) {
+  struct Case {
+    std::uint8_t source, typed_target;
+    const char* line;
+  } cases[] = {
+      {2, 1, "   Quell- und Zielformat gleich!!\n"},
+      {1, 15, "   Eingabefehler!\n"},
+      {1, 0, ""},
+      {0, 2, ""},   // a source number that selects nothing
+      {3, 60, ""},  // the FakeONID chain has no Conax / SX target
+  };
+  for (const Case& c : cases) {
+    RunState run;
+    run.source_format = c.source;
+    run.target_code = c.typed_target;
+    RecordingConsole console;
+    EXPECT_EQ(run_chosen_chains(run, console), kExitNothingRan) << int(c.source) << "/" << int(c.typed_target);
+    EXPECT_EQ(console.output(), c.line);
+  }
+}
+
+}  // namespace
+}  // namespace brovik
