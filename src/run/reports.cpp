@@ -44,12 +44,26 @@ void check_lines(Console& c, const RunState& r) {
   c.line(hex4(r.byte_sum));
 }
 
-void write_result_line(Console& c, std::span<const ResultLine> lines, std::uint8_t menu_number) {
+void write_target_line(Console& c, std::string_view text, std::string_view file, TargetFile target) {
+  if (target == TargetFile::written) {
+    c.line(text);
+    return;
+  }
+  c.text("   *** ");
+  c.text(file);
+  c.line(" nicht geschrieben ***");
+}
+
+void write_result_line(Console& c, std::span<const ResultLine> lines, std::uint8_t menu_number,
+                       std::string_view file, TargetFile target) {
   for (const ResultLine& line : lines) {
-    if (line.menu_number == menu_number) {
+    if (line.menu_number != menu_number) continue;
+    if (line.shown == Shown::always) {
       c.line(line.text);
-      return;
+    } else {
+      write_target_line(c, line.text, file, target);
     }
+    return;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "io/stage.h"
 #include "run/run_state.h"
 
 namespace brovik {
@@ -28,12 +29,34 @@ void four_count_lines(Console& console, const RunState& run);
 // The WordCheck and the ByteCheck, one line each.
 void check_lines(Console& console, const RunState& run);
 
+// Whether the stage that writes a chain's target file ran in this chain and
+// returned ok.
+enum class TargetFile : std::uint8_t { not_written, written };
+
+// The target file after the stage that writes it returned `status`.
+constexpr TargetFile target_file_after(StageStatus status) {
+  return status == StageStatus::ok ? TargetFile::written : TargetFile::not_written;
+}
+
+// When a report shows a result line.
+enum class Shown : std::uint8_t {
+  when_written,  // only when the target file was written; else the "nicht geschrieben" line
+  always,        // the line of a target that does not work yet, whatever became of its file
+};
+
 // The line a report shows for a row of the target menu.
 struct ResultLine {
   std::uint8_t menu_number;
   std::string_view text;
+  Shown shown = Shown::when_written;
 };
-// Writes the line of the row; nothing when the table has no line for it.
-void write_result_line(Console& console, std::span<const ResultLine> lines, std::uint8_t menu_number);
+
+// The line naming a target file: `text` when the file was written, else
+// "   *** " + file + " nicht geschrieben ***".
+void write_target_line(Console& console, std::string_view text, std::string_view file, TargetFile target);
+// Writes the line of the row as write_target_line does (the line of a row
+// shown always as it stands); nothing when the table has no line for it.
+void write_result_line(Console& console, std::span<const ResultLine> lines, std::uint8_t menu_number,
+                       std::string_view file, TargetFile target);
 
 }  // namespace brovik

@@ -17,15 +17,21 @@ constexpr uid_t kNobody = 65534;
 
 const std::vector<ChainCase>& chain_cases() {
   static const std::vector<ChainCase> cases = {
-      {"OtvToEasy", "1\n1\n", "Easy.bin", 5, true, false, [] { return imagekit::stress_otv_image(); }},
-      {"PidToMcZap", "2\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
-      {"PidToGsx4Mb", "2\n12\n", "GSX_4MB.bin", 4, true, false, [] { return imagekit::stress_pid_image(); }},
-      {"Dbox", "6\n2\n", "tmp.dvb", 1, false, false, [] { return imagekit::stress_dbox_list(); }},
-      {"RetargetToMcZap", "1\n3\n", "McZap.bin", 4, true, false, [] { return imagekit::stress_otv_image(); }},
-      {"RetargetLongSourceToConax", "1\n6\n", "Conax.bin", 4, true, false, [] { return imagekit::long_otv_source(); }},
-      {"FakeOnidToMatrix35CW", "3\n13\n", "Matrix35CW.bin", 4, true, false,
-       [] { return imagekit::long_otv_source(); }},
-      {"V71", "1\n14\n", "MAX_71.bin", 4, true, true, [] { return imagekit::stress_otv_image(); }},
+      {"OtvToEasy", "1\n1\n", "Easy.bin", "   *** Easy.bin nicht geschrieben ***", 5, true, true, false,
+       [] { return imagekit::stress_otv_image(); }},
+      {"PidToMcZap", "2\n3\n", "McZap.bin", "   *** McZap.bin nicht geschrieben ***", 4, true, true, false,
+       [] { return imagekit::stress_pid_image(); }},
+      {"PidToGsx4Mb", "2\n12\n", "GSX_4MB.bin", "   -> GSX_4MB.bin <- funktioniert noch nicht!!!", 4, true, true, false,
+       [] { return imagekit::stress_pid_image(); }},
+      {"Dbox", "6\n2\n", "tmp.dvb", "", 1, false, false, false, [] { return imagekit::stress_dbox_list(); }},
+      {"RetargetToMcZap", "1\n3\n", "McZap.bin", "   *** McZap.bin nicht geschrieben ***", 4, false, true, false,
+       [] { return imagekit::stress_otv_image(); }},
+      {"RetargetLongSourceToConax", "1\n6\n", "Conax.bin", "   -> Conax.bin <- funktioniert noch nicht!!!", 4, false,
+       true, false, [] { return imagekit::long_otv_source(); }},
+      {"FakeOnidToMatrix35CW", "3\n13\n", "Matrix35CW.bin", "   *** Matrix35CW.bin nicht geschrieben ***", 4, false,
+       true, false, [] { return imagekit::long_otv_source(); }},
+      {"V71", "1\n14\n", "MAX_71.bin", "   *** MAX_71.bin nicht geschrieben ***", 4, true, true, true,
+       [] { return imagekit::stress_otv_image(); }},
   };
   return cases;
 }
@@ -52,6 +58,7 @@ std::vector<int> status_values(const std::string& out) {
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
+    if (line.rfind("   ByteCheck:    0x", 0) == 0) break;  // the report
     // A status line is written where the cursor stands: after a prompt,
     // whose typed answer a pipe does not echo, it ends the prompt's line.
     auto ends_with = [&line](const std::string& tail) {

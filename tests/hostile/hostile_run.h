@@ -20,7 +20,12 @@ struct ChainCase {
   std::string name;                     // for the test names
   std::string menu_answers;             // source and target number, each with its line end
   std::string target;                   // the file the chain writes
+  // The line its report shows in place of the result line when the target
+  // file was not written: "nicht geschrieben", or the unchanged line of a
+  // target that does not work yet; "" for the dbox chain, which has none.
+  std::string not_written_line;
   int stages = 0;                       // status lines of a run that is not cut short
+  bool clears_before_report = true;     // the report follows a clear of the window
   bool uses_temp_files = true;          // "tmp.bin" and "bin.tmp"
   bool temp_wording = false;            // the stages after the first print status 2 in the temp wording
   std::function<Bytes()> make_source;   // a good source of full size
@@ -38,7 +43,9 @@ std::vector<ChainCase> temp_file_chain_cases();
 extern const std::vector<std::string> kStatusTexts;
 // The status values of the status lines of a transcript, in order;
 // kTempNotCreated for the temp wording of status 2, which only the v7.1
-// checks use (their other statuses read as in the file wording).
+// checks use (their other statuses read as in the file wording). The lines
+// from the report's checks on are not counted: what a report repeats there
+// are the problems of stages already counted.
 extern const int kTempNotCreated;
 std::vector<int> status_values(const std::string& out);
 // "   Die Quell.bin ist fehlerhaft!!" was written.

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "hostile/hostile_run.h"
 #include "imagekit/image_file.h"
@@ -22,6 +23,11 @@ using imagekit::read_file;
 using imagekit::write_file;
 
 constexpr int kOk = 0, kInputMissing = 1, kNotCreated = 2, kWriteFailed = 3;
+
+const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
+const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
+const std::string kNoTemp = "   *** keine TEMP im Arbeitsverzeichnis ***";
+const std::string kWriteError = "   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***";
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -53,6 +59,25 @@ class HostileChain : public testing::TestWithParam<ChainCase> {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(ends_with(r.out, kEnd)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
   }
+  // After a run whose target file was not written: the report says so in
+  // place of its result line and then repeats the problems that a clear hid
+  // (those that a report after a clear has written after its stages'
+  // status lines, the ones of the first stages for the others). The dbox
+  // chain clears nothing and repeats nothing.
+  void expect_not_written(const RunResult& r, const std::vector<std::string>& hidden) {
+    if (chain().not_written_line.empty()) {
+      EXPECT_EQ(r.out.find("nicht geschrieben"), std::string::npos);
+      return;
+    }
+    std::string expected = "\n" + chain().not_written_line + "\n";
+    for (const std::string& line : hidden) expected += line + "\n";
+    const std::size_t at = r.out.find(expected);
+    ASSERT_NE(at, std::string::npos) << r.out.substr(r.out.rfind("ByteCheck:"));
+    // Nothing else is repeated: what follows is the v7.1 report's closing
+    // blank line or the removal lines.
+    const std::string rest = r.out.substr(at + expected.size());
+    EXPECT_TRUE(rest.rfind("\n", 0) == 0 || rest.rfind("Cannot find", 0) == 0 || rest == kEnd) << rest;
+  }
   // The folder holds exactly these names.
   void expect_files(std::set<std::string> names) {
     names.insert({"Default.bin", "Default7.bin"});
@@ -70,6 +95,7 @@ TEST_P(HostileChain, GoodSourceConvertsWithEveryStageOk) {
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
   EXPECT_FALSE(source_reported_faulty(r.out));
+  EXPECT_EQ(r.out.find("nicht geschrieben"), std::string::npos);
   expect_files({"quelle.bin", chain().target});
 }
 
@@ -83,6 +109,13 @@ TEST_P(HostileChain, ReadOnlyFolderGivesStatusTwoAndNoTargetFile) {
   if (!ran) GTEST_SKIP() << "read-only folder not testable: " << why;
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kNotCreated));
+  // The lines of the stages after the first stand after the last clear
+  // where the report follows no clear.
+  if (chain().clears_before_report) {
+    expect_not_written(r, {kNoBin, kMissing});
+  } else {
+    expect_not_written(r, {kNoBin});
+  }
   expect_files({"quelle.bin"});
 }
 
@@ -92,6 +125,7 @@ TEST_P(HostileChain, SourceThatIsAFolderGivesStatusOne) {
   const RunResult r = convert();
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+  expect_not_written(r, {kMissing});
   expect_files({"quelle.bin"});
 }
 
@@ -103,6 +137,12 @@ TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
   expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
   EXPECT_EQ(statuses_of(r), expected);
+  // The last stage's line is still in sight where no clear came after it.
+  if (chain().clears_before_report) {
+    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin});
+  } else {
+    expect_not_written(r, {});
+  }
   expect_files({"quelle.bin", chain().target});
   struct stat st {};
   ASSERT_EQ(stat(dir_.file(chain().target).c_str(), &st), 0);
@@ -117,6 +157,11 @@ TEST_P(HostileChain, FullDiskForTheTargetFileGivesStatusThreeAndLeavesNoPartialF
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
   expected.back() = kWriteFailed;
   EXPECT_EQ(statuses_of(r), expected);
+  if (chain().clears_before_report) {
+    expect_not_written(r, {kWriteError});
+  } else {
+    expect_not_written(r, {});
+  }
   expect_files({"quelle.bin"});
 }
 
@@ -128,6 +173,11 @@ TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTa
   const RunResult r = convert();
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kWriteFailed));
+  if (chain().clears_before_report) {
+    expect_not_written(r, {kWriteError, kMissing});
+  } else {
+    expect_not_written(r, {kWriteError});
+  }
   expect_files({"quelle.bin"});
 }
 
@@ -154,6 +204,7 @@ TEST_P(HostileChain, MissingSourceKeepsAnOlderTargetFileAsItWas) {
   const RunResult r = convert("fehlt.bin");
   expect_ended(r);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+  expect_not_written(r, {kMissing});
   EXPECT_EQ(read_file(dir_.file(chain().target)), older);
   expect_files({"quelle.bin", chain().target});
 }

@@ -72,9 +72,42 @@ TEST(ReportLines, ResultLineIsTheLineOfTheRowOrNone) {
   for (const auto& [row, shown] : {std::pair<int, const char*>{3, "   -> McZap.bin <-\n"},
                                    {8, "   -> Matrix70.bin <-\n"}, {0, ""}, {4, ""}}) {
     RecordingConsole c;
-    write_result_line(c, lines, static_cast<std::uint8_t>(row));
+    write_result_line(c, lines, static_cast<std::uint8_t>(row), "file.bin", TargetFile::written);
     EXPECT_EQ(c.output(), shown) << row;
   }
+}
+
+TEST(ReportLines, ANotWrittenTargetIsNamedByItsFileInPlaceOfTheResultLine) {
+  constexpr std::array<ResultLine, 2> lines = {{{8, "   -> Matrix70.bin <-"},
+                                                {6, "   -> Conax.bin <- funktioniert noch nicht!!!", Shown::always}}};
+  struct Case {
+    int row;
+    const char* file;
+    const char* shown;
+  } cases[] = {
+      // The file the stage writes, not the name the result line gives it.
+      {8, "Matrix70w.bin", "   *** Matrix70w.bin nicht geschrieben ***\n"},
+      // A target that does not work yet keeps its line.
+      {6, "Conax.bin", "   -> Conax.bin <- funktioniert noch nicht!!!\n"},
+      // No line for the row, none in its place.
+      {0, "", ""},
+  };
+  for (const Case& c : cases) {
+    RecordingConsole con;
+    write_result_line(con, lines, static_cast<std::uint8_t>(c.row), c.file, TargetFile::not_written);
+    EXPECT_EQ(con.output(), c.shown) << c.row;
+  }
+  RecordingConsole con;
+  write_target_line(con, "   -> Easy.bin <-", "Easy.bin", TargetFile::not_written);
+  write_target_line(con, "   -> Easy.bin <-", "Easy.bin", TargetFile::written);
+  EXPECT_EQ(con.output(), "   *** Easy.bin nicht geschrieben ***\n   -> Easy.bin <-\n");
+}
+
+TEST(ReportLines, TheTargetFileIsWrittenOnlyWhenItsStageReturnedOk) {
+  EXPECT_EQ(target_file_after(StageStatus::ok), TargetFile::written);
+  for (const StageStatus s : {StageStatus::input_missing, StageStatus::output_not_created, StageStatus::write_failed,
+                              StageStatus::read_failed})
+    EXPECT_EQ(target_file_after(s), TargetFile::not_written);
 }
 
 }  // namespace

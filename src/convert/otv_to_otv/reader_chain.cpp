@@ -24,9 +24,10 @@ void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain)
     console.line_end();
     run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
     run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-    if (const std::string_view target = run.otv_target.file; !target.empty())
-      run_stage(run, console, otv_byte_check, kTmpBin, std::string(target));
-    chain.report(console, run);
+    TargetFile target = TargetFile::not_written;
+    if (const std::string_view file = run.otv_target.file; !file.empty())
+      target = target_file_after(run_stage(run, console, otv_byte_check, kTmpBin, std::string(file)));
+    chain.report(console, run, target);
     remove_temp_file(console, kBinTmp);
   }
   remove_temp_file(console, kTmpBin);

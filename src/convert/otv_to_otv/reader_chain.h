@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "formats/otv_targets.h"
 #include "run/chain.h"
+#include "run/reports.h"
 #include "run/run_state.h"
 
 namespace brovik::retarget {
@@ -16,7 +17,7 @@ struct ReaderChain {
   std::string_view prompt;         // the name prompt
   Stage reader;                    // the chain's first stage
   otv::Producer producer;          // the reader, as the targets' table names it
-  void (*report)(Console&, const RunState&);
+  void (*report)(Console&, const RunState&, TargetFile);
 };
 
 void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain);

@@ -2,11 +2,12 @@
 
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/targets.h"
+#include "run/problem_lines.h"
 #include "run/reports.h"
 
 namespace brovik {
 
-void write_retarget_report(Console& c, const RunState& r) {
+void write_retarget_report(Console& c, const RunState& r, TargetFile target) {
   c.line_end();
   tv_list_count_text(c, r);
   c.line_end();
@@ -23,10 +24,11 @@ void write_retarget_report(Console& c, const RunState& r) {
   c.line_end();
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kRetargetResultLines, r.otv_target.menu_number);
+  write_result_line(c, kRetargetResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  repeat_hidden_problem_lines(c, r);
 }
 
-void write_fake_onid_report(Console& c, const RunState& r) {
+void write_fake_onid_report(Console& c, const RunState& r, TargetFile target) {
   c.line_end();
   count_text(c, "   Satelliten:   ", r.tally.satellite_count);
   c.line_end();
@@ -36,7 +38,8 @@ void write_fake_onid_report(Console& c, const RunState& r) {
   c.line_end();
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kFakeOnidResultLines, r.otv_target.menu_number);
+  write_result_line(c, kFakeOnidResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  repeat_hidden_problem_lines(c, r);
 }
 
 }  // namespace brovik

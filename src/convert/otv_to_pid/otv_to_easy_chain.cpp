@@ -33,9 +33,9 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
   } else {
     run_stage(run, console, easy_word_check, bin_tmp, tmp_bin);
     run_stage(run, console, easy_byte_sum, tmp_bin, bin_tmp);
-    run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);
+    const StageStatus last = run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);
     clear_with_banner(run, console);
-    write_easy_report(console, run);
+    write_easy_report(console, run, target_file_after(last));
   }
   remove_temp_file(console, tmp_bin);
   remove_temp_file(console, bin_tmp);

@@ -5,11 +5,12 @@
 
 #include "convert/otv_to_pid/easy_counts.h"
 #include "convert/otv_to_pid/targets.h"
+#include "run/problem_lines.h"
 #include "run/reports.h"
 
 namespace brovik {
 
-void write_easy_report(Console& c, const RunState& r) {
+void write_easy_report(Console& c, const RunState& r, TargetFile target) {
   four_count_lines(c, r);
   check_lines(c, r);
   c.line_end();
@@ -27,7 +28,8 @@ void write_easy_report(Console& c, const RunState& r) {
     c.line(kTypeNames[type - 1]);
   }
   c.line_end();
-  c.line(kEasyResultLine);
+  write_target_line(c, kEasyResultLine, kEasyFile, target);
+  repeat_hidden_problem_lines(c, r);
 }
 
 }  // namespace brovik

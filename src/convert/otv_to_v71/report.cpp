@@ -1,11 +1,12 @@
 #include "convert/otv_to_v71/report.h"
 
 #include "convert/otv_to_v71/targets.h"
+#include "run/problem_lines.h"
 #include "run/reports.h"
 
 namespace brovik {
 
-void write_v71_report(Console& c, const RunState& r) {
+void write_v71_report(Console& c, const RunState& r, TargetFile target) {
   transponder_count_text(c, r);
   c.line(" von 300 max.");
   service_count_text(c, r);
@@ -18,7 +19,8 @@ void write_v71_report(Console& c, const RunState& r) {
   c.line("   Satelliten:   29 von 29 max.");
   check_lines(c, r);
   c.line_end();
-  c.line(kMax71ResultLine);
+  write_target_line(c, kMax71ResultLine, kMax71File, target);
+  repeat_hidden_problem_lines(c, r);
   c.line_end();
 }
 

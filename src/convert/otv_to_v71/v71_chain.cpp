@@ -20,10 +20,10 @@ void run_v71_chain(RunState& run, Console& console) {
   console.line("  WordCheck MATRIX71");
   run_stage(run, console, max71_word_check, kTmpBin, kBinTmp, Wording::temp);
   run_stage(run, console, max71_byte_sum, kBinTmp, kTmpBin, Wording::temp);
-  run_stage(run, console, max71_byte_check, kTmpBin, kMax71File, Wording::temp);
+  const StageStatus last = run_stage(run, console, max71_byte_check, kTmpBin, kMax71File, Wording::temp);
 
   clear_with_banner(run, console);
-  write_v71_report(console, run);
+  write_v71_report(console, run, target_file_after(last));
 
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);

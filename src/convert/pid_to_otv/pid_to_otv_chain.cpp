@@ -23,10 +23,11 @@ void run_pid_to_otv_chain(RunState& run, Console& console) {
   }
   run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
   run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-  if (const std::string_view target = run.otv_target.file; !target.empty())
-    run_stage(run, console, otv_byte_check, kTmpBin, std::string(target));
+  TargetFile target = TargetFile::not_written;
+  if (const std::string_view file = run.otv_target.file; !file.empty())
+    target = target_file_after(run_stage(run, console, otv_byte_check, kTmpBin, std::string(file)));
   clear_with_banner(run, console);
-  write_pid_report(console, run);
+  write_pid_report(console, run, target);
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);
 }

@@ -1,16 +1,18 @@
 #include "convert/pid_to_otv/report.h"
 
 #include "convert/pid_to_otv/targets.h"
+#include "run/problem_lines.h"
 #include "run/reports.h"
 
 namespace brovik {
 
-void write_pid_report(Console& c, const RunState& r) {
+void write_pid_report(Console& c, const RunState& r, TargetFile target) {
   four_count_lines(c, r);
   c.line("   Bouquets:     0");  // the PID image counts no bouquets
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kPidToOtvResultLines, r.otv_target.menu_number);
+  write_result_line(c, kPidToOtvResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  repeat_hidden_problem_lines(c, r);
 }
 
 }  // namespace brovik

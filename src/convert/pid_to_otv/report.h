@@ -2,12 +2,14 @@
 #pragma once
 
 #include "console/console.h"
+#include "run/reports.h"
 #include "run/run_state.h"
 
 namespace brovik {
 
 // The four counts, no bouquets, the checks and the line of the chain's
-// target (none for target code 60 typed in place of a row).
-void write_pid_report(Console& console, const RunState& run);
+// target (none for target code 60 typed in place of a row), then the
+// problem lines that a clear hid.
+void write_pid_report(Console& console, const RunState& run, TargetFile target);
 
 }  // namespace brovik

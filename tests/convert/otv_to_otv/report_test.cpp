@@ -6,6 +6,7 @@
 #include "doubles/recording_console.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "formats/otv_target_description.h"
+#include "run/chain.h"
 #include "support/report_line.h"
 
 namespace brovik {
@@ -36,13 +37,13 @@ TEST(RetargetAndFakeOnidReports, ListTheirCounts) {
     run.tally.satellite_count = count(6);
     run.tally.count(FakeOnidCount::fake_onids) = 7;
     RecordingConsole r;
-    write_retarget_report(r, run);
+    write_retarget_report(r, run, TargetFile::written);
     EXPECT_EQ(r.output(),
               "\n   TV-Liste:     1\n   Radio-Liste:  2\n   Netswerke:    0\n   Transponder:  3\n"
               "   Service:      4\n   Bouquets:     5\n   Satelliten:   6\n   WordCheck:    0x0000\n"
               "   ByteCheck:    0x0000\n\n   -> JSTV.bin <-\n");
     RecordingConsole f;
-    write_fake_onid_report(f, run);
+    write_fake_onid_report(f, run, TargetFile::written);
     EXPECT_EQ(f.output(),
               "\n   Satelliten:   6\n   Transponder:  3\n   Service:      4\n   TV-Liste:     1\n"
               "   Radio-Liste:  2\n   FakeONIDs:    7\n   WordCheck:    0x0000\n   ByteCheck:    0x0000\n"
@@ -72,6 +73,44 @@ TEST(RetargetAndFakeOnidReports, ResultLineFollowsTheTarget) {
     EXPECT_EQ(test::last_result_line(write_retarget_report, retarget), c.retarget) << int(c.target);
     const RunState fake = selected(otv::Producer::fake_onid_reader, c.target, c.model, c.layout, c.ca);
     EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake), c.fake) << int(c.target);
+  }
+}
+
+TEST(RetargetAndFakeOnidReports, ATargetNotWrittenIsNamedByTheFileItsStageWrites) {
+  struct Case {
+    std::uint8_t target, model, layout, ca;
+    const char *retarget, *fake;
+  } cases[] = {
+      {3, 0, 0, 1, "   *** McZap.bin nicht geschrieben ***", "   *** McZap.bin nicht geschrieben ***"},
+      // The re-targeting reader writes Matrix70w.bin where its line says Matrix70.
+      {4, 0, 1, 1, "   *** Matrix70w.bin nicht geschrieben ***", "   *** Matrix69.bin nicht geschrieben ***"},
+      {2, 3, 1, 1, "   *** Matrix35CW.bin nicht geschrieben ***", "   *** Matrix35CW.bin nicht geschrieben ***"},
+      // The targets that do not work yet keep their lines.
+      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", ""},
+      {60, 0, 0, 1, "", ""},  // 60 typed directly
+  };
+  for (const Case& c : cases) {
+    const RunState retarget = selected(otv::Producer::otv_reader, c.target, c.model, c.layout, c.ca);
+    EXPECT_EQ(test::last_result_line(write_retarget_report, retarget, TargetFile::not_written), c.retarget)
+        << int(c.target);
+    const RunState fake = selected(otv::Producer::fake_onid_reader, c.target, c.model, c.layout, c.ca);
+    EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake, TargetFile::not_written), c.fake)
+        << int(c.target);
+  }
+}
+
+TEST(RetargetAndFakeOnidReports, RepeatTheProblemsAClearHidRightAfterTheResultLine) {
+  for (const auto report : {write_retarget_report, write_fake_onid_report}) {
+    RunState run = selected(otv::Producer::otv_reader, 3);
+    RecordingConsole c;
+    write_status_line(run, c, StageStatus::read_failed, Wording::file);
+    clear_with_banner(run, c);
+    c.clear_output();
+    report(c, run, TargetFile::not_written);
+    const std::string end = "\n   *** McZap.bin nicht geschrieben ***\n"
+                            "   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***\n";
+    ASSERT_GE(c.output().size(), end.size());
+    EXPECT_EQ(c.output().substr(c.output().size() - end.size()), end);
   }
 }
 

@@ -177,7 +177,8 @@ TEST(RetargetChain, MissingSourceRunsEveryStageAndReportsBothTemporaryFilesMissi
                        "   WordCheck:    0x0000\n"
                        "   ByteCheck:    0x0000\n"
                        "\n"
-                       "   -> Matrix69.bin <-\n"
+                       "   *** Matrix69.bin nicht geschrieben ***\n" +
+                       kNotThere +
                        "Cannot find bin.tmp\n"
                        "Cannot find tmp.bin\n" +
                        kEnd);

@@ -201,7 +201,8 @@ TEST(OtvToEasyChain, MissingSourceRunsEveryStageAndReportsZeros) {
                        "   Typ3: 0    (TeleText)\n"
                        "   Typ4: 0    (NVOD Ref.)\n"
                        "\n"
-                       "   -> Easy.bin <-\n"
+                       "   *** Easy.bin nicht geschrieben ***\n" +
+                       missing +
                        "Cannot find tmp.bin\n"
                        "Cannot find bin.tmp\n" +
                        kEnd);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "doubles/recording_console.h"
+#include "run/chain.h"
 #include "convert/otv_to_pid/easy_counts.h"
 
 namespace brovik {
@@ -17,7 +18,7 @@ TEST(EasyReport, AddsTheAstraCountIntoTheType1Line) {
   run.tally.count(EasyCount::service_type_4) = 2;
   run.tally.count(EasyCount::astra_tv) = 3;
   RecordingConsole c;
-  write_easy_report(c, run);
+  write_easy_report(c, run, TargetFile::written);
   EXPECT_EQ(c.output(),
             "   Transponder:  0\n"
             "   Service:      0\n"
@@ -41,8 +42,24 @@ TEST(EasyReport, ShowsTheTypeCountsAsSixteenBitCounts) {
   run.tally.count(EasyCount::astra_tv) = 1;
   run.tally.count(EasyCount::service_type_2) = 65535;
   RecordingConsole c;
-  write_easy_report(c, run);
+  write_easy_report(c, run, TargetFile::written);
   EXPECT_NE(c.output().find("   Typ1: -32768 (digital TV)\n   Typ2: -1  (digital Radio)\n"), std::string::npos);
+}
+
+TEST(EasyReport, NamesEasyBinAsNotWrittenAndThenRepeatsTheProblemsAClearHid) {
+  RunState run;
+  RecordingConsole c;
+  write_status_line(run, c, StageStatus::input_missing, Wording::file);
+  clear_with_banner(run, c);
+  write_status_line(run, c, StageStatus::input_missing, Wording::file);
+  c.clear_output();
+  write_easy_report(c, run, TargetFile::not_written);
+  const std::string end = "   Typ4: 0    (NVOD Ref.)\n"
+                          "\n"
+                          "   *** Easy.bin nicht geschrieben ***\n"
+                          "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
+  ASSERT_GE(c.output().size(), end.size());
+  EXPECT_EQ(c.output().substr(c.output().size() - end.size()), end);
 }
 
 }  // namespace

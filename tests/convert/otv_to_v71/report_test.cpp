@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "doubles/recording_console.h"
+#include "run/chain.h"
+#include "run/problem_lines.h"
 
 namespace brovik {
 namespace {
@@ -19,7 +23,7 @@ TEST(V71Report, ShowsTheFixedMaxima) {
   run.word_sum = 1;
   run.byte_sum = 0xBEEF;
   RecordingConsole c;
-  write_v71_report(c, run);
+  write_v71_report(c, run, TargetFile::written);
   EXPECT_EQ(c.output(),
             "   Transponder:  300 von 300 max.\n"
             "   Service:      1999 von 1999 max.\n"
@@ -32,6 +36,25 @@ TEST(V71Report, ShowsTheFixedMaxima) {
             "\n"
             "   -> Max_71.bin <-\n"
             "\n");
+}
+
+TEST(V71Report, NamesMax71AsNotWrittenAndRepeatsTheHiddenProblemsBeforeItsClosingBlankLine) {
+  RunState run;
+  RecordingConsole c;
+  write_problem_line(run, c, "   *** Default7.bin fehlt oder ist zu kurz ***");
+  write_status_line(run, c, StageStatus::input_missing, Wording::temp);
+  clear_with_banner(run, c);
+  c.clear_output();
+  write_v71_report(c, run, TargetFile::not_written);
+  // The blank line closes the report.
+  const std::string end = "   ByteCheck:    0x0000\n"
+                          "\n"
+                          "   *** MAX_71.bin nicht geschrieben ***\n"
+                          "   *** Default7.bin fehlt oder ist zu kurz ***\n"
+                          "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n"
+                          "\n";
+  ASSERT_GE(c.output().size(), end.size());
+  EXPECT_EQ(c.output().substr(c.output().size() - end.size()), end);
 }
 
 }  // namespace

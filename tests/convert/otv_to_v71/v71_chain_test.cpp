@@ -32,14 +32,16 @@ std::string hex(std::uint16_t v) {
   return s;
 }
 
+// The report; in place of its result line `result` (the lines after it up
+// to the closing blank line).
 std::string report(int transponders, int services, int tv, int radio, std::uint16_t word_check,
-                   std::uint16_t byte_check) {
+                   std::uint16_t byte_check, const std::string& result = "   -> Max_71.bin <-\n") {
   return cleared() + "   Transponder:  " + std::to_string(transponders) + " von 300 max.\n" +
          "   Service:      " + std::to_string(services) + " von 1999 max.\n" +
          "   TV-Liste:     " + std::to_string(tv) + "\n" + "   Radio-Liste:  " + std::to_string(radio) + "\n" +
          "   Bouquets:      9 von 16 max.\n" + "   Satelliten:   29 von 29 max.\n" +
          "   WordCheck:    0x" + hex(word_check) + "\n" + "   ByteCheck:    0x" + hex(byte_check) + "\n" + "\n" +
-         "   -> Max_71.bin <-\n" + "\n";
+         result + "\n";
 }
 
 // Three services and two transponders, the counts taken from the tables.
@@ -198,8 +200,10 @@ TEST_F(V71Chain, MissingTemplateIsNamedAndLeavesZeroBytes) {
 TEST_F(V71Chain, MissingSourceRunsEveryStageAndReportsZeroCounts) {
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nnichts.bin\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
+  // The missing source, hidden by the clears, is repeated before the closing blank line.
   const std::string expected = test::menus(1) + kPrompt + kNotFound + cleared() + "  WordCheck MATRIX71\n" +
-                               kNotFound + kNotFound + kNotFound + report(0, 0, 0, 0, 0, 0) +
+                               kNotFound + kNotFound + kNotFound +
+                               report(0, 0, 0, 0, 0, 0, "   *** MAX_71.bin nicht geschrieben ***\n" + kNotFound) +
                                "Cannot find tmp.bin\n" + "Cannot find bin.tmp\n" + kEnd;
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin quelle.bin");
@@ -210,6 +214,8 @@ TEST_F(V71Chain, TargetFileThatCannotBeCreatedGetsTheTempWording) {
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n   *** keine TEMP im Arbeitsverzeichnis ***\n" + cleared()),
+            std::string::npos);
+  EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n   *** keine TEMP im Arbeitsverzeichnis ***\n\n"),
             std::string::npos);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin MAX_71.bin quelle.bin");
   EXPECT_TRUE(std::filesystem::is_directory(dir_.file("MAX_71.bin")));

@@ -191,8 +191,10 @@ TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   test::copy_default_bin(dir.path());
   const test::RunResult r = test::run_brovik(dir.path(), "2\n2\nfehlt.bin\n");
   const std::string missing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
+  // In place of the result line the target named as not written, then the
+  // problem the clear before the report hid.
   EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + missing + missing + missing +
-                       pid_report(0, 0, 0, 0, 0, 0) + "   -> Matrix65.bin <-\n" +
+                       pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing +
                        "Cannot find tmp.bin\nCannot find bin.tmp\n" + test::kEnd);
   EXPECT_EQ(test::list_dir(dir.path()), "Default.bin");
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "doubles/recording_console.h"
+#include "run/chain.h"
+#include "run/problem_lines.h"
 #include "formats/otv_target_description.h"
 #include "support/report_line.h"
 
@@ -32,7 +34,7 @@ TEST(PidReport, ShowsCountsChecksAndTheResultLine) {
   run.byte_sum = 0x1ABCD;
   select(run, 3);
   RecordingConsole c;
-  write_pid_report(c, run);
+  write_pid_report(c, run, TargetFile::written);
   EXPECT_EQ(c.output(),
             "   Transponder:  3\n"
             "   Service:      12\n"
@@ -46,26 +48,48 @@ TEST(PidReport, ShowsCountsChecksAndTheResultLine) {
 }
 
 TEST(PidReport, ResultLineFollowsTheTarget) {
+  // The line when the target file was written, and when it was not.
   struct Case {
     std::uint8_t target, model, layout, ca;
     const char* line;
+    const char* not_written;
   } cases[] = {
-      {2, 0, 0, 1, "   -> Matrix65.bin <-"},
-      {3, 0, 0, 1, "   -> McZap.bin <-"},
-      {4, 0, 0, 1, "   -> Matrix69.bin <-"},
-      {4, 0, 1, 1, "   -> Matrix69.bin <-"},
-      {5, 0, 1, 1, "   -> JSTV.bin <-"},
-      {2, 1, 1, 1, "   -> Action.bin <-"},
-      {2, 3, 1, 1, "   -> Matrix35.bin <-"},
-      {60, 0, 0, 0, "   -> Conax.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 4, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 1, ""},  // 60 typed directly
+      {2, 0, 0, 1, "   -> Matrix65.bin <-", "   *** Matrix65.bin nicht geschrieben ***"},
+      {3, 0, 0, 1, "   -> McZap.bin <-", "   *** McZap.bin nicht geschrieben ***"},
+      {4, 0, 0, 1, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
+      {4, 0, 1, 1, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
+      {5, 0, 1, 1, "   -> JSTV.bin <-", "   *** JSTV.bin nicht geschrieben ***"},
+      {2, 1, 1, 1, "   -> Action.bin <-", "   *** Action.bin nicht geschrieben ***"},
+      {2, 3, 1, 1, "   -> Matrix35.bin <-", "   *** Matrix35CW.bin nicht geschrieben ***"},
+      {60, 0, 0, 0, "   -> Conax.bin <- funktioniert noch nicht!!!", "   -> Conax.bin <- funktioniert noch nicht!!!"},
+      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!",
+       "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
+      {60, 0, 0, 4, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!",
+       "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
+      {60, 0, 0, 1, "", ""},  // 60 typed directly
   };
   for (const Case& c : cases) {
     RunState run;
     select(run, c.target, c.model, c.layout, c.ca);
     EXPECT_EQ(test::last_result_line(write_pid_report, run), c.line) << int(c.target) << "/" << int(c.ca);
+    EXPECT_EQ(test::last_result_line(write_pid_report, run, TargetFile::not_written), c.not_written)
+        << int(c.target) << "/" << int(c.ca);
+  }
+}
+
+TEST(PidReport, TheProblemsAClearHidFollowTheResultLineOrStandWhereItWouldStand) {
+  // McZap, and target code 60 typed directly, which has no result line.
+  for (const std::uint8_t target : {kTargetMcZap, kTargetConaxGsx}) {
+    RunState run;
+    select(run, target);
+    RecordingConsole c;
+    write_problem_line(run, c, "   *** Default.bin fehlt oder ist zu kurz ***");
+    clear_with_banner(run, c);
+    c.clear_output();
+    write_pid_report(c, run, TargetFile::written);
+    const std::string result = target == kTargetMcZap ? "   -> McZap.bin <-\n" : "";
+    EXPECT_EQ(c.output().substr(c.output().find("ByteCheck")),
+              "ByteCheck:    0x0000\n\n" + result + "   *** Default.bin fehlt oder ist zu kurz ***\n");
   }
 }
 
