@@ -4,7 +4,9 @@
 // source file "q". A "/" in the typed answers is taken as "_", so that a
 // typed name stays inside the working folder. After the run, the folder
 // holds the source and the templates unchanged and at most the target files
-// of the chains; the temporary files are gone.
+// of the chains; the temporary files are gone. A run that ends with the
+// closing line exits with 0, 1 or 2, and 0 never after a refused source or
+// a target file not written.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,13 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordingConsole console(typed);
   const int code = run_brovik(run, console);
 
-  if (code != kExitOk && code != kExitInvalidNumber) fail("exit code " + std::to_string(code));
+  const bool ended = code == kExitOk || code == kExitFailed || code == kExitNothingRan;
+  if (!ended && code != kExitInvalidNumber) fail("exit code " + std::to_string(code));
   const std::string& out = console.output();
-  if (code == kExitOk) {
+  if (ended) {
     const std::string end = "        end";
     if (out.size() < end.size() || out.compare(out.size() - end.size(), end.size(), end) != 0) {
       fail("a run that ends normally does not end with the closing line");
     }
+    // A run that succeeded says nothing of a refused source or a file not written.
+    const bool told_failure = out.find("Die Quell.bin ist fehlerhaft") != std::string::npos ||
+                              out.find(" nicht geschrieben ***") != std::string::npos;
+    if (code == kExitOk && told_failure) fail("a failure reported with exit code 0");
   } else if (console.errors().empty()) {
     fail("a stop for an invalid number without its message");
   }

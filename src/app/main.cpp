@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   brovik::RunState run;
   const int code = brovik::run_brovik(run, console);
   // On a terminal the window keeps its text; the shell prompt starts on a line of its own.
-  if (code == brovik::kExitOk && console.is_terminal() && console.column() > 0) console.line_end();
+  if (code != brovik::kExitInvalidNumber && console.is_terminal() && console.column() > 0) console.line_end();
   console.flush();
   return code;
 }

@@ -1,5 +1,9 @@
 #include "app/main_flow.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "app/menus.h"
 #include "app/target_mapping.h"
 #include "convert/dbox_to_otv/dbox_chain.h"
@@ -8,6 +12,7 @@
 #include "convert/otv_to_otv/fake_onid_chain.h"
 #include "convert/otv_to_otv/retarget_chain.h"
 #include "convert/otv_to_v71/v71_chain.h"
+#include "run/chain.h"
 
 namespace brovik {
 
@@ -36,26 +41,41 @@ int invalid_number(Console& console) {
   return kExitInvalidNumber;
 }
 
-// At most one chain runs: the conditions exclude each other.
-void run_selected_chain(RunState& run, Console& console) {
+// At most one chain runs: the conditions exclude each other. Nothing when
+// none ran.
+std::optional<ChainResult> run_selected_chain(RunState& run, Console& console) {
   const std::uint8_t s = run.source_format;
   const std::uint8_t t = run.target_code;
-  if (s == kSourceOtv && t == kTargetEasy) {
-    run_otv_to_easy_chain(run, console);
-  } else if (s == kSourcePid && is_otv_target(t)) {
-    run_pid_to_otv_chain(run, console);
-  } else if (s == kSourcePid && t == kTargetEasy) {
+  if (s == kSourceOtv && t == kTargetEasy) return run_otv_to_easy_chain(run, console);
+  if (s == kSourcePid && is_otv_target(t)) return run_pid_to_otv_chain(run, console);
+  if (s == kSourcePid && t == kTargetEasy) {
     console.line("   Quell- und Zielformat gleich!!");
-  } else if (s == kSourceDbox && t == kTargetMatrix) {
-    run_dbox_chain(run, console);
-  } else if (s == kSourceOtv && is_otv_target(t)) {
-    run_retarget_chain(run, console);
-  } else if (s == kSourceFakeOnid && is_otv_target(t) && t != kTargetConaxGsx) {
-    run_fake_onid_chain(run, console);
+    return std::nullopt;
   }
+  if (s == kSourceDbox && t == kTargetMatrix) return run_dbox_chain(run, console);
+  if (s == kSourceOtv && is_otv_target(t)) return run_retarget_chain(run, console);
+  if (s == kSourceFakeOnid && is_otv_target(t) && t != kTargetConaxGsx) return run_fake_onid_chain(run, console);
+  return std::nullopt;
 }
 
 }  // namespace
+
+int exit_status(std::span<const ChainResult> ran) {
+  if (ran.empty()) return kExitNothingRan;
+  const bool all_succeeded =
+      std::all_of(ran.begin(), ran.end(), [](ChainResult r) { return r == ChainResult::succeeded; });
+  return all_succeeded ? kExitOk : kExitFailed;
+}
+
+int run_chosen_chains(RunState& run, Console& console) {
+  std::vector<ChainResult> ran;
+  if (map_target_number(run)) ran.push_back(run_v71_chain(run, console));
+  if (const std::optional<ChainResult> result = run_selected_chain(run, console)) ran.push_back(*result);
+
+  const std::uint8_t t = run.target_code;
+  if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");
+  return exit_status(ran);
+}
 
 int run_brovik(RunState& run, Console& console) {
   write_opening_screen(console);
@@ -65,14 +85,10 @@ int run_brovik(RunState& run, Console& console) {
   if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
   console.line_end();
 
-  if (map_target_number(run)) run_v71_chain(run, console);
-  run_selected_chain(run, console);
-
-  const std::uint8_t t = run.target_code;
-  if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");
+  const int code = run_chosen_chains(run, console);
   console.text("        end");
   console.flush();
-  return kExitOk;
+  return code;
 }
 
 }  // namespace brovik

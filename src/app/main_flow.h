@@ -1,16 +1,36 @@
-// The whole run: opening screen, both menus, the one chain the choices
-// select, and the closing line.
+// The whole run: opening screen, both menus, the chains the choices select,
+// and the closing line.
 #pragma once
 
+#include <span>
+
 #include "console/console.h"
+#include "run/chain.h"
 #include "run/run_state.h"
 
 namespace brovik {
 
 // Exit codes.
-inline constexpr int kExitOk = 0;             // after "        end"
+inline constexpr int kExitOk = 0;               // a chain ran and succeeded
+inline constexpr int kExitFailed = 1;           // a chain ran and did not succeed
+inline constexpr int kExitNothingRan = 2;       // no chain ran
 inline constexpr int kExitInvalidNumber = 106;  // a menu answer that is not a number
 
+// The exit status after the chains that ran, in the order they ran:
+// kExitNothingRan when none ran, kExitFailed when any of them did not
+// succeed, else kExitOk.
+int exit_status(std::span<const ChainResult> ran);
+
+// Runs the chains that the run's selections choose: source_format, and the
+// typed target number in target_code, which is mapped here (the v7.1 chain
+// runs during the mapping, before the one other chain the selections may
+// choose). Writes "   Quell- und Zielformat gleich!!" and
+// "   Eingabefehler!" where the choices call for them. Returns the exit
+// status of the chains that ran.
+int run_chosen_chains(RunState& run, Console& console);
+
+// The whole run; returns its exit code. Every run that reaches the closing
+// "        end" returns the status of run_chosen_chains.
 int run_brovik(RunState& run, Console& console);
 
 }  // namespace brovik

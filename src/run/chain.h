@@ -12,6 +12,17 @@
 
 namespace brovik {
 
+// What became of a chain that ran. It failed when its source was refused
+// (a temporary file, or one that failed a check of its first stage) or when
+// the last stage it ran did not return ok; a failed stage makes every later
+// stage fail too, as none gets an image to work on.
+enum class ChainResult : std::uint8_t { succeeded, failed };
+
+// The result of a chain that was not refused, from its last stage.
+constexpr ChainResult result_after(StageStatus last_stage) {
+  return last_stage == StageStatus::ok ? ChainResult::succeeded : ChainResult::failed;
+}
+
 // A stage: input file name first, output file name second.
 using Stage = StageStatus (*)(RunState& run, Console& console, const std::string& input,
                               const std::string& output);

@@ -22,7 +22,7 @@ TEST(MainFlow, OpeningScreenAndBothMenusAreShownExactlyForEverySource) {
     TempDir dir;
     // Target 0 selects nothing, so only the end line follows the menus.
     const auto r = run_brovik(dir.path(), std::to_string(source) + "\n0\n");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 2) << "no chain ran";
     EXPECT_EQ(r.out, menus(source) + kEnd) << source;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::list_dir(dir.path()), "") << "nothing is written for source " << source;
@@ -39,7 +39,7 @@ TEST(MainFlow, SourceThreeHidesTheEasyLineOfTheTargetMenu) {
 TEST(MainFlow, SameFormatIsAnsweredAndNothingElseHappens) {
   TempDir dir;
   const auto r = run_brovik(dir.path(), "2\n1\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2) << "no chain ran";
   EXPECT_EQ(r.out, menus(2) + "   Quell- und Zielformat gleich!!\n" + kEnd);
   EXPECT_EQ(test::list_dir(dir.path()), "");
 }
@@ -52,7 +52,7 @@ TEST(MainFlow, MenuAnswersCountWithTheirLow8BitsAndTheRestOfTheLineIsDiscarded) 
   for (const char* typed : inputs) {
     TempDir dir;
     const auto r = run_brovik(dir.path(), typed);
-    EXPECT_EQ(r.exit_code, 0) << typed;
+    EXPECT_EQ(r.exit_code, 2) << typed;
     EXPECT_EQ(r.out, menus(2) + "   Quell- und Zielformat gleich!!\n" + kEnd) << typed;
   }
 }
@@ -67,7 +67,7 @@ TEST(MainFlow, TargetNumbersThatSelectNoChainEndWithOrWithoutInputError) {
     TempDir dir;
     // Source 0 selects no chain whatever the target is.
     const auto r = run_brovik(dir.path(), std::string("0\n") + c.target + "\n");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 2) << "no chain ran for " << c.target;
     EXPECT_EQ(r.out, menus(0) + (c.input_error ? "   Eingabefehler!\n" : "") + kEnd) << c.target;
   }
 }

@@ -41,7 +41,7 @@ TEST(TemporarySource, EveryChainThatUsesTheTemporaryFilesRefusesThemAsSourceAndK
     write_file(dir.file(c.temp), mine);
     symlink(c.temp, dir.file("link.bin").c_str());
     const auto r = run_brovik(dir.path(), std::to_string(c.source) + "\n" + c.target + "\n" + c.typed + "\n");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 1) << "the chain ran and refused its source";
     EXPECT_EQ(r.out, menus(c.source) + c.prompt + "   *** " + c.temp +
                          " ist eine Temp-File von Brovik - bitte umbenennen ***\n" + kEnd)
         << c.typed;

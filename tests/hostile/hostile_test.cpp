@@ -23,6 +23,8 @@ using imagekit::read_file;
 using imagekit::write_file;
 
 constexpr int kOk = 0, kInputMissing = 1, kNotCreated = 2, kWriteFailed = 3;
+// Exit statuses: the chain succeeded, or it did not.
+constexpr int kSucceeded = 0, kFailed = 1;
 
 const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
 const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
@@ -55,8 +57,8 @@ class HostileChain : public testing::TestWithParam<ChainCase> {
   RunResult convert(const std::string& source_name = "quelle.bin") {
     return run_brovik(dir_.path(), chain().menu_answers + source_name + "\n");
   }
-  void expect_ended(const RunResult& r) {
-    EXPECT_EQ(r.exit_code, 0);
+  void expect_ended(const RunResult& r, int exit_code) {
+    EXPECT_EQ(r.exit_code, exit_code);
     EXPECT_TRUE(ends_with(r.out, kEnd)) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
   }
   // After a run whose target file was not written: the report says so in
@@ -92,7 +94,7 @@ class HostileChain : public testing::TestWithParam<ChainCase> {
 TEST_P(HostileChain, GoodSourceConvertsWithEveryStageOk) {
   prepare();
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kSucceeded);
   EXPECT_EQ(statuses_of(r), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
   EXPECT_FALSE(source_reported_faulty(r.out));
   EXPECT_EQ(r.out.find("nicht geschrieben"), std::string::npos);
@@ -107,7 +109,7 @@ TEST_P(HostileChain, ReadOnlyFolderGivesStatusTwoAndNoTargetFile) {
   const bool ran = run_unprivileged(dir_.path(), chain().menu_answers + "quelle.bin\n", r, why);
   chmod(dir_.path().c_str(), 0755);
   if (!ran) GTEST_SKIP() << "read-only folder not testable: " << why;
-  expect_ended(r);
+  expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kNotCreated));
   // The lines of the stages after the first stand after the last clear
   // where the report follows no clear.
@@ -123,7 +125,7 @@ TEST_P(HostileChain, SourceThatIsAFolderGivesStatusOne) {
   put_templates(dir_.path());
   ASSERT_EQ(mkdir(dir_.file("quelle.bin").c_str(), 0755), 0);
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
   expect_not_written(r, {kMissing});
   expect_files({"quelle.bin"});
@@ -133,7 +135,7 @@ TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
   prepare();
   ASSERT_EQ(mkdir(dir_.file(chain().target).c_str(), 0755), 0);
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kFailed);
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
   expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
   EXPECT_EQ(statuses_of(r), expected);
@@ -153,7 +155,7 @@ TEST_P(HostileChain, FullDiskForTheTargetFileGivesStatusThreeAndLeavesNoPartialF
   prepare();
   ASSERT_EQ(symlink("/dev/full", dir_.file(chain().target).c_str()), 0);
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kFailed);
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
   expected.back() = kWriteFailed;
   EXPECT_EQ(statuses_of(r), expected);
@@ -171,7 +173,7 @@ TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTa
   prepare();
   ASSERT_EQ(symlink("/dev/full", dir_.file("tmp.bin").c_str()), 0);
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kWriteFailed));
   if (chain().clears_before_report) {
     expect_not_written(r, {kWriteError, kMissing});
@@ -189,7 +191,7 @@ TEST_P(HostileTempFiles, FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
   prepare();
   ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, kFailed);
   const std::vector<int> statuses = statuses_of(r);
   ASSERT_GE(statuses.size(), 2u);
   EXPECT_EQ(statuses[0], kOk);
@@ -202,7 +204,7 @@ TEST_P(HostileChain, MissingSourceKeepsAnOlderTargetFileAsItWas) {
   const Bytes older = {'a', 'l', 't', 0, 1, 2};
   ASSERT_TRUE(write_file(dir_.file(chain().target), older));
   const RunResult r = convert("fehlt.bin");
-  expect_ended(r);
+  expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
   expect_not_written(r, {kMissing});
   EXPECT_EQ(read_file(dir_.file(chain().target)), older);
@@ -219,7 +221,7 @@ TEST_P(HostileChain, ExistingTargetFileIsOverwrittenWithTheFreshConversion) {
   Bytes older(converted.size() + 5000, 0xEE);  // longer, so a stale tail would show
   ASSERT_TRUE(write_file(dir_.file(chain().target), older));
   const RunResult again = convert();
-  expect_ended(again);
+  expect_ended(again, kSucceeded);
   EXPECT_EQ(again.out, fresh.out);
   EXPECT_EQ(read_file(dir_.file(chain().target)), converted);
 }
@@ -228,7 +230,7 @@ TEST_P(HostileChain, EmptySourceEndsCleanlyAndLeavesNoTemporaryFile) {
   put_templates(dir_.path());
   ASSERT_TRUE(write_file(dir_.file("quelle.bin"), {}));
   const RunResult r = convert();
-  expect_ended(r);
+  expect_ended(r, source_reported_faulty(r.out) ? kFailed : kSucceeded);
   const std::vector<int> statuses = statuses_of(r);
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses[0], kOk);
@@ -260,7 +262,8 @@ TEST_P(RandomSource, TwoMegabytesOfRandomBytesEndCleanly) {
   }
   ASSERT_TRUE(write_file(dir.file("zufall.bin"), source));
   const RunResult r = run_brovik(dir.path(), chain.menu_answers + "zufall.bin\n");
-  EXPECT_EQ(r.exit_code, 0);
+  // Refused, or converted with every stage ok.
+  EXPECT_EQ(r.exit_code, source_reported_faulty(r.out) ? kFailed : kSucceeded);
   EXPECT_TRUE(ends_with(r.out, kEnd));
   const std::vector<int> statuses = status_values(r.out);
   ASSERT_FALSE(statuses.empty());
@@ -302,7 +305,7 @@ TEST_P(TypedNames, SourceIsFoundUnderTheNameAsTyped) {
   put_templates(dir.path());
   ASSERT_TRUE(write_file(dir.file(name.file), chain.make_source()));
   const RunResult r = run_brovik(dir.path(), chain.menu_answers + name.typed + "\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, kSucceeded);
   EXPECT_EQ(status_values(r.out), std::vector<int>(static_cast<std::size_t>(chain.stages), kOk));
   EXPECT_TRUE(file_exists(dir.file(chain.target)));
 }
@@ -328,7 +331,7 @@ TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {
   // A file under the whole typed name must not be the one converted.
   ASSERT_TRUE(write_file(dir.file(typed), chain.make_source()));
   const RunResult r = run_brovik(dir.path(), chain.menu_answers + typed + "\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, kFailed);
   EXPECT_EQ(status_values(r.out), first_then_missing(chain, kInputMissing));
   EXPECT_FALSE(file_exists(dir.file(chain.target)));
 }

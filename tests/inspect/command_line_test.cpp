@@ -87,7 +87,7 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
 TEST(CommandLine, WithoutArgumentsBrovikIsTheInteractiveProgram) {
   InspectFolder folder;
   const RunResult r = run_brovik(folder.path(), "0\n0\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 2) << "no chain ran";
   EXPECT_TRUE(contains(r.out, " Quell Format w\xE4hlen:"));
   EXPECT_EQ(r.out.substr(r.out.size() - 11), "        end");
 }

@@ -3,7 +3,8 @@
 // reaches it. Each time the run ends with "        end", the run up to the
 // failed call is the run without a failure, the first verdict after it
 // says what failed, no incomplete target is left, the source is unchanged,
-// and no temporary file is left unless its removal was what failed.
+// no temporary file is left unless its removal was what failed, and the
+// exit status is 1 exactly when a stage failed.
 //
 // What a failed call means: opening the input (also its first fstat, and
 // opening it again for a second walk) -> status 1; creating the output, or
@@ -193,7 +194,6 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
       SCOPED_TRACE(std::string(name_of(kind)) + " call " + std::to_string(n) + " on \"" + f.path + "\"" +
                    (f.writing ? " (writing)" : ""));
 
-      EXPECT_EQ(r.exit_code, kExitOk);
       ASSERT_GE(r.console.size(), kEnd.size());
       EXPECT_EQ(r.console.substr(r.console.size() - kEnd.size()), kEnd);
       EXPECT_EQ(r.console.substr(0, r.mark), reference.console.substr(0, r.mark));
@@ -211,6 +211,7 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
       const bool changes_nothing = (kind == FileCall::stat && f.opens_before == 0)  // the chain's look-up
                                    || (kind == FileCall::close && !f.writing);         // the close of an input
       if (changes_nothing) {
+        EXPECT_EQ(r.exit_code, kExitOk);
         EXPECT_EQ(r.console, reference.console);
         EXPECT_EQ(r.target, reference.target);
         EXPECT_EQ(r.files, reference.files);
@@ -231,6 +232,9 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
       }
 
       EXPECT_FALSE(verdict.empty()) << "every other failed call is reported";
+      // A failed stage fails the run; a template read as missing and a
+      // failed removal do not.
+      EXPECT_EQ(r.exit_code, stage_failed ? kExitFailed : kExitOk);
       // The first verdict line after the failure.
       std::string first;
       const std::vector<std::string> after = lines_of(r.console.substr(r.mark));

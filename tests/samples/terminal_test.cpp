@@ -113,7 +113,7 @@ TEST(Terminal, ShowsUtf8TextsClearsTheScreenAndLetsTheLineDisciplineEchoAndEditA
   ASSERT_TRUE(term.wait_for(target_prompt, cleared_at)) << term.shown();
   term.type("19\x7f\x7f" "0\r");  // 1, 9, Backspace twice, 0, Enter: target 0 runs nothing
   term.wait_for_close();
-  EXPECT_EQ(term.exit_code(), 0);
+  EXPECT_EQ(term.exit_code(), 2);
 
   const std::string& out = term.shown();
   // Windows-1252 "ü" and "ä" arrive as UTF-8; line ends as CR LF.
@@ -144,7 +144,7 @@ TEST(Terminal, APlainLocaleShowsTheTextsInWindows1252) {
   ASSERT_TRUE(term.wait_for("\r\n   Enter -> ")) << term.shown();
   term.type("0\r");
   term.wait_for_close();
-  EXPECT_EQ(term.exit_code(), 0);
+  EXPECT_EQ(term.exit_code(), 2);
   const std::string& out = term.shown();
   EXPECT_NE(out.find(" Boxen von Galaxis (Matrix / McZap / Action) in eine *.bin File f\xFCr den\r\n"),
             std::string::npos)
@@ -152,6 +152,50 @@ TEST(Terminal, APlainLocaleShowsTheTextsInWindows1252) {
   EXPECT_NE(out.find("\r\n  Ziel Format w\xE4hlen:\r\n"), std::string::npos) << out;
   EXPECT_EQ(occurrences(out, "\x1b[H\x1b[2J"), 1u);
   EXPECT_EQ(out.find("\xC3"), std::string::npos);  // nothing converted to UTF-8
+}
+
+TEST(Terminal, AfterAFailedRunTheLastScreenNamesTheFileNotWrittenAndWhy) {
+  // A typing error in the source name: every stage finds its input missing,
+  // and the report comes after a clear.
+  struct Case {
+    const char* source;
+    const char* target;
+    const char* not_written;
+  } cases[] = {
+      {"1", "1", "   *** Easy.bin nicht geschrieben ***"},
+      {"2", "3", "   *** McZap.bin nicht geschrieben ***"},
+      {"1", "14", "   *** MAX_71.bin nicht geschrieben ***"},
+      {"1", "13", "   *** Matrix35CW.bin nicht geschrieben ***"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + "/" + c.target);
+    TempDir dir;
+    PseudoTerminal term(dir.path());
+    ASSERT_TRUE(term.started());
+    ASSERT_TRUE(term.wait_for("\r\n Enter -> ")) << term.shown();
+    term.type(std::string(c.source) + "\r");
+    ASSERT_TRUE(term.wait_for("\r\n   Enter -> ")) << term.shown();
+    term.type(std::string(c.target) + "\r");
+    ASSERT_TRUE(term.wait_for(" - bin? ")) << term.shown();
+    term.type("Beispiel_OTX.bin\r");
+    term.wait_for_close();
+    EXPECT_EQ(term.exit_code(), 1);
+
+    // What stays in the window: everything after the last clear.
+    const std::string clear = "\x1b[H\x1b[2J";
+    const std::string& out = term.shown();
+    const std::size_t last_clear = out.rfind(clear);
+    ASSERT_NE(last_clear, std::string::npos);
+    const std::string screen = out.substr(last_clear + clear.size());
+    EXPECT_NE(screen.find("\r\n" + std::string(c.not_written) +
+                          "\r\n   *** diese File liegt nicht im Arbeitsverzeichnis ***\r\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find("   -> "), std::string::npos) << screen;
+    // It fits the window, and the closing line is the last one.
+    EXPECT_LE(occurrences(screen, "\r\n"), 24u) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - 13), "        end\r\n");
+  }
 }
 
 }  // namespace

@@ -15,11 +15,13 @@ constexpr std::string_view kPrompt = "   dbox - DVB? ";
 
 }  // namespace
 
-// The list is exported into "tmp.dvb", which is the result: no file is removed.
-void run_dbox_chain(RunState& run, Console& console) {
+// The list is exported into "tmp.dvb", which is the result: no file is
+// removed. The chain clears nothing, so its report repeats no line.
+ChainResult run_dbox_chain(RunState& run, Console& console) {
   read_source_name(run, console, kPrompt);
-  run_stage(run, console, export_dbox_services, run.source_name, dbox::kExportFile);
+  const StageStatus status = run_stage(run, console, export_dbox_services, run.source_name, dbox::kExportFile);
   write_dbox_report(console, run);
+  return result_after(status);
 }
 
 }  // namespace brovik

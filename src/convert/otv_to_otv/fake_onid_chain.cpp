@@ -6,8 +6,8 @@
 
 namespace brovik {
 
-void run_fake_onid_chain(RunState& run, Console& console) {
-  retarget::run_reader_chain(run, console, {"   Matrix/McZap/JSTV - bin? ", retarget_with_fake_onids, otv::Producer::fake_onid_reader, write_fake_onid_report});
+ChainResult run_fake_onid_chain(RunState& run, Console& console) {
+  return retarget::run_reader_chain(run, console, {"   Matrix/McZap/JSTV - bin? ", retarget_with_fake_onids, otv::Producer::fake_onid_reader, write_fake_onid_report});
 }
 
 }  // namespace brovik

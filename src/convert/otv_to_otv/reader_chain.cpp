@@ -8,14 +8,15 @@
 
 namespace brovik::retarget {
 
-void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain) {
+ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain& chain) {
   read_source_name(run, console, chain.prompt);
-  if (source_is_temporary_file(run, console)) return;
+  if (source_is_temporary_file(run, console)) return ChainResult::failed;
   otv::describe_otv_target(run, chain.producer);
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);
   console.line_end();
+  ChainResult result = ChainResult::failed;
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");
   } else {
@@ -23,14 +24,19 @@ void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain)
     console.line("   File wird geschrieben, bitte warten...");
     console.line_end();
     run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-    run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
+    // Target code 60 typed in place of a row ends with the byte sum: it writes no file.
+    StageStatus last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
     TargetFile target = TargetFile::not_written;
-    if (const std::string_view file = run.otv_target.file; !file.empty())
-      target = target_file_after(run_stage(run, console, otv_byte_check, kTmpBin, std::string(file)));
+    if (const std::string_view file = run.otv_target.file; !file.empty()) {
+      last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
+      target = target_file_after(last);
+    }
     chain.report(console, run, target);
     remove_temp_file(console, kBinTmp);
+    result = result_after(last);
   }
   remove_temp_file(console, kTmpBin);
+  return result;
 }
 
 }  // namespace brovik::retarget

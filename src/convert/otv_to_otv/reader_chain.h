@@ -20,6 +20,6 @@ struct ReaderChain {
   void (*report)(Console&, const RunState&, TargetFile);
 };
 
-void run_reader_chain(RunState& run, Console& console, const ReaderChain& chain);
+ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain& chain);
 
 }  // namespace brovik::retarget

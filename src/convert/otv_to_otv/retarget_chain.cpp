@@ -6,8 +6,8 @@
 
 namespace brovik {
 
-void run_retarget_chain(RunState& run, Console& console) {
-  retarget::run_reader_chain(run, console, {"   Matrix/McZap/JSTV/Action - bin? ", retarget_otv_image, otv::Producer::otv_reader, write_retarget_report});
+ChainResult run_retarget_chain(RunState& run, Console& console) {
+  return retarget::run_reader_chain(run, console, {"   Matrix/McZap/JSTV/Action - bin? ", retarget_otv_image, otv::Producer::otv_reader, write_retarget_report});
 }
 
 }  // namespace brovik

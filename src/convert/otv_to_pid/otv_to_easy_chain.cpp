@@ -12,13 +12,13 @@
 
 namespace brovik {
 
-void run_otv_to_easy_chain(RunState& run, Console& console) {
+ChainResult run_otv_to_easy_chain(RunState& run, Console& console) {
   const std::string tmp_bin = kTmpBin;
   const std::string bin_tmp = kBinTmp;
   const std::string easy_bin = kEasyFile;
 
   read_source_name(run, console, "   Matrix/McZap - bin? ");
-  if (source_is_temporary_file(run, console)) return;
+  if (source_is_temporary_file(run, console)) return ChainResult::failed;
   clear_with_banner(run, console);
   console.line("    bitte warten...");
   console.line_end();
@@ -28,6 +28,7 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
   run_stage(run, console, extract_otv_for_easy, run.source_name, tmp_bin);
   // The copy runs whatever the first stage found; only the checks wait for a sound source.
   run_stage(run, console, copy_with_transponder_count, tmp_bin, bin_tmp);
+  ChainResult result = ChainResult::failed;
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");
   } else {
@@ -36,9 +37,11 @@ void run_otv_to_easy_chain(RunState& run, Console& console) {
     const StageStatus last = run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);
     clear_with_banner(run, console);
     write_easy_report(console, run, target_file_after(last));
+    result = result_after(last);
   }
   remove_temp_file(console, tmp_bin);
   remove_temp_file(console, bin_tmp);
+  return result;
 }
 
 }  // namespace brovik

@@ -11,9 +11,9 @@ namespace brovik {
 
 // The chain runs for every source number and never asks whether the source
 // passed a signature test: its first stage makes none.
-void run_v71_chain(RunState& run, Console& console) {
+ChainResult run_v71_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   OTV-BIN (alt) - bin? ");
-  if (source_is_temporary_file(run, console)) return;
+  if (source_is_temporary_file(run, console)) return ChainResult::failed;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
 
   clear_with_banner(run, console);
@@ -27,6 +27,7 @@ void run_v71_chain(RunState& run, Console& console) {
 
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);
+  return result_after(last);
 }
 
 }  // namespace brovik

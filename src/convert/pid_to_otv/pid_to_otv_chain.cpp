@@ -11,25 +11,29 @@
 
 namespace brovik {
 
-void run_pid_to_otv_chain(RunState& run, Console& console) {
+ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   Easy - bin? ");
-  if (source_is_temporary_file(run, console)) return;
+  if (source_is_temporary_file(run, console)) return ChainResult::failed;
   otv::describe_otv_target(run, otv::Producer::pid_builder);
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");
     remove_temp_file(console, kTmpBin);
-    return;
+    return ChainResult::failed;
   }
   run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-  run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
+  // Target code 60 typed in place of a row ends with the byte sum: it writes no file.
+  StageStatus last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
   TargetFile target = TargetFile::not_written;
-  if (const std::string_view file = run.otv_target.file; !file.empty())
-    target = target_file_after(run_stage(run, console, otv_byte_check, kTmpBin, std::string(file)));
+  if (const std::string_view file = run.otv_target.file; !file.empty()) {
+    last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
+    target = target_file_after(last);
+  }
   clear_with_banner(run, console);
   write_pid_report(console, run, target);
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);
+  return result_after(last);
 }
 
 }  // namespace brovik

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "console/console.h"
+#include "run/chain.h"
 #include "run/run_state.h"
 
 namespace brovik {
 
-void run_pid_to_otv_chain(RunState& run, Console& console);
+ChainResult run_pid_to_otv_chain(RunState& run, Console& console);
 
 }  // namespace brovik

@@ -148,7 +148,8 @@ TEST(DboxChain, TenBytesAfterTheLastWholeRecordAreIgnored) {
 TEST(DboxChain, MissingListCreatesNoTmpDvbAndReportsZeroCounts) {
   TempDir dir;
   const RunResult r = run_brovik(dir.path(), "6\n2\nfehlt.dvb\n");
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  // The chain clears nothing: the problem is still in sight and is not repeated.
   EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n" +
                        dbox_report(0, 0, 0, 0) + kEnd);
   EXPECT_EQ(list_dir(dir.path()), "");
@@ -160,6 +161,7 @@ TEST(DboxChain, ListNamedTmpDvbIsLeftAsItWas) {
   write_file(dir.file("tmp.dvb"), list);
   const RunResult r = run_brovik(dir.path(), "6\n2\ntmp.dvb\n");
   EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** keine *.bin im Arbeitsverzeichnis ***\n" + dbox_report(0, 0, 0, 0) + kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
 }
 

@@ -111,6 +111,7 @@ TEST(FakeOnidChain, ConaxSourceIsRefused) {
   const RunResult r = run_brovik(dir.path(), "3\n2\nquelle.bin\n");
   EXPECT_EQ(r.out, menus(3) + reading_lines() + "  Fehler=2\n" + kStatusOk + "\n" +
                        "   Die Quell.bin ist fehlerhaft!!\n" + kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(list_dir(dir.path()), list_dir_of({"quelle.bin"}));
 }
 
@@ -129,6 +130,7 @@ TEST(FakeOnidChain, ConaxTargetsRunNoChain) {
   for (const char* menu : {"6", "11", "12", "60"}) {
     const RunResult r = run_brovik(dir.path(), std::string("3\n") + menu + "\nquelle.bin\n");
     EXPECT_EQ(r.out, menus(3) + kEnd) << "menu " << menu;
+    EXPECT_EQ(r.exit_code, 2) << "no chain ran for menu " << menu;
   }
   EXPECT_EQ(list_dir(dir.path()), list_dir_of({"quelle.bin"}));
 }

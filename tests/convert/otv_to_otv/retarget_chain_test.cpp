@@ -117,6 +117,7 @@ TEST(RetargetChain, FaultySourceSkipsTheFinishingAndTheReport) {
   const RunResult r = run_brovik(dir.path(), "1\n2\nquelle.bin\n");
   EXPECT_EQ(r.out, menus(1) + reading_lines() + "  fehler=2\n" + kStatusOk + "\n" +
                        "   Die Quell.bin ist fehlerhaft!!\n" + kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(list_dir(dir.path()), list_dir_of({"quelle.bin"}));
 }
 
@@ -182,6 +183,7 @@ TEST(RetargetChain, MissingSourceRunsEveryStageAndReportsBothTemporaryFilesMissi
                        "Cannot find bin.tmp\n"
                        "Cannot find tmp.bin\n" +
                        kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(list_dir(dir.path()), "");
 }
 
@@ -198,6 +200,7 @@ TEST(RetargetChain, TargetSixtyTypedDirectlyWritesNoTargetFile) {
   EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 3);
   EXPECT_EQ(r.out.find("Eingabefehler"), std::string::npos);
   EXPECT_EQ(occurrences(r.out, kStatusOk), 3u) << "the last stage does not run";
+  EXPECT_EQ(r.exit_code, 0) << "the byte sum, its last stage, returned ok";
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ TEST(OtvToEasyChain, FaultySourceIsReportedAndOnlyTheSourceRemains) {
                          "   bin OK\n"
                          "   Die Quell.bin ist fehlerhaft!!\n" +
                          kEnd);
+    EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(test::list_dir(dir.path()), "src.bin");
   }
 }
@@ -206,6 +207,7 @@ TEST(OtvToEasyChain, MissingSourceRunsEveryStageAndReportsZeros) {
                        "Cannot find tmp.bin\n"
                        "Cannot find bin.tmp\n" +
                        kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(dir.path()), "");
 }
 

@@ -199,7 +199,7 @@ TEST_F(V71Chain, MissingTemplateIsNamedAndLeavesZeroBytes) {
 
 TEST_F(V71Chain, MissingSourceRunsEveryStageAndReportsZeroCounts) {
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nnichts.bin\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_code, 1) << r.err;
   // The missing source, hidden by the clears, is repeated before the closing blank line.
   const std::string expected = test::menus(1) + kPrompt + kNotFound + cleared() + "  WordCheck MATRIX71\n" +
                                kNotFound + kNotFound + kNotFound +
@@ -212,7 +212,7 @@ TEST_F(V71Chain, MissingSourceRunsEveryStageAndReportsZeroCounts) {
 TEST_F(V71Chain, TargetFileThatCannotBeCreatedGetsTheTempWording) {
   std::filesystem::create_directory(dir_.file("MAX_71.bin"));
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_code, 1) << r.err;
   EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n   *** keine TEMP im Arbeitsverzeichnis ***\n" + cleared()),
             std::string::npos);
   EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n   *** keine TEMP im Arbeitsverzeichnis ***\n\n"),

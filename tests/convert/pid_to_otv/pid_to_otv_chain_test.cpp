@@ -174,6 +174,7 @@ TEST_P(PidToOtvReject, EndsTheChainAndRemovesTheTemporaryFile) {
   EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + test::cleared() +
                        "    bitte warten...\n\n    Service-Liste:\n\n" + c.line + "\n   bin OK\n" +
                        "   Die Quell.bin ist fehlerhaft!!\n" + test::kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(folder.dir.path()), "Default.bin src.bin");
 }
 
@@ -196,6 +197,7 @@ TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + missing + missing + missing +
                        pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing +
                        "Cannot find tmp.bin\nCannot find bin.tmp\n" + test::kEnd);
+  EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(dir.path()), "Default.bin");
 }
 
@@ -211,6 +213,8 @@ TEST(PidToOtvChain, TargetSixtyTypedDirectlyWritesNoTargetFile) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(r.out.substr(at + tail.size() + 4), "\n\n" + test::kEnd);
   EXPECT_EQ(r.out.find("Eingabefehler"), std::string::npos);
+  // Its last stage, the byte sum, returned ok: the run succeeded.
+  EXPECT_EQ(r.exit_code, 0);
 }
 
 TEST(PidToOtvChain, MissingTemplateIsNamedAndTheImageStaysValid) {
