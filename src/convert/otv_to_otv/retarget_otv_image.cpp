@@ -9,6 +9,7 @@
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/reader_parts.h"
+#include "run/source_size.h"
 
 namespace brovik {
 
@@ -74,6 +75,9 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  if (!source_long_enough(run, console, files.in(), kLeastReaderSourceSize,
+                          fault_line(RetargetSourceFault::too_short)))
+    return files.close();
   ByteStream& out = files.out();
   const OtvTarget& target = run.otv_target;
   SizedWalk walk(files.in());

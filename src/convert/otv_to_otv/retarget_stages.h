@@ -1,6 +1,9 @@
 // The first stages of the re-targeting and FakeONID chains: each turns an
 // OTV-bin image into an unfinished OTV image for the chosen target (checks
 // zero), to be finished by otv_word_check, otv_byte_sum and otv_byte_check.
+// Both refuse a source shorter than the smallest OTV image (115,372 bytes)
+// before they read anything: "  fehler=6 (File zu kurz)", source_invalid,
+// an empty output.
 #pragma once
 
 #include <string>

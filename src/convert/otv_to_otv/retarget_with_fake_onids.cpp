@@ -11,6 +11,7 @@
 #include "convert/otv_to_otv/retarget_stages.h"
 #include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/reader_parts.h"
+#include "run/source_size.h"
 
 namespace brovik {
 
@@ -120,6 +121,9 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  if (!source_long_enough(run, console, files.in(), kLeastReaderSourceSize,
+                          fault_line(FakeOnidSourceFault::too_short)))
+    return files.close();
   ByteStream& out = files.out();
   SizedWalk walk(files.in());
 

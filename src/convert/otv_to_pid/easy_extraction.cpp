@@ -15,6 +15,7 @@
 #include "formats/satellites.h"
 #include "io/coding.h"
 #include "io/source_walk.h"
+#include "run/source_size.h"
 
 namespace brovik {
 
@@ -280,8 +281,11 @@ void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, 
 
 StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::string& input,
                                  const std::string& output) {
+  run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  if (!source_long_enough(run, console, files.in(), kLeastEasySourceSize, fault_line(EasySourceFault::too_short)))
+    return files.close();
   const bool astra = header_and_transponders(run, console, files.in(), files.out());
   if (!run.source_invalid) {
     files.reopen_input();

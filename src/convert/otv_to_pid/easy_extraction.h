@@ -12,8 +12,10 @@
 
 namespace brovik {
 
-// Walks the source twice, 115,420 bytes each time whatever its size. The
-// first walk checks the signature bytes (offsets 1, 5 and 115,411), writes
+// A source shorter than the smallest OTV image (115,372 bytes) is refused
+// before anything is read: "  fehler=6 (File zu kurz)", source_invalid, an
+// empty output. Every other source is walked twice, 115,420 bytes each time
+// whatever its size (the bytes past its end read as zero). The first walk checks the signature bytes (offsets 1, 5 and 115,411), writes
 // the rewritten header, one 20-byte record per transponder up to the first
 // record with satellite code 0, the zero padding of the transponder table
 // and the count fields; the second walk writes one 52-byte record per

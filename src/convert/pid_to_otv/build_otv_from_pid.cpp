@@ -15,6 +15,7 @@
 #include "run/chain.h"
 #include "run/file_names.h"
 #include "run/problem_lines.h"
+#include "run/source_size.h"
 
 namespace brovik {
 
@@ -369,6 +370,8 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
   run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  if (!source_long_enough(run, console, files.in(), kLeastPidSourceSize, fault_line(PidSourceFault::too_short)))
+    return files.close();
 
   clear_with_banner(run, console);
   console.line("    bitte warten...");

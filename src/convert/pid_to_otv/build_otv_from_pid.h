@@ -20,10 +20,13 @@ namespace brovik {
 // zero bytes before the trailer and the trailer's format bytes are those of
 // the chain's target (run.otv_target).
 //
-// A source that fails a signature check, or whose counts exceed the tables
-// (more than 400 transponders or 2,000 services), prints "  fehler=N",
-// raises source_invalid and leaves only the header bytes read so far; the
-// status is still ok. Leaves the source's four counts in the tally.
+// A source shorter than a PID image is refused before the stage shows or
+// writes anything: "  fehler=6 (File zu kurz)", source_invalid, an empty
+// output. A source that fails a signature check, or whose counts exceed the
+// tables (more than 400 transponders or 2,000 services), prints
+// "  fehler=N", raises source_invalid and leaves only the header bytes read
+// so far. The status is still ok. Leaves the source's four counts in the
+// tally.
 StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,
                                const std::string& output);
 

@@ -266,10 +266,25 @@ TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
 }
 
 TEST_F(FakeOnidStage, ShortSourceEndsTheOutputWithoutATrailer) {
+  // The later layout's size: long enough to be read, too short for the trailer.
   Bytes source = source_with({{1, 1101}});
-  source.resize(70000);
-  EXPECT_EQ(run_reader(source).size(), 70000u);
+  source.resize(115372);
+  EXPECT_EQ(run_reader(source).size(), 115372u);
   EXPECT_FALSE(run.source_invalid);
+}
+
+TEST_F(FakeOnidStage, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsRead) {
+  const Bytes full = source_with({{1, 1101}});
+  for (const std::size_t size : {std::size_t{0}, std::size_t{6}, std::size_t{70000}, std::size_t{115371}}) {
+    console.clear_output();
+    run.source_invalid = false;
+    const Bytes out = run_reader(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(status, StageStatus::ok) << size;
+    EXPECT_TRUE(out.empty()) << size;
+    EXPECT_TRUE(file_exists(dir.file("tmp.bin"))) << size;
+    EXPECT_EQ(console.output(), "  fehler=6 (File zu kurz)\n") << size << ": no transponder is listed";
+    EXPECT_TRUE(run.source_invalid) << size;
+  }
 }
 
 TEST_F(FakeOnidStage, MissingSourceCreatesNoOutput) {

@@ -252,11 +252,25 @@ TEST_F(RetargetStage, SourceOfStandardSizeIsNotSubjectToTheMarkerCheck) {
 }
 
 TEST_F(RetargetStage, ShortSourceEndsTheOutputWithoutATrailer) {
-  source.resize(1000);
-  EXPECT_EQ(run_reader(source).size(), 1000u);  // header for 16 bytes, then the bytes from position 17
-  source.resize(10);
-  EXPECT_EQ(run_reader(source).size(), 16u);
+  // The later layout's size: long enough to be read, too short for the trailer.
+  source.resize(115372);
+  EXPECT_EQ(run_reader(source).size(), 115372u);  // header for 16 bytes, then the bytes from position 17
   EXPECT_EQ(console.output(), "");
+  EXPECT_FALSE(run.source_invalid);
+}
+
+TEST_F(RetargetStage, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsRead) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{10}, std::size_t{1000}, std::size_t{115371}}) {
+    console.clear_output();
+    run.source_invalid = false;
+    const Bytes out = run_reader(Bytes(source.begin(), source.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(status, StageStatus::ok) << size;
+    EXPECT_TRUE(out.empty()) << size;
+    EXPECT_TRUE(file_exists(dir.file("tmp.bin"))) << size;
+    EXPECT_EQ(console.output(), "  fehler=6 (File zu kurz)\n") << size;
+    EXPECT_TRUE(run.source_invalid) << size;
+    EXPECT_EQ(run.tally.transponder_count.value(), 0) << "nothing is read";
+  }
 }
 
 TEST_F(RetargetStage, MissingSourceCreatesNoOutput) {
@@ -267,11 +281,12 @@ TEST_F(RetargetStage, MissingSourceCreatesNoOutput) {
   EXPECT_FALSE(run.source_invalid);
 }
 
-TEST_F(RetargetStage, EmptySourceGivesAnEmptyOutput) {
+TEST_F(RetargetStage, EmptySourceGivesAnEmptyOutputAndIsRefused) {
   const Bytes out = run_reader(Bytes{});
   EXPECT_EQ(status, StageStatus::ok);
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(file_exists(dir.file("tmp.bin")));
+  EXPECT_TRUE(run.source_invalid);
 }
 
 }  // namespace

@@ -353,20 +353,24 @@ TEST(ExtractOtvForEasy, EachSignatureFailureKeepsTheOutputUpToItsPosition) {
   }
 }
 
-TEST(ExtractOtvForEasy, AShortSourceFailsTheFirstSignatureItCannotReach) {
+TEST(ExtractOtvForEasy, AShortSourceIsRefusedOrFailsTheFirstSignatureItCannotReach) {
   struct Case {
     std::size_t size;
     std::string console;
     std::size_t output_size;
   };
+  const std::string listing = "       11494000, 22000000, h, Astra 19,2\xB0" "E, \n"
+                              "       10719000, 27500000, v, Hotbird 13\xB0" "E, \n" +
+                              std::string(kEndOfTable);
   const std::vector<Case> cases = {
-      {0, "  fehler=1\n", 2},
-      {1, "  fehler=1\n", 2},
-      {5, "  fehler=2\n", 6},
-      {115411, "       11494000, 22000000, h, Astra 19,2\xB0" "E, \n"
-               "       10719000, 27500000, v, Hotbird 13\xB0" "E, \n" +
-                   std::string(kEndOfTable) + "  fehler=3\n",
-       kPidServices - 8},
+      // Shorter than the later layout: refused before anything is read.
+      {0, "  fehler=6 (File zu kurz)\n", 0},
+      {1, "  fehler=6 (File zu kurz)\n", 0},
+      {5, "  fehler=6 (File zu kurz)\n", 0},
+      {115371, "  fehler=6 (File zu kurz)\n", 0},
+      // Long enough, but without the trailer's signature byte.
+      {115372, listing + "  fehler=3\n", kPidServices - 8},
+      {115411, listing + "  fehler=3\n", kPidServices - 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));

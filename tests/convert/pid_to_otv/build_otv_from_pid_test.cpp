@@ -327,11 +327,28 @@ TEST(BuildOtvFromPid, FirstFailedCheckEndsTheChecking) {
   EXPECT_EQ(b.image, (Bytes{0x12, 0x00}));
 }
 
-TEST(BuildOtvFromPid, EmptySourceFailsTheFirstSignatureCheck) {
-  const Built b = build({});
+TEST(BuildOtvFromPid, ASourceShorterThanAPidImageIsRefusedBeforeAnythingIsShownOrWritten) {
+  const Bytes full = test::sample_pid().bytes();
+  // Empty, within the header, up to the counts, one byte short.
+  for (const std::size_t size : {std::size_t{0}, std::size_t{2}, std::size_t{8040 + 52 + 10}, std::size_t{112041}}) {
+    const Built b = build(Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(size)));
+    EXPECT_EQ(b.status, StageStatus::ok) << size;
+    EXPECT_TRUE(b.run.source_invalid) << size;
+    EXPECT_EQ(b.console, "  fehler=6 (File zu kurz)\n") << size;
+    EXPECT_TRUE(b.exists) << size;
+    EXPECT_EQ(b.image, Bytes()) << size;
+    EXPECT_EQ(b.run.tally.transponder_count.value(), 0) << "nothing is read";
+  }
+}
+
+TEST(BuildOtvFromPid, ASourceOfAPidImagesSizeIsNotRefusedForItsSize) {
+  Bytes source = test::sample_pid().bytes();
+  ASSERT_EQ(source.size(), 112042u);
+  source[1] = 0x00;  // the signature test after the size test
+  const Built b = build(source);
   EXPECT_TRUE(b.run.source_invalid);
   EXPECT_EQ(b.console, preamble() + "  fehler=1\n");
-  EXPECT_EQ(b.image, (Bytes{0x00, 0x00}));
+  EXPECT_EQ(b.image, (Bytes{0x12, 0x00}));
 }
 
 TEST(BuildOtvFromPid, CountFailureKeepsTheCountInTheTally) {
@@ -493,16 +510,6 @@ TEST(BuildOtvFromPid, ServiceNameBytesAreCopiedRawButFilteredOnTheConsole) {
   const Built b = build(pid.bytes());
   EXPECT_EQ(slice(b.image, 16 + 3, 6), (Bytes{'A', 'b', 0x1b, 'c', 0x0a, 'd'}));
   EXPECT_NE(b.console.find("     1. Abcd\n"), std::string::npos);
-}
-
-TEST(BuildOtvFromPid, SourceShorterThanItsCountsReadsAsZeros) {
-  Bytes source = test::sample_pid().bytes();
-  source.resize(8040 + 52 + 10);  // the second service is cut after ten name bytes
-  const Built b = build(source);
-  ASSERT_EQ(b.image.size(), kStandard);
-  EXPECT_EQ(slice(b.image, 16 + 32, 32), test::otv_service_record(1, "ZDF", 0, 0));
-  EXPECT_EQ(slice(b.image, 16 + 32 * 4, 32), test::otv_service_record(2, "", 0, 0));
-  EXPECT_EQ(b.image[kTransponders + 40 * 3], 23);
 }
 
 TEST(BuildOtvFromPid, MissingSourceCreatesNothingAndPrintsNothing) {
