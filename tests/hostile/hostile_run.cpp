@@ -13,25 +13,30 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
+// The least sizes of the sources: a PID image, and the smallest OTV image
+// (the later layout).
+constexpr std::size_t kLeastPid = 112042;
+constexpr std::size_t kLeastOtv = 115372;
+
 }  // namespace
 
 const std::vector<ChainCase>& chain_cases() {
   static const std::vector<ChainCase> cases = {
       {"OtvToEasy", "1\n1\n", "Easy.bin", "   *** Easy.bin nicht geschrieben ***", 5, true, true, false,
-       [] { return imagekit::stress_otv_image(); }},
+       [] { return imagekit::stress_otv_image(); }, kLeastOtv},
       {"PidToMcZap", "2\n3\n", "McZap.bin", "   *** McZap.bin nicht geschrieben ***", 4, true, true, false,
-       [] { return imagekit::stress_pid_image(); }},
+       [] { return imagekit::stress_pid_image(); }, kLeastPid},
       {"PidToGsx4Mb", "2\n12\n", "GSX_4MB.bin", "   -> GSX_4MB.bin <- funktioniert noch nicht!!!", 4, true, true, false,
-       [] { return imagekit::stress_pid_image(); }},
+       [] { return imagekit::stress_pid_image(); }, kLeastPid},
       {"Dbox", "6\n2\n", "tmp.dvb", "", 1, false, false, false, [] { return imagekit::stress_dbox_list(); }},
       {"RetargetToMcZap", "1\n3\n", "McZap.bin", "   *** McZap.bin nicht geschrieben ***", 4, false, true, false,
-       [] { return imagekit::stress_otv_image(); }},
+       [] { return imagekit::stress_otv_image(); }, kLeastOtv},
       {"RetargetLongSourceToConax", "1\n6\n", "Conax.bin", "   -> Conax.bin <- funktioniert noch nicht!!!", 4, false,
-       true, false, [] { return imagekit::long_otv_source(); }},
+       true, false, [] { return imagekit::long_otv_source(); }, kLeastOtv},
       {"FakeOnidToMatrix35CW", "3\n13\n", "Matrix35CW.bin", "   *** Matrix35CW.bin nicht geschrieben ***", 4, false,
-       true, false, [] { return imagekit::long_otv_source(); }},
+       true, false, [] { return imagekit::long_otv_source(); }, kLeastOtv},
       {"V71", "1\n14\n", "MAX_71.bin", "   *** MAX_71.bin nicht geschrieben ***", 4, true, true, true,
-       [] { return imagekit::stress_otv_image(); }},
+       [] { return imagekit::stress_otv_image(); }, kLeastOtv},
   };
   return cases;
 }

@@ -29,6 +29,7 @@ struct ChainCase {
   bool uses_temp_files = true;          // "tmp.bin" and "bin.tmp"
   bool temp_wording = false;            // the stages after the first print status 2 in the temp wording
   std::function<Bytes()> make_source;   // a good source of full size
+  std::size_t least_source_size = 0;    // shorter sources are refused; 0: no least size (a dbox list)
 };
 
 // Names the chain in test output instead of dumping its bytes.

@@ -226,6 +226,37 @@ TEST_P(HostileChain, ExistingTargetFileIsOverwrittenWithTheFreshConversion) {
   EXPECT_EQ(read_file(dir_.file(chain().target)), converted);
 }
 
+TEST_P(HostileChain, SourceOneByteShortIsRefusedBeforeItsFirstStageShowsOrWritesAnything) {
+  if (chain().least_source_size == 0) GTEST_SKIP() << "a dbox list has no least size";
+  put_templates(dir_.path());
+  Bytes source = chain().make_source();
+  source.resize(chain().least_source_size - 1);
+  ASSERT_TRUE(write_file(dir_.file("quelle.bin"), source));
+  const RunResult r = convert();
+  expect_ended(r, kFailed);
+  const std::string refused = "  fehler=6 (File zu kurz)\n   bin OK\n";
+  const std::size_t at = r.out.find(refused);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  // Before the line only what the chain writes before its first stage: the
+  // prompt, and the Easy chain's clear and headings.
+  const std::string before = r.out.substr(0, at);
+  const std::size_t prompt_end = before.find(" - bin? ");
+  ASSERT_NE(prompt_end, std::string::npos);
+  const std::string after_prompt = before.substr(prompt_end + 8);
+  EXPECT_TRUE(after_prompt.empty() || after_prompt == "\n   File wird gelesen, bitte warten...\n" ||
+              after_prompt == "\x0c" + kBanner + "\n\n    bitte warten...\n\n    Transponder-Liste:\n\n")
+      << after_prompt;
+  EXPECT_TRUE(source_reported_faulty(r.out));
+  EXPECT_EQ(r.out.find("nicht geschrieben"), std::string::npos) << "no report";
+  expect_files({"quelle.bin"});
+  EXPECT_EQ(read_file(dir_.file("quelle.bin")), source);
+
+  // A source of the least size is not refused for its size.
+  source.push_back(0);
+  ASSERT_TRUE(write_file(dir_.file("quelle.bin"), source));
+  EXPECT_EQ(convert().out.find("fehler=6"), std::string::npos);
+}
+
 TEST_P(HostileChain, EmptySourceEndsCleanlyAndLeavesNoTemporaryFile) {
   put_templates(dir_.path());
   ASSERT_TRUE(write_file(dir_.file("quelle.bin"), {}));

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/otv_to_v71/source_faults.h"
 #include "convert/otv_to_v71/v71_source.h"
 #include "formats/otv_layout.h"
 #include "formats/v71_layout.h"
@@ -14,10 +15,22 @@
 #include "run/chain.h"
 #include "run/file_names.h"
 #include "run/problem_lines.h"
+#include "run/source_size.h"
 
 namespace brovik {
 
 namespace {
+
+// The header bytes the signature tests read: offsets 0 to 5.
+constexpr std::int32_t kSignatureBytes = otv::kLengthLowOffset + 1;
+static_assert(otv::kSignature1Offset < kSignatureBytes);
+static_assert(v71::kSummaryPosition > kSignatureBytes, "the summary is shown after the tests");
+static_assert(kSignatureBytes <= v71::kHeaderSize);
+
+void refuse(RunState& run, Console& console, V71SourceFault fault) {
+  console.line(fault_line(fault));
+  run.source_invalid = true;
+}
 
 void write_summary(RunState& run, Console& console) {
   clear_with_banner(run, console);
@@ -241,14 +254,32 @@ void take_trailer_byte(ByteStream& out, std::int32_t field, std::uint8_t b) {
 
 StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
                                   const std::string& output) {
+  run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
+  if (!source_long_enough(run, console, files.in(), kLeastV71SourceSize, fault_line(V71SourceFault::too_short)))
+    return files.close();
   ByteStream& in = files.in();
   ByteStream& out = files.out();
 
   // The walk runs to the end of the source and stops early only when a read
   // fails (the size of a stream is then -1).
   SizedWalk walk(in);
+
+  // The signature bytes are tested before anything is written; the first
+  // test that fails refuses the source.
+  std::array<std::uint8_t, kSignatureBytes> signature{};
+  for (const std::int32_t end = walk.end_of(kSignatureBytes); walk.goes_on(end); ++walk.pos)
+    signature[static_cast<std::size_t>(walk.pos - 1)] = in.get();
+  if (in.status() == kStreamOk) {
+    if (signature[otv::kSignature1Offset] != otv::kSignature1) {
+      refuse(run, console, V71SourceFault::signature);
+    } else if (signature[otv::kLengthLowOffset] != otv::kLengthLowStandard) {
+      refuse(run, console, V71SourceFault::length_byte);
+    }
+    if (run.source_invalid) return files.close();
+  }
+  for (std::int32_t pos = 1; pos < walk.pos; ++pos) out.put(v71::kHeader[pos - 1]);
 
   for (const std::int32_t end = walk.end_of(v71::kHeaderSize); walk.goes_on(end); ++walk.pos) {
     in.get();

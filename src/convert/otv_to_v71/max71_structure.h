@@ -17,8 +17,15 @@ namespace brovik {
 // the table), the first 300 transponder records rearranged, the first 11,114
 // bytes of "Default7.bin", the count block with 9 bouquets and 29
 // satellites, and the new trailer. Shows the structure summary and the
-// service list, and copies the source's counts into the tally. A source
-// shorter than a full image gives a shorter output.
+// service list, and copies the source's counts into the tally. A source of
+// the later layout's size or more that is shorter than a full image gives a
+// shorter output.
+//
+// Before it writes or shows anything the stage refuses a source shorter
+// than 115,372 bytes ("  fehler=6 (File zu kurz)"), then one whose offset 1
+// is not 0x34 ("  fehler=1") or whose offset 5 is not 0xCC ("  fehler=2"):
+// the first test that fails writes its line and raises source_invalid, and
+// the output stays empty. The status is still ok.
 StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
                                   const std::string& output);
 

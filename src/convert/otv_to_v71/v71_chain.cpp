@@ -9,12 +9,17 @@
 
 namespace brovik {
 
-// The chain runs for every source number and never asks whether the source
-// passed a signature test: its first stage makes none.
+// The chain runs for every source number. A source its first stage
+// refuses ends it: no check stage, no report, no target file.
 ChainResult run_v71_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   OTV-BIN (alt) - bin? ");
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
+  if (run.source_invalid) {
+    console.line("   Die Quell.bin ist fehlerhaft!!");
+    remove_temp_file(console, kTmpBin);
+    return ChainResult::failed;
+  }
 
   clear_with_banner(run, console);
   console.line("  WordCheck MATRIX71");

@@ -192,7 +192,10 @@ TEST_F(Max71Structure, ConsoleListsOrdinalsAndTheFirstTwentyNameBytes) {
 TEST_F(Max71Structure, HeaderIsReplacedAndTheSummaryFollowsAClear) {
   OtvImage image = image_with_services(1);
   Bytes& src = image.bytes();
-  for (int i = 0; i < 16; ++i) src[i] = 0xEE;
+  // Every header byte but the two the stage tests (offsets 1 and 5).
+  for (int i = 0; i < 16; ++i) {
+    if (i != 1 && i != 5) src[i] = 0xEE;
+  }
 
   ASSERT_EQ(build(src), StageStatus::ok);
   const Bytes header(output_.begin(), output_.begin() + 16);
@@ -331,14 +334,31 @@ TEST_P(Max71ShortSource, OutputEndsWithTheWalk) {
   EXPECT_EQ(console_.output().find(kFinishedLine) != std::string::npos, c.finished_line);
 }
 
+// Sources of the later layout's size (115,372 bytes) or more; shorter ones
+// are refused.
 INSTANTIATE_TEST_SUITE_P(
     Sources, Max71ShortSource,
-    ::testing::Values(ShortCase{0, 0, false, "Empty"}, ShortCase{12, 12, false, "InsideTheHeader"},
-                      ShortCase{64016 + 400, 64016 + 400, false, "TenTransponderRecords"},
-                      ShortCase{76016, 87130, false, "UpToTheTemplate"},
+    ::testing::Values(ShortCase{115372, 87130, false, "OfTheLaterLayoutsSizeEndsAfterTheTemplate"},
                       ShortCase{115418, 87162, false, "WithoutTheLastTwoBytes"},
                       ShortCase{115419, 87162, true, "WithoutTheLastByte"}),
     [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Max71Structure, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsShownOrWritten) {
+  OtvImage image = image_with_services(4);
+  for (int j = 0; j < 300; ++j) image.add_transponder(OtvTransponder{});
+  const Bytes full = image.bytes();
+  // Empty, inside the header, ten transponder records, up to the template,
+  // one byte short of the later layout.
+  for (const long size : {0L, 12L, 64016L + 400, 76016L, 115371L}) {
+    run_ = RunState{};
+    console_.clear_output();
+    ASSERT_EQ(build(Bytes(full.begin(), full.begin() + size)), StageStatus::ok) << size;
+    EXPECT_TRUE(test::file_exists("tmp.bin")) << size;
+    EXPECT_EQ(output_, Bytes()) << size;
+    EXPECT_EQ(console_.output(), "  fehler=6 (File zu kurz)\n") << size;
+    EXPECT_TRUE(run_.source_invalid) << size;
+  }
+}
 
 TEST_F(Max71Structure, LongerSourceUsesOnlyItsStandardLayoutBytes) {
   OtvImage image = image_with_services(2);
@@ -348,14 +368,36 @@ TEST_F(Max71Structure, LongerSourceUsesOnlyItsStandardLayoutBytes) {
   EXPECT_EQ(output_, expected_structure(image.bytes(), templ_));
 }
 
-TEST_F(Max71Structure, SourceSignatureIsNotTested) {
-  OtvImage image = image_with_services(2);
-  image.bytes()[1] = 0x00;
-  image.bytes()[5] = 0x00;
-  run_.source_invalid = true;
-  ASSERT_EQ(build(image.bytes()), StageStatus::ok);
-  EXPECT_EQ(output_, expected_structure(image.bytes(), templ_));
-  EXPECT_TRUE(run_.source_invalid);  // left as it was
+TEST_F(Max71Structure, TheSignatureAndTheLengthByteAreTestedBeforeAnythingIsWritten) {
+  struct Case {
+    std::uint8_t offset1, offset5;
+    const char* console;  // "" for a source that passes
+  } cases[] = {
+      {0x34, 0xCC, ""},
+      {0x00, 0xCC, "  fehler=1\n"},
+      {0x34, 0x00, "  fehler=2\n"},
+      {0x34, 0x9A, "  fehler=2\n"},  // a PID image's length byte
+      {0x34, 0x9C, "  fehler=2\n"},  // the later layout
+      {0x34, 0xD4, "  fehler=2\n"},  // the Conax / SX layout
+      {0x12, 0x00, "  fehler=1\n"},  // the first test that fails, only
+  };
+  for (const Case& c : cases) {
+    OtvImage image = image_with_services(2);
+    image.bytes()[1] = c.offset1;
+    image.bytes()[5] = c.offset5;
+    run_ = RunState{};
+    run_.source_invalid = true;  // set afresh by the stage
+    console_.clear_output();
+    ASSERT_EQ(build(image.bytes()), StageStatus::ok);
+    const bool refused = *c.console != '\0';
+    EXPECT_EQ(run_.source_invalid, refused) << c.console;
+    if (refused) {
+      EXPECT_EQ(console_.output(), c.console);
+      EXPECT_EQ(output_, Bytes());
+    } else {
+      EXPECT_EQ(output_, expected_structure(image.bytes(), templ_));
+    }
+  }
 }
 
 TEST_F(Max71Structure, MissingSourceCreatesNoOutput) {

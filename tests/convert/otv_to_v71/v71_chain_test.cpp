@@ -6,6 +6,7 @@
 #include <string>
 
 #include "imagekit/otv_image.h"
+#include "imagekit/pid_image.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -159,29 +160,56 @@ INSTANTIATE_TEST_SUITE_P(Sources, V71ChainSource, ::testing::Values(1, 2, 0, 3, 
                            return "Source" + std::to_string(info.param);
                          });
 
-TEST_F(V71Chain, SourceFailingTheOtvSignatureIsConvertedAnyway) {
-  Bytes bad = source_.bytes();
-  bad[1] = 0x00;     // no OTV signature
-  bad[5] = 0x00;     // nor length mark
-  bad[115411] = 0;   // nor trailer mark
-  imagekit::write_file(dir_.file("quelle.bin"), bad);
-  const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
-  ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(imagekit::read_file(dir_.file("MAX_71.bin")), test::with_checks(test::expected_structure(bad, templ_)));
-  EXPECT_EQ(r.out.find("fehlerhaft"), std::string::npos);
+// A refused source: its line right after the prompt, the status line, the
+// chain's line; no clear, no check stage, no report, no target file, and
+// "tmp.bin" removed.
+TEST_F(V71Chain, RefusedSourceEndsTheChainAfterItsFirstStage) {
+  const Bytes full = source_.bytes();
+  Bytes bad_signature = full;
+  bad_signature[1] = 0x00;    // no OTV signature
+  bad_signature[5] = 0x00;    // nor length mark: only the first test that fails is named
+  Bytes later_layout = full;  // the length byte of the later layout, which the chain does not read
+  later_layout[5] = 0x9C;
+  imagekit::PidImage pid;
+  pid.add_transponder({});
+  pid.set_counts_from_tables(0);
+  pid.store_checks();
+  Bytes pid_with_tail = pid.bytes();  // long enough, but a PID image
+  pid_with_tail.resize(115420, 0x00);
+  struct Case {
+    const char* name;
+    Bytes source;
+    const char* line;
+  } cases[] = {
+      {"a source of 70,000 bytes", Bytes(full.begin(), full.begin() + 70000), "  fehler=6 (File zu kurz)"},
+      {"one byte short of the later layout", Bytes(full.begin(), full.begin() + 115371), "  fehler=6 (File zu kurz)"},
+      {"a PID image", pid.bytes(), "  fehler=6 (File zu kurz)"},
+      {"a PID image with a tail", pid_with_tail, "  fehler=2"},
+      {"no signature", bad_signature, "  fehler=1"},
+      {"the later layout", later_layout, "  fehler=2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    imagekit::write_file(dir_.file("quelle.bin"), c.source);
+    const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_EQ(r.out, test::menus(1) + kPrompt + c.line + "\n   bin OK\n   Die Quell.bin ist fehlerhaft!!\n" + kEnd);
+    EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin quelle.bin");
+    EXPECT_EQ(imagekit::read_file(dir_.file("quelle.bin")), c.source);
+  }
 }
 
-TEST_F(V71Chain, ShortSourceStillGivesAFullSizeTargetFile) {
+TEST_F(V71Chain, ASourceOfTheLaterLayoutsSizeIsConvertedWithAFullSizeTargetFile) {
   const Bytes full = source_.bytes();
-  const Bytes shorter(full.begin(), full.begin() + 70000);
+  const Bytes shorter(full.begin(), full.begin() + 115372);
   imagekit::write_file(dir_.file("quelle.bin"), shorter);
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const Bytes out = imagekit::read_file(dir_.file("MAX_71.bin"));
   ASSERT_EQ(out.size(), kMax71Size);
-  // The walk ends inside the transponder table; the rest is zero.
+  // The walk ends before the count block; the rest is zero.
   Bytes unfinished = test::expected_structure(full, templ_);
-  unfinished.resize(16 + 64000 + 5984 / 40 * 40 + 28);
+  unfinished.resize(87130);
   EXPECT_EQ(out, test::with_checks(unfinished));
   EXPECT_EQ(r.out.find("Struktur fertig"), std::string::npos);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin MAX_71.bin quelle.bin");
