@@ -21,8 +21,9 @@ struct Satellite {
   // What the PID-to-OTV builder knows of the satellite: the name it lists
   // for the code, and the orbital position it writes (OTV transponder
   // record +28..+29, four BCD digits in tenths of a degree). The builder
-  // maps back to its code only an index with a listed name; every other
-  // index it writes as a code of the same number.
+  // maps every index that has a code to that code and writes an index
+  // without one as the code of the same number; it lists every other code
+  // as kAnyListing and writes no orbital position for it.
   std::string_view builder_name;  // empty: listed as kAnyListing
   std::uint16_t orbital;          // 0: none written
 };

@@ -21,12 +21,13 @@ namespace brovik {
 
 namespace {
 
-// The PID satellite index as an OTV satellite code: the satellites the
-// builder knows by name get their code, every other index is written as
-// the code of the same number.
+// The PID satellite index as an OTV satellite code: an index the OTV
+// images know gets its code (the OTV-to-Easy extraction maps the code back
+// to the index), every other index is written as the code of the same
+// number.
 std::uint8_t satellite_code(std::uint8_t index) {
   const sat::Satellite* satellite = sat::satellite_of_index(index);
-  return satellite != nullptr && !satellite->builder_name.empty() ? satellite->code : index;
+  return satellite != nullptr && satellite->code != 0 ? satellite->code : index;
 }
 
 // The satellite the builder knows by name under a code; nullptr when none.

@@ -395,17 +395,47 @@ TEST_P(BuildOtvFromPidSatellite, MapsTheIndexToTheOtvCode) {
   EXPECT_EQ(b.image[kTransponders + 29], c.orbital_low);
 }
 
+// Every index of the PID numbering and two beyond it. The codes are the
+// reverse of the OTV-to-Easy code table; an index without a code keeps its
+// number. Only codes 1, 2, 17 and 23 have a name of their own (and all but
+// 23 an orbital position).
 INSTANTIATE_TEST_SUITE_P(
     Indexes, BuildOtvFromPidSatellite,
     ::testing::Values(SatelliteCase{0, 23, "T\xFCrksat 42\xB0" "E", 0x00, 0x00},
-                      SatelliteCase{1, 1, "Hotbird 13\xB0" "E", 0x01, 0x30},  // index 1 keeps code 1
-                      SatelliteCase{5, 5, "belibig", 0x00, 0x00},
+                      SatelliteCase{1, 22, "belibig", 0x00, 0x00},  // Eutelsat W4, not Hotbird
+                      SatelliteCase{2, 21, "belibig", 0x00, 0x00},
+                      SatelliteCase{3, 20, "belibig", 0x00, 0x00},
+                      SatelliteCase{4, 4, "belibig", 0x00, 0x00},   // no code: kept
+                      SatelliteCase{5, 19, "belibig", 0x00, 0x00},  // Eurobird, not Eutelsat W3
+                      SatelliteCase{6, 18, "belibig", 0x00, 0x00},
                       SatelliteCase{7, 17, "Kopernikus 23,5\xB0" "E", 0x02, 0x35},
                       SatelliteCase{8, 2, "Astra 19,2\xB0" "E", 0x01, 0x92},
+                      SatelliteCase{9, 3, "belibig", 0x00, 0x00},
                       SatelliteCase{10, 1, "Hotbird 13\xB0" "E", 0x01, 0x30},
-                      SatelliteCase{17, 17, "Kopernikus 23,5\xB0" "E", 0x02, 0x35},
-                      SatelliteCase{23, 23, "T\xFCrksat 42\xB0" "E", 0x00, 0x00},
+                      SatelliteCase{11, 4, "belibig", 0x00, 0x00},
+                      SatelliteCase{12, 5, "belibig", 0x00, 0x00},
+                      SatelliteCase{13, 6, "belibig", 0x00, 0x00},
+                      SatelliteCase{14, 14, "belibig", 0x00, 0x00},
+                      SatelliteCase{15, 7, "belibig", 0x00, 0x00},
+                      SatelliteCase{16, 8, "belibig", 0x00, 0x00},
+                      SatelliteCase{17, 9, "belibig", 0x00, 0x00},  // not Kopernikus
+                      SatelliteCase{18, 10, "belibig", 0x00, 0x00},
+                      SatelliteCase{19, 11, "belibig", 0x00, 0x00},
+                      SatelliteCase{20, 12, "belibig", 0x00, 0x00},
+                      SatelliteCase{21, 13, "belibig", 0x00, 0x00},
+                      SatelliteCase{22, 14, "belibig", 0x00, 0x00},
+                      SatelliteCase{23, 15, "belibig", 0x00, 0x00},  // not T\xFCrksat
+                      SatelliteCase{24, 16, "belibig", 0x00, 0x00},
+                      SatelliteCase{25, 25, "belibig", 0x00, 0x00},
+                      SatelliteCase{26, 24, "belibig", 0x00, 0x00},
+                      SatelliteCase{27, 27, "belibig", 0x00, 0x00},
+                      SatelliteCase{28, 25, "belibig", 0x00, 0x00},
+                      SatelliteCase{29, 29, "belibig", 0x00, 0x00},
                       SatelliteCase{30, 30, "belibig", 0x00, 0x00},
+                      SatelliteCase{31, 31, "belibig", 0x00, 0x00},
+                      SatelliteCase{32, 32, "belibig", 0x00, 0x00},
+                      SatelliteCase{33, 33, "belibig", 0x00, 0x00},
+                      SatelliteCase{34, 34, "belibig", 0x00, 0x00},
                       SatelliteCase{255, 255, "belibig", 0x00, 0x00}));
 
 struct PolarisationCase {

@@ -201,6 +201,44 @@ TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   EXPECT_EQ(test::list_dir(dir.path()), "Default.bin");
 }
 
+TEST(PidToOtvChain, EverySatelliteIndexGetsItsOtvCodeAndAnEasyConversionGivesTheIndexBack) {
+  // The OTV code of each PID satellite index 0..33, written down here from
+  // the two numberings; 0 for the indexes that have none.
+  constexpr std::uint8_t kCodeOf[34] = {23, 22, 21, 20, 0,  19, 18, 17, 2,  3,  1,  4,  5,  6, 0, 7, 8,
+                                        9,  10, 11, 12, 13, 14, 15, 16, 0, 24, 0, 25, 0, 0, 0, 0, 0};
+  imagekit::PidImage pid;
+  for (std::uint8_t index = 0; index < 34; ++index) {
+    imagekit::PidTransponder tp;
+    tp.tsid = static_cast<std::uint16_t>(100 + index);
+    tp.satellite_index = index;
+    pid.add_transponder(tp);
+  }
+  pid.set_counts_from_tables(0);
+  pid.store_checks();
+  Folder folder(pid.bytes());
+  const test::RunResult to_otv = folder.run("2");
+  ASSERT_EQ(to_otv.exit_code, 0);
+  const Bytes otv = imagekit::read_file(folder.dir.file("Matrix65.bin"));
+  ASSERT_EQ(otv.size(), kStd);
+  for (std::size_t index = 0; index < 34; ++index) {
+    const std::uint8_t code = kCodeOf[index] != 0 ? kCodeOf[index] : static_cast<std::uint8_t>(index);
+    EXPECT_EQ(otv[64016 + 40 * index], code) << "index " << index;
+  }
+
+  // Back to a PID image, through the OTV-to-Easy chain.
+  const test::RunResult to_easy = test::run_brovik(folder.dir.path(), "1\n1\nMatrix65.bin\n");
+  ASSERT_EQ(to_easy.exit_code, 0) << to_easy.out;
+  const Bytes easy = imagekit::read_file(folder.dir.file("Easy.bin"));
+  ASSERT_EQ(easy.size(), 112042u);
+  for (std::size_t index = 0; index < 34; ++index) {
+    const std::size_t record = 24 + 20 * index;
+    EXPECT_EQ(imagekit::be16_at(easy, record), 100 + index) << "the transponders keep their order";
+    if (kCodeOf[index] != 0) {
+      EXPECT_EQ(easy[record + 17], index) << "index " << index;
+    }
+  }
+}
+
 TEST(PidToOtvChain, TargetSixtyTypedDirectlyWritesNoTargetFile) {
   Folder folder(test::sample_pid().bytes());
   const test::RunResult r = folder.run("60");
