@@ -12,9 +12,12 @@ namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 }  // namespace
 
+bool is_whole_file_name(const std::string& name) { return name.find('\0') == std::string::npos; }
+
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
+  if (!is_whole_file_name(name)) return s;  // status stays kStreamOpenFailed
   FileOps& ops = file_ops();
   const int fd = ops.open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (fd < 0) return s;  // status stays kStreamOpenFailed
@@ -36,6 +39,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
 ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
+  if (!is_whole_file_name(name)) return s;
   const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return s;
   s.fd_ = fd;

@@ -23,11 +23,17 @@ inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
 inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
 inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
 
+// Whether a name can be given to the file system whole: not when it holds a
+// NUL byte, where the system's calls would cut it and find another file.
+bool is_whole_file_name(const std::string& name);
+
 class ByteStream {
  public:
-  // Opens an existing file read-only. A folder is not a file: it fails to open.
+  // Opens an existing file read-only. A folder is not a file, and a name
+  // that is not whole names none: both fail to open.
   static ByteStream open_read(const std::string& name);
-  // Creates a file for writing; an existing file of that name is emptied.
+  // Creates a file for writing; an existing file of that name is emptied. A
+  // name that is not whole cannot be created.
   static ByteStream create(const std::string& name);
 
   ByteStream() = default;

@@ -39,8 +39,9 @@ void read_source_name(RunState& run, Console& console, std::string_view prompt) 
 namespace {
 
 // Whether both names lead to one existing file; a name that cannot be
-// looked up leads to no file.
+// looked up, or that is not whole, leads to no file.
 bool same_existing_file(const std::string& a, const char* b) {
+  if (!is_whole_file_name(a)) return false;
   FileOps& ops = file_ops();
   struct stat sa {}, sb {};
   return ops.stat(a.c_str(), &sa) == 0 && ops.stat(b, &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

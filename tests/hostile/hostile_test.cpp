@@ -351,6 +351,23 @@ const TypedName kTypedNames[] = {
     {"TwoHundredCharactersKeep126", kLongName + "1", kLongName + "1" + std::string(74, 'z')},
 };
 
+TEST_P(HostileChain, TypedNameWithANulByteLeadsToNoFile) {
+  prepare();
+  // The name before the NUL is a good source, and "tmp.bin" exists too: a
+  // name cut at the NUL would open one of them.
+  ASSERT_TRUE(write_file(dir_.file("tmp.bin"), chain().make_source()));
+  for (const std::string& before : {std::string("quelle.bin"), std::string("tmp.bin")}) {
+    SCOPED_TRACE(before);
+    const RunResult r = convert(before + '\0' + "x");
+    expect_ended(r, kFailed);
+    EXPECT_EQ(r.out.find("Temp-File"), std::string::npos);
+    EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+    EXPECT_FALSE(file_exists(dir_.file(chain().target)));
+    ASSERT_TRUE(write_file(dir_.file("tmp.bin"), chain().make_source()));  // a chain removes its temporary files
+  }
+  EXPECT_EQ(read_file(dir_.file("quelle.bin")), chain().make_source());
+}
+
 TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {
   const ChainCase& chain = chain_cases().front();
   TempDir dir;

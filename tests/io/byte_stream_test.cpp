@@ -109,6 +109,18 @@ TEST(ByteStream, ALongNameIsUsedWholeNotCutShort) {
   EXPECT_EQ(ByteStream::open_read(dir.file(long_name)).get(), 0x66);
 }
 
+TEST(ByteStream, ANameHoldingANulByteNamesNoFileInsteadOfTheOneBeforeTheNul) {
+  TempDir dir;
+  write_file(dir.file("quelle.bin"), {0x55});
+  const std::string cut = dir.file("quelle.bin") + std::string(1, '\0') + "x";
+  EXPECT_FALSE(is_whole_file_name(cut));
+  EXPECT_TRUE(is_whole_file_name(dir.file("quelle.bin")));
+  EXPECT_EQ(ByteStream::open_read(cut).status(), kStreamOpenFailed);
+  EXPECT_EQ(ByteStream::create(cut).status(), kStreamOpenFailed);
+  EXPECT_EQ(read_file(dir.file("quelle.bin")), Bytes{0x55}) << "the file before the NUL is not emptied";
+  EXPECT_EQ(test::list_dir(dir.path()), "quelle.bin");
+}
+
 TEST(ByteStream, WriteToAFullDiskFailsAtCloseWithShortWriteStatus) {
   TempDir dir;
   ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);

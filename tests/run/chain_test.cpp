@@ -78,6 +78,18 @@ TEST(Chain, ASuccessfulStageKeepsItsFiles) {
   EXPECT_TRUE(file_exists("tmp.bin"));
 }
 
+TEST(Chain, ANameWithANulByteIsNoTemporaryFileEvenWhenItsPartBeforeTheNulIsOne) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("tmp.bin", {1});
+  RunState run;
+  RecordingConsole c;
+  run.source_name = std::string("tmp.bin") + '\0' + "x";
+  EXPECT_FALSE(source_is_temporary_file(run, c));
+  run.source_name = "tmp.bin";
+  EXPECT_TRUE(source_is_temporary_file(run, c));
+}
+
 TEST(Chain, ReadingANameAtTheEndOfInputGivesTheEmptyName) {
   RunState run;
   run.source_name = "old";
