@@ -19,10 +19,12 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.mode_ = Mode::read;
   if (!is_whole_file_name(name)) return s;  // status stays kStreamOpenFailed
   FileOps& ops = file_ops();
-  const int fd = ops.open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
+  // tells that it is no file. Reads of a regular file never wait anyway.
+  const int fd = ops.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) return s;  // status stays kStreamOpenFailed
   struct stat st {};
-  if (ops.fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (ops.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ops.close(fd);
     return s;
   }

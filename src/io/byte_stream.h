@@ -29,8 +29,10 @@ bool is_whole_file_name(const std::string& name);
 
 class ByteStream {
  public:
-  // Opens an existing file read-only. A folder is not a file, and a name
-  // that is not whole names none: both fail to open.
+  // Opens an existing regular file read-only. A folder, a FIFO, a device or
+  // a socket is not a file: it fails to open, at once (the open does not
+  // wait for a FIFO's writer, and a terminal does not become the program's).
+  // A name that is not whole names none: it fails to open too.
   static ByteStream open_read(const std::string& name);
   // Creates a file for writing; an existing file of that name is emptied. A
   // name that is not whole cannot be created.

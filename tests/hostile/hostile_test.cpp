@@ -13,6 +13,7 @@
 
 #include "hostile/hostile_run.h"
 #include "imagekit/image_file.h"
+#include "imagekit/stress_images.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
 
@@ -197,6 +198,47 @@ TEST_P(HostileTempFiles, FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
   EXPECT_EQ(statuses[0], kOk);
   EXPECT_EQ(statuses[1], kWriteFailed);
   expect_files({"quelle.bin"});
+}
+
+// A FIFO without a writer, an endless device: status 1 at once, and the
+// chain goes on as for a missing source.
+TEST_P(HostileChain, ASourceThatIsNoRegularFileGivesStatusOneAtOnce) {
+  prepare();
+  ASSERT_EQ(mkfifo(dir_.file("fifo.bin").c_str(), 0600), 0);
+  for (const std::string& typed : {std::string("fifo.bin"), std::string("/dev/zero"), std::string("/dev/urandom")}) {
+    const RunResult r = convert(typed);
+    EXPECT_FALSE(r.timed_out) << typed;
+    expect_ended(r, kFailed);
+    EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing)) << typed;
+    expect_files({"quelle.bin", "fifo.bin"});
+  }
+}
+
+// A template that is no regular file is read as if it were missing (its
+// warning), and its FIFO does not make the run wait for a writer.
+TEST(HostileTemplates, ATemplateThatIsAFifoCountsAsMissing) {
+  struct Case {
+    const char* answers;
+    const char* template_name;
+    Bytes (*source)();
+  } cases[] = {
+      {"2\n3\n", "Default.bin", [] { return imagekit::stress_pid_image(); }},
+      {"1\n14\n", "Default7.bin", [] { return imagekit::stress_otv_image(); }},
+  };
+  for (const Case& c : cases) {
+    TempDir missing, fifo;
+    for (const TempDir* dir : {&missing, &fifo}) {
+      put_templates(dir->path());
+      ASSERT_TRUE(write_file(dir->file("quelle.bin"), c.source()));
+      ASSERT_EQ(unlink(dir->file(c.template_name).c_str()), 0);
+    }
+    ASSERT_EQ(mkfifo(fifo.file(c.template_name).c_str(), 0600), 0);
+    const RunResult without = run_brovik(missing.path(), std::string(c.answers) + "quelle.bin\n");
+    const RunResult with_fifo = run_brovik(fifo.path(), std::string(c.answers) + "quelle.bin\n");
+    EXPECT_FALSE(with_fifo.timed_out);
+    EXPECT_NE(without.out.find(std::string("   *** ") + c.template_name + " fehlt oder ist zu kurz ***"), std::string::npos);
+    EXPECT_EQ(with_fifo.out, without.out) << c.template_name;
+  }
 }
 
 TEST_P(HostileChain, MissingSourceKeepsAnOlderTargetFileAsItWas) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -98,6 +99,19 @@ TEST(ByteStream, MissingFileAndFolderDoNotOpenForReading) {
   ByteStream failed = ByteStream::open_read(dir.file("missing"));
   EXPECT_EQ(failed.get(), 0);
   EXPECT_EQ(failed.size(), -1);
+}
+
+// A FIFO without a writer would make a plain open wait for ever; a device
+// would be read as if it were a file. Neither opens, and at once.
+TEST(ByteStream, OnlyARegularFileOpensForReadingAndAFifoDoesNotMakeItWait) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  write_file(dir.file("file"), {1});
+  ASSERT_EQ(symlink(dir.file("file").c_str(), dir.file("link").c_str()), 0);
+  EXPECT_EQ(ByteStream::open_read(dir.file("fifo")).status(), kStreamOpenFailed);
+  EXPECT_EQ(ByteStream::open_read("/dev/zero").status(), kStreamOpenFailed);
+  EXPECT_EQ(ByteStream::open_read("/dev/null").status(), kStreamOpenFailed);
+  EXPECT_EQ(ByteStream::open_read(dir.file("link")).get(), 1);  // a link to a file is that file
 }
 
 TEST(ByteStream, ALongNameIsUsedWholeNotCutShort) {

@@ -1,6 +1,7 @@
 #include "io/stage.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,7 @@ using imagekit::write_file;
 using test::FaultyFileOps;
 using test::file_exists;
 using test::FileCall;
+using test::list_dir;
 using test::TempDir;
 
 // A stage that copies a fixed number of bytes.
@@ -141,6 +143,36 @@ TEST(StageFiles, AnOutputNameThatCannotBeLookedUpIsNotCreated) {
   EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 1), StageStatus::output_not_created);
   EXPECT_EQ(failing.failed().path, dir.file("out"));
   EXPECT_FALSE(file_exists(dir.file("out")));
+}
+
+// A FIFO, a device: status 1 at once (no wait for a FIFO's writer, no
+// endless device), and no output.
+TEST(StageFiles, AnInputThatIsNoRegularFileGivesStatusOneAtOnce) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  write_file(dir.file("out"), {9});
+  for (const std::string& input : {dir.file("fifo"), std::string("/dev/zero"), std::string("/dev/urandom")}) {
+    EXPECT_EQ(copy_bytes(input, dir.file("out"), 1000), StageStatus::input_missing) << input;
+    EXPECT_EQ(copy_bytes(input, dir.file("tmp.bin"), 1000), StageStatus::input_missing) << input;
+  }
+  EXPECT_EQ(read_file(dir.file("out")), (Bytes{9}));
+  EXPECT_EQ(list_dir(dir.path()), "fifo out");
+}
+
+// A FIFO put in the input's place between two walks does not make the
+// second open wait either.
+TEST(StageFiles, AnInputReplacedByAFifoBeforeTheSecondWalkGivesStatusOne) {
+  TempDir dir;
+  write_file(dir.file("in"), {5, 6});
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+  files.out().put(files.in().get());
+  ASSERT_EQ(unlink(dir.file("in").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0);
+  files.reopen_input();
+  EXPECT_EQ(files.in().get(), 0);
+  EXPECT_EQ(files.close(), StageStatus::input_missing);
+  EXPECT_EQ(list_dir(dir.path()), "in");
 }
 
 }  // namespace
