@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "io/file_ops.h"
+#include "io/interrupt.h"
 
 namespace brovik {
 
@@ -17,7 +18,8 @@ bool is_whole_file_name(const std::string& name) { return name.find('\0') == std
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
-  if (!is_whole_file_name(name)) return s;  // status stays kStreamOpenFailed
+  // Once interrupted, nothing is opened any more (io/interrupt.h).
+  if (!is_whole_file_name(name) || caught_interrupt() != 0) return s;  // status stays kStreamOpenFailed
   FileOps& ops = file_ops();
   // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
   // tells that it is no file. Reads of a regular file never wait anyway.
@@ -41,8 +43,8 @@ ByteStream ByteStream::open_read(const std::string& name) {
 ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
-  if (!is_whole_file_name(name)) return s;
-  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (!is_whole_file_name(name) || caught_interrupt() != 0) return s;
+  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return s;
   s.fd_ = fd;
   s.status_ = kStreamOk;
@@ -115,6 +117,8 @@ bool ByteStream::refill(std::size_t need) {
   read_next_ = base;
   read_end_ = base + kept;
   while (buffered() < need && !at_eof_) {
+    // An interrupted stage reads nothing more: it comes to its end at once.
+    if (caught_interrupt() != 0) return false;
     const ssize_t r = file_ops().read(fd_, read_end_, kBufferSize - buffered());
     if (r < 0) {
       if (errno == EINTR) continue;
@@ -211,6 +215,10 @@ bool ByteStream::flush() {
   const std::uint8_t* data = buffer_.get();
   std::size_t pending = write_failed_ ? 0 : static_cast<std::size_t>(write_next_ - data);
   while (pending > 0) {
+    if (caught_interrupt() != 0) {
+      fail(kStreamIoError);
+      break;
+    }
     const ssize_t w = file_ops().write(fd_, data, pending);
     if (w < 0) {
       if (errno == EINTR) continue;
@@ -274,6 +282,16 @@ std::int64_t ByteStream::size() {
 
 bool ByteStream::is_file(const struct stat& st) const {
   return fd_ >= 0 && device_ == static_cast<std::uint64_t>(st.st_dev) && inode_ == static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool ByteStream::sync() {
+  if (mode_ != Mode::write || fd_ < 0) return !write_failed_;
+  if (status_ == kStreamOk && flush() && file_ops().fsync(fd_) != 0) fail(kStreamIoError);
+  return !write_failed_;
+}
+
+void ByteStream::set_mode(mode_t mode) {
+  if (mode_ == Mode::write && fd_ >= 0) file_ops().fchmod(fd_, mode);
 }
 
 bool ByteStream::close() {

@@ -34,8 +34,10 @@ class ByteStream {
   // wait for a FIFO's writer, and a terminal does not become the program's).
   // A name that is not whole names none: it fails to open too.
   static ByteStream open_read(const std::string& name);
-  // Creates a file for writing; an existing file of that name is emptied. A
-  // name that is not whole cannot be created.
+  // Creates a new file for writing, with the usual creation mode (0666
+  // less the umask). Whatever has that name already (a file, a link, a
+  // FIFO) makes it fail: nothing is ever written through an existing name.
+  // A name that is not whole cannot be created.
   static ByteStream create(const std::string& name);
 
   ByteStream() = default;
@@ -108,6 +110,15 @@ class ByteStream {
   // Length of the file in bytes; -1 when the status is not 0. Does not move
   // the read position.
   std::int64_t size();
+
+  // Writing: flushes the buffer and has the file system store the file's
+  // bytes on the disk (fsync). Returns false, as a failed write, when either
+  // fails.
+  bool sync();
+  // Writing: gives the open file the permission bits `mode`. A file system
+  // that cannot keep them (vfat, a network share) is no failure: the file
+  // keeps the bits it was created with.
+  void set_mode(mode_t mode);
 
   // Flushes and releases the file. Returns false when any write of this
   // stream, its final flush or the close failed.

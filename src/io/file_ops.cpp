@@ -22,6 +22,7 @@ class PosixFileOps final : public FileOps {
   int close(int fd) override { return ::close(fd); }
   int unlink(const char* path) override { return ::unlink(path); }
   int rename(const char* from, const char* to) override { return ::rename(from, to); }
+  int access(const char* path, int mode) override { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
 };
 
 // The process's binding; null means the POSIX calls.

@@ -19,7 +19,7 @@ namespace brovik {
 // Every call behaves as the POSIX call of the same name: on failure it
 // returns -1 and leaves the reason in errno. Paths are relative to the
 // working directory; open takes the POSIX flags (O_RDONLY, O_CREAT, O_EXCL,
-// O_NOFOLLOW, O_NONBLOCK, ...).
+// O_NOFOLLOW, O_NONBLOCK, O_DIRECTORY, ...).
 class FileOps {
  public:
   virtual ~FileOps() = default;
@@ -36,6 +36,9 @@ class FileOps {
   virtual int close(int fd) = 0;
   virtual int unlink(const char* path) = 0;
   virtual int rename(const char* from, const char* to) = 0;
+  // As faccessat(AT_FDCWD, path, mode, AT_EACCESS): the effective user's
+  // right to read (R_OK) or write (W_OK) the file.
+  virtual int access(const char* path, int mode) = 0;
 };
 
 // File sizes and positions are 64-bit whatever the platform's default.

@@ -1,21 +1,69 @@
 #include "io/stage.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "io/file_ops.h"
+#include "io/interrupt.h"
+#include "io/work_files.h"
 
 namespace brovik {
 
 namespace {
 
-// Whether the output may be created: not when the name leads to the open
-// input (also through a link), since creating it would empty the input
-// before it is read, and not when that cannot be told. A name that leads to
-// nothing (yet) is free.
-bool may_create(const std::string& output_name, const ByteStream& in) {
+// What the output's name holds now, judged before anything is created.
+struct NamedOutput {
+  bool creatable = false;
+  bool regular = false;  // an existing regular file (not a link to one)
+  mode_t mode = 0;       // its permission bits
+};
+
+// The output may be created: not when the name leads to the open input
+// (also through a link), since the stage would replace what it reads, not
+// when it leads to a folder, not when it is an existing file the user may
+// not write, and not when that cannot be told. A name that leads to
+// nothing (yet) is free, also a link that leads nowhere.
+NamedOutput judge_output(const std::string& output_name, const ByteStream& in) {
+  FileOps& ops = file_ops();
+  NamedOutput out;
   struct stat named {};
-  if (file_ops().stat(output_name.c_str(), &named) != 0) return errno == ENOENT;
-  return !in.is_file(named);
+  if (ops.stat(output_name.c_str(), &named) != 0) {
+    if (errno != ENOENT) return out;
+  } else if (in.is_file(named) || S_ISDIR(named.st_mode)) {
+    return out;
+  }
+  struct stat own {};
+  if (ops.lstat(output_name.c_str(), &own) != 0) {
+    out.creatable = errno == ENOENT;
+    return out;
+  }
+  if (S_ISREG(own.st_mode)) {
+    if (ops.access(output_name.c_str(), W_OK) != 0) return out;
+    out.regular = true;
+    out.mode = own.st_mode & 07777;
+  }
+  out.creatable = true;
+  return out;
+}
+
+// The folder part of a path, "." for a bare name.
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Has the folder's entries stored on the disk, so that a rename in it
+// outlives a crash. A file system that cannot (EINVAL on some, ENOTSUP,
+// EROFS, a folder that cannot be opened) is no failure, and neither is a
+// failing folder fsync: the target under its name is complete by then.
+void sync_folder(const std::string& folder) {
+  FileOps& ops = file_ops();
+  const int fd = ops.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  ops.fsync(fd);
+  ops.close(fd);
 }
 
 }  // namespace
@@ -23,19 +71,42 @@ bool may_create(const std::string& output_name, const ByteStream& in) {
 StageStatus StageFiles::open(const std::string& input_name, const std::string& output_name) {
   input_name_ = input_name;
   output_name_ = output_name;
+  written_name_.clear();
   reopen_failed_ = false;
   first_walk_read_failed_ = false;
+  keep_mode_ = false;
   in_ = ByteStream::open_read(input_name);
   if (in_.status() != kStreamOk) return StageStatus::input_missing;
-  if (!may_create(output_name, in_)) {
+  const NamedOutput named = is_whole_file_name(output_name) ? judge_output(output_name, in_) : NamedOutput{};
+  if (!named.creatable) {
     in_.close();
     return StageStatus::output_not_created;
   }
-  out_ = ByteStream::create(output_name);
+  target_ = !is_work_file(output_name);
+  if (target_) {
+    keep_mode_ = named.regular;
+    mode_ = named.mode;
+    // A name of this process's own; one left by another run of the same
+    // process id is not taken over, the next number is tried.
+    const std::string base = output_name + "." + std::to_string(getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      written_name_ = base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+      out_ = ByteStream::create(written_name_);
+      if (out_.status() == kStreamOk || errno != EEXIST) break;
+    }
+  } else {
+    written_name_ = output_name;
+    if (file_ops().unlink(output_name.c_str()) != 0 && errno != ENOENT) {
+      in_.close();
+      return StageStatus::output_not_created;
+    }
+    out_ = ByteStream::create(output_name);
+  }
   if (out_.status() != kStreamOk) {
     in_.close();
     return StageStatus::output_not_created;
   }
+  note_own_file(written_name_);
   return StageStatus::ok;
 }
 
@@ -51,13 +122,31 @@ StageStatus StageFiles::close() {
   const bool read_failed = first_walk_read_failed_ || in_.read_failed();
   in_.close();
   if (!out_.is_open()) return StageStatus::ok;
-  const bool written = out_.close();
+  bool written = !out_.write_failed() && !read_failed && !reopen_failed_ && caught_interrupt() == 0;
+  if (target_ && written) {
+    // Complete: on the disk under the temporary name, with the existing
+    // target's permission bits, then under the target's name.
+    written = out_.sync();
+    if (written && keep_mode_) out_.set_mode(mode_);
+  }
+  written = out_.close() && written;
+  if (target_ && written) {
+    written = caught_interrupt() == 0 && file_ops().rename(written_name_.c_str(), output_name_.c_str()) == 0;
+    if (written) {
+      forget_own_file(written_name_);
+      sync_folder(folder_of(output_name_));
+    }
+  }
   StageStatus status = StageStatus::ok;
   if (reopen_failed_) status = StageStatus::input_missing;
   else if (read_failed) status = StageStatus::read_failed;
   else if (!written) status = StageStatus::write_failed;
-  // An incomplete output must not pass for a settings file.
-  if (status != StageStatus::ok) file_ops().unlink(output_name_.c_str());
+  // An incomplete output must not pass for a settings file; an older
+  // target of the name stays as it was.
+  if (status != StageStatus::ok) {
+    file_ops().unlink(written_name_.c_str());
+    forget_own_file(written_name_);
+  }
   return status;
 }
 

@@ -19,12 +19,27 @@ enum class StageStatus : std::uint8_t {
 };
 
 // The two files of one stage.
+//
+// An output is one of two kinds. A work file (tmp.bin, bin.tmp, see
+// io/work_files.h) is the program's own: whatever has its name (a file, a
+// link, a FIFO, a hard link to another file) is removed and the file is
+// created anew, exclusively, so nothing is ever written through that name.
+// Any other output is a target: it is written under a temporary name of
+// its own in the same folder (created exclusively, "<name>.<pid>.tmp"),
+// stored on the disk and renamed over the target's name only when
+// complete, so that the target appears whole or not at all; an existing
+// file of that name is kept exactly as it was on every failure, and a link
+// of that name is replaced (its destination is never touched). An existing
+// target's permission bits pass to the new file; a new one gets the usual
+// creation mode.
 class StageFiles {
  public:
   // Opens the input for reading, then creates the output. Returns ok,
   // input_missing (nothing created) or output_not_created (input closed).
-  // An output name that leads to the input file itself counts as not
-  // creatable: creating it would empty the input before it is read.
+  // The output's name is judged as it is, before anything is created: it
+  // counts as not creatable when it leads to the input file itself (also
+  // through a link), to a folder, to an existing file the user may not
+  // write, or when it cannot be looked up.
   StageStatus open(const std::string& input_name, const std::string& output_name);
 
   // Closes the input and opens it again by the same name, for a second walk.
@@ -34,9 +49,11 @@ class StageFiles {
 
   // Closes both files. When the input could not be opened again, a read of
   // it failed (it shrank while being read, say) or a write to the output
-  // failed (also at the final flush), deletes the incomplete output and
-  // returns input_missing, read_failed or write_failed, in that order;
-  // else ok.
+  // failed (also at the final flush, the fsync, the close or the rename of
+  // a target), deletes the incomplete output and returns input_missing,
+  // read_failed or write_failed, in that order; else ok. An interrupted
+  // stage's output is incomplete too: it is deleted and close() says
+  // write_failed (the chain ends before that is shown).
   StageStatus close();
 
   ByteStream& in() { return in_; }
@@ -45,6 +62,12 @@ class StageFiles {
  private:
   std::string input_name_;
   std::string output_name_;
+  // The name the output is written under: the work file's own name, or a
+  // target's temporary name.
+  std::string written_name_;
+  bool target_ = false;
+  bool keep_mode_ = false;  // an existing target's permission bits pass to the new file
+  mode_t mode_ = 0;
   ByteStream in_;
   ByteStream out_;
   bool reopen_failed_ = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "imagekit/stress_images.h"
@@ -86,14 +87,18 @@ void put_templates(const std::string& dir) {
   imagekit::write_file(dir + "/Default7.bin", imagekit::stress_default7_bin());
 }
 
-bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why) {
+namespace {
+
+// As root: runs as nobody, real and effective, so that the program has no
+// capability to pass over permissions. The saved ids stay root, so that
+// the test gets root back afterwards. `folder_read_only`: nobody must not
+// be able to create a file in the folder.
+bool run_as_nobody(const std::string& dir, const std::string& typed, bool folder_read_only, RunResult& result,
+                   std::string& why) {
   if (geteuid() != 0) {
     result = run_brovik(dir, typed);
     return true;
   }
-  // As root, the program runs as the user nobody, real and effective, so
-  // that it has no capability to pass over the folder's permissions. The
-  // saved ids stay root, so that the test gets root back afterwards.
   if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
     if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
     why = "cannot change to the user nobody";
@@ -101,17 +106,25 @@ bool run_unprivileged(const std::string& dir, const std::string& typed, RunResul
   }
   const bool can_run = faccessat(AT_FDCWD, brovik_binary().c_str(), X_OK, AT_EACCESS) == 0 &&
                        faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0;
-  const std::string probe = dir + "/probe";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd >= 0) {
-    ::close(fd);
-    ::unlink(probe.c_str());
-  }
-  if (can_run && fd < 0) result = run_brovik(dir, typed);
+  const bool can_write = faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
+  const bool as_wanted = folder_read_only ? !can_write : can_write;
+  if (can_run && as_wanted) result = run_brovik(dir, typed);
   if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();  // the test process must get root back
   if (!can_run) why = "the user nobody cannot run the built program from here";
-  if (fd >= 0) why = "the user nobody can still write into the read-only folder";
-  return can_run && fd < 0;
+  else if (!as_wanted) why = folder_read_only ? "the user nobody can still write into the read-only folder"
+                                              : "the user nobody cannot write into the folder";
+  return can_run && as_wanted;
+}
+
+}  // namespace
+
+bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why) {
+  return run_as_nobody(dir, typed, true, result, why);
+}
+
+bool run_unprivileged_in_writable_folder(const std::string& dir, const std::string& typed, RunResult& result,
+                                         std::string& why) {
+  return run_as_nobody(dir, typed, false, result, why);
 }
 
 }  // namespace brovik::test

@@ -56,8 +56,13 @@ bool source_reported_faulty(const std::string& out);
 void put_templates(const std::string& dir);
 
 // Runs the program as the unprivileged user "nobody" when the test runs as
-// root (the user ids are changed around the run); false, with the
-// reason in `why`, when that is not possible here.
+// root (the user ids are changed around the run), in a folder that nobody
+// may not write into; false, with the reason in `why`, when that is not
+// possible here.
 bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why);
+// The same in a folder that nobody may write into (a target in it that
+// nobody may not write is what counts).
+bool run_unprivileged_in_writable_folder(const std::string& dir, const std::string& typed, RunResult& result,
+                                         std::string& why);
 
 }  // namespace brovik::test

@@ -152,52 +152,102 @@ TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
   EXPECT_TRUE(S_ISDIR(st.st_mode)) << "the folder was replaced";
 }
 
-TEST_P(HostileChain, FullDiskForTheTargetFileGivesStatusThreeAndLeavesNoPartialFile) {
+// A link of the target's name that leads out of the folder (to a file of
+// someone else's, or to the full device): the new target replaces the
+// link, and what it led to is never written. (A full disk, failing any
+// write, is the file-system seam's part: chain_faults_test.)
+TEST_P(HostileChain, ALinkOfTheTargetsNameIsReplacedAndWhatItLedToStaysAsItWas) {
   prepare();
-  ASSERT_EQ(symlink("/dev/full", dir_.file(chain().target).c_str()), 0);
-  const RunResult r = convert();
+  const RunResult plain = convert();
+  ASSERT_EQ(plain.exit_code, kSucceeded);
+  const Bytes converted = read_file(dir_.file(chain().target));
+  ASSERT_FALSE(converted.empty());
+  TempDir elsewhere;
+  const Bytes precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's', '\n'};
+  ASSERT_TRUE(write_file(elsewhere.file("precious.txt"), precious));
+  for (const std::string& destination : {elsewhere.file("precious.txt"), std::string("/dev/full")}) {
+    SCOPED_TRACE(destination);
+    ASSERT_EQ(unlink(dir_.file(chain().target).c_str()), 0);
+    ASSERT_EQ(symlink(destination.c_str(), dir_.file(chain().target).c_str()), 0);
+    const RunResult r = convert();
+    expect_ended(r, kSucceeded);
+    EXPECT_EQ(r.out, plain.out);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir_.file(chain().target).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is replaced by the file";
+    EXPECT_EQ(read_file(dir_.file(chain().target)), converted);
+    expect_files({"quelle.bin", chain().target});
+  }
+  EXPECT_EQ(read_file(elsewhere.file("precious.txt")), precious);
+  EXPECT_EQ(list_dir(elsewhere.path()), "precious.txt");
+}
+
+// An existing target that the user may not write is not replaced, though
+// the folder would let a new file take its name: status 2, as for a target
+// that cannot be created, and the file stays as it was. Run as an
+// unprivileged user (root may write any file).
+TEST_P(HostileChain, AnExistingTargetTheUserMayNotWriteIsKeptAndGivesStatusTwo) {
+  prepare();
+  const Bytes older = {'a', 'l', 't', 0, 1, 2};
+  ASSERT_TRUE(write_file(dir_.file(chain().target), older));
+  ASSERT_EQ(chmod(dir_.file(chain().target).c_str(), 0444), 0);
+  ASSERT_EQ(chmod(dir_.path().c_str(), 0777), 0);
+  RunResult r;
+  std::string why;
+  const bool ran = run_unprivileged_in_writable_folder(dir_.path(), chain().menu_answers + "quelle.bin\n", r, why);
+  chmod(dir_.path().c_str(), 0755);
+  ASSERT_TRUE(ran) << "a read-only target must be tested as an unprivileged user: " << why;
   expect_ended(r, kFailed);
   std::vector<int> expected(static_cast<std::size_t>(chain().stages), kOk);
-  expected.back() = kWriteFailed;
+  expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
   EXPECT_EQ(statuses_of(r), expected);
   if (chain().clears_before_report) {
-    expect_not_written(r, {kWriteError});
+    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin});
   } else {
     expect_not_written(r, {});
   }
-  expect_files({"quelle.bin"});
+  EXPECT_EQ(read_file(dir_.file(chain().target)), older);
+  struct stat st {};
+  ASSERT_EQ(stat(dir_.file(chain().target).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  expect_files({"quelle.bin", chain().target});
 }
 
 class HostileTempFiles : public HostileChain {};
 
-TEST_P(HostileTempFiles, FullDiskForTheFirstTemporaryFileGivesStatusThreeAndNoTargetFile) {
+// Links and a hard link of the temporary files' names, leading out of the
+// folder: the files are created anew in their place and removed at the
+// end, and what the names led to is never written.
+TEST_P(HostileTempFiles, LinksOfTheTemporaryFilesNamesAreRemovedAndWhatTheyLedToStaysAsItWas) {
   prepare();
-  ASSERT_EQ(symlink("/dev/full", dir_.file("tmp.bin").c_str()), 0);
-  const RunResult r = convert();
-  expect_ended(r, kFailed);
-  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kWriteFailed));
-  if (chain().clears_before_report) {
-    expect_not_written(r, {kWriteError, kMissing});
-  } else {
-    expect_not_written(r, {kWriteError});
+  TempDir elsewhere;
+  const Bytes precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+  const Bytes other = {'o', 't', 'h', 'e', 'r'};
+  ASSERT_TRUE(write_file(elsewhere.file("precious.txt"), precious));
+  ASSERT_TRUE(write_file(elsewhere.file("other.txt"), other));
+  const struct {
+    const char* tmp_bin;  // what tmp.bin is: a symbolic link to it, or "hard" for a hard link to other.txt
+    const char* bin_tmp;
+  } cases[] = {{"precious", "/dev/full"}, {"/dev/full", "hard"}, {"hard", "precious"}};
+  for (const auto& c : cases) {
+    for (const auto& [name, what] : {std::pair{"tmp.bin", c.tmp_bin}, std::pair{"bin.tmp", c.bin_tmp}}) {
+      const std::string at = dir_.file(name);
+      if (std::string(what) == "hard") ASSERT_EQ(link(elsewhere.file("other.txt").c_str(), at.c_str()), 0);
+      else if (std::string(what) == "precious") ASSERT_EQ(symlink(elsewhere.file("precious.txt").c_str(), at.c_str()), 0);
+      else ASSERT_EQ(symlink(what, at.c_str()), 0);
+    }
+    const RunResult r = convert();
+    SCOPED_TRACE(std::string(c.tmp_bin) + " " + c.bin_tmp);
+    expect_ended(r, kSucceeded);
+    EXPECT_EQ(statuses_of(r), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
+    expect_files({"quelle.bin", chain().target});
+    EXPECT_EQ(read_file(elsewhere.file("precious.txt")), precious);
+    EXPECT_EQ(read_file(elsewhere.file("other.txt")), other);
+    struct stat st {};
+    ASSERT_EQ(stat(elsewhere.file("other.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
   }
-  expect_files({"quelle.bin"});
-}
-
-// The second stage fails on "bin.tmp"; "tmp.bin" still holds the first
-// stage's unfinished image, which the third stage must not pass on as the
-// target file: the failed stage's temporary files are deleted, so the
-// following stages find their input missing.
-TEST_P(HostileTempFiles, FullDiskForTheSecondTemporaryFileLeavesNoTargetFile) {
-  prepare();
-  ASSERT_EQ(symlink("/dev/full", dir_.file("bin.tmp").c_str()), 0);
-  const RunResult r = convert();
-  expect_ended(r, kFailed);
-  const std::vector<int> statuses = statuses_of(r);
-  ASSERT_GE(statuses.size(), 2u);
-  EXPECT_EQ(statuses[0], kOk);
-  EXPECT_EQ(statuses[1], kWriteFailed);
-  expect_files({"quelle.bin"});
+  EXPECT_EQ(list_dir(elsewhere.path()), "other.txt precious.txt");
 }
 
 // A FIFO without a writer, an endless device: status 1 at once, and the

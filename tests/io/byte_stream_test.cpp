@@ -23,6 +23,7 @@ using imagekit::read_file;
 using imagekit::write_file;
 using test::FaultyFileOps;
 using test::FileCall;
+using test::list_dir;
 using test::TempDir;
 
 // Bytes that differ from their neighbours, so that a byte out of place shows.
@@ -81,14 +82,42 @@ TEST(ByteStream, SizeDoesNotMoveTheReadPosition) {
   EXPECT_EQ(s.get(), 2);
 }
 
-TEST(ByteStream, CreateOverAnExistingFileLeavesOnlyTheNewContent) {
+// Nothing is written through a name that exists: a file, a link to one
+// (whose destination stays as it was), a link that leads nowhere.
+TEST(ByteStream, CreateMakesANewFileAndRefusesEveryNameThatExists) {
   TempDir dir;
-  write_file(dir.file("out"), Bytes(1000, 0xAA));
+  write_file(dir.file("old"), Bytes(1000, 0xAA));
+  ASSERT_EQ(symlink(dir.file("old").c_str(), dir.file("link").c_str()), 0);
+  ASSERT_EQ(symlink(dir.file("nowhere").c_str(), dir.file("dangling").c_str()), 0);
+  for (const char* name : {"old", "link", "dangling"}) {
+    ByteStream s = ByteStream::create(dir.file(name));
+    EXPECT_EQ(s.status(), kStreamOpenFailed) << name;
+  }
+  EXPECT_EQ(read_file(dir.file("old")), Bytes(1000, 0xAA));
+  EXPECT_EQ(list_dir(dir.path()), "dangling link old");
   ByteStream s = ByteStream::create(dir.file("out"));
   s.put(0x01);
   s.put_be16(0x0203);
   EXPECT_TRUE(s.close());
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3}));
+}
+
+TEST(ByteStream, SyncStoresTheBytesAndAFailedFsyncCountsAsAFailedWrite) {
+  TempDir dir;
+  {
+    ByteStream s = ByteStream::create(dir.file("out"));
+    s.put(7);
+    EXPECT_TRUE(s.sync());
+    EXPECT_EQ(read_file(dir.file("out")), Bytes{7}) << "flushed before the fsync";
+    EXPECT_TRUE(s.close());
+  }
+  FaultyFileOps failing(FileCall::fsync, 1, EIO);
+  ScopedFileOps installed(failing);
+  ByteStream s = ByteStream::create(dir.file("second"));
+  s.put(7);
+  EXPECT_FALSE(s.sync());
+  EXPECT_TRUE(s.write_failed());
+  EXPECT_FALSE(s.close());
 }
 
 TEST(ByteStream, MissingFileAndFolderDoNotOpenForReading) {
@@ -137,7 +166,8 @@ TEST(ByteStream, ANameHoldingANulByteNamesNoFileInsteadOfTheOneBeforeTheNul) {
 
 TEST(ByteStream, WriteToAFullDiskFailsAtCloseWithShortWriteStatus) {
   TempDir dir;
-  ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
+  FaultyFileOps full(FileCall::write, 1, ENOSPC);
+  ScopedFileOps installed(full);
   ByteStream s = ByteStream::create(dir.file("full"));
   ASSERT_EQ(s.status(), kStreamOk);
   for (int i = 0; i < 100000; ++i) s.put(static_cast<std::uint8_t>(i));

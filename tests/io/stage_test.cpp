@@ -57,9 +57,144 @@ TEST(StageFiles, CopyFromAShorterInputWritesZerosForTheMissingTail) {
 TEST(StageFiles, FailedWriteDeletesTheIncompleteOutputAndGivesStatusThree) {
   TempDir dir;
   write_file(dir.file("in"), Bytes(10, 1));
-  ASSERT_EQ(symlink("/dev/full", dir.file("full").c_str()), 0);
-  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("full"), 10), StageStatus::write_failed);
-  EXPECT_FALSE(file_exists(dir.file("full")));
+  FaultyFileOps full(FileCall::write, 1, ENOSPC);
+  ScopedFileOps installed(full);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 10), StageStatus::write_failed);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("tmp.bin"), 10), StageStatus::ok) << "one call failed";
+  EXPECT_EQ(list_dir(dir.path()), "in tmp.bin") << "no incomplete output, no temporary name";
+}
+
+// Every call that writes the target, stores it on the disk or puts it
+// under its name may fail; each time the older file of the target's name
+// stays byte for byte and no temporary name is left. The call counts are
+// those of a stage that writes 100,000 bytes (two buffers): write 1 and 2,
+// then fsync 1 of the file, close of the output, the rename.
+TEST(StageFiles, AFailureWritingATargetKeepsTheOlderTargetExactlyAndLeavesNoTemporaryFile) {
+  struct Case {
+    FileCall call;
+    int n;
+    int error;
+  } cases[] = {
+      {FileCall::write, 1, ENOSPC}, {FileCall::write, 2, EIO},  {FileCall::fsync, 1, EIO},
+      {FileCall::close, 2, EIO},    {FileCall::rename, 1, EIO}, {FileCall::open, 2, EACCES},
+      {FileCall::lstat, 1, EIO},    {FileCall::access, 1, EACCES},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    write_file(dir.file("in"), Bytes(100000, 3));
+    const Bytes older = {'a', 'l', 't'};
+    write_file(dir.file("McZap.bin"), older);
+    FaultyFileOps failing(c.call, c.n, c.error);
+    ScopedFileOps installed(failing);
+    const StageStatus status = copy_bytes(dir.file("in"), dir.file("McZap.bin"), 100000);
+    SCOPED_TRACE(std::string(test::name_of(c.call)) + " " + std::to_string(c.n));
+    EXPECT_TRUE(failing.fired());
+    const bool before_creation = c.call == FileCall::open || c.call == FileCall::lstat || c.call == FileCall::access;
+    EXPECT_EQ(status, before_creation ? StageStatus::output_not_created : StageStatus::write_failed);
+    EXPECT_EQ(read_file(dir.file("McZap.bin")), older);
+    EXPECT_EQ(list_dir(dir.path()), "McZap.bin in");
+  }
+}
+
+TEST(StageFiles, ACompleteTargetReplacesTheOlderOneAndIsStoredOnTheDiskBeforeItGetsTheName) {
+  TempDir dir;
+  write_file(dir.file("in"), {1, 2, 3});
+  write_file(dir.file("McZap.bin"), Bytes(500, 9));
+  FaultyFileOps counting;
+  ScopedFileOps installed(counting);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("McZap.bin"), 3), StageStatus::ok);
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(list_dir(dir.path()), "McZap.bin in");
+  EXPECT_EQ(counting.count(FileCall::rename), 1);
+  EXPECT_EQ(counting.count(FileCall::fsync), 2) << "the file, then its folder";
+}
+
+// vfat and network shares cannot fsync a folder or keep permission bits:
+// that is no failure.
+TEST(StageFiles, AFolderThatCannotBeSyncedOrBitsThatCannotBeKeptAreNoFailure) {
+  for (const FileCall call : {FileCall::fchmod, FileCall::fsync}) {
+    TempDir dir;
+    write_file(dir.file("in"), {1, 2, 3});
+    write_file(dir.file("McZap.bin"), {9});
+    FaultyFileOps failing(call, call == FileCall::fsync ? 2 : 1, call == FileCall::fsync ? EINVAL : EPERM);
+    ScopedFileOps installed(failing);
+    EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("McZap.bin"), 3), StageStatus::ok) << test::name_of(call);
+    EXPECT_TRUE(failing.fired());
+    EXPECT_EQ(read_file(dir.file("McZap.bin")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(list_dir(dir.path()), "McZap.bin in");
+  }
+}
+
+TEST(StageFiles, AnExistingTargetKeepsItsPermissionBitsAndANewOneGetsTheUsualMode) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  write_file(dir.file("kept.bin"), {9});
+  ASSERT_EQ(chmod(dir.file("kept.bin").c_str(), 0604), 0);
+  const mode_t umask_now = umask(022);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("kept.bin"), 1), StageStatus::ok);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("new.bin"), 1), StageStatus::ok);
+  umask(umask_now);
+  struct stat kept {}, fresh {};
+  ASSERT_EQ(stat(dir.file("kept.bin").c_str(), &kept), 0);
+  ASSERT_EQ(stat(dir.file("new.bin").c_str(), &fresh), 0);
+  EXPECT_EQ(kept.st_mode & 07777, 0604u);
+  EXPECT_EQ(fresh.st_mode & 07777, 0644u);
+}
+
+// A link of the target's name is replaced by the new file; a link, a FIFO
+// or a hard link of a work file's name is removed and the file created
+// anew. What they led to is never touched.
+TEST(StageFiles, NoOutputIsWrittenThroughALinkAFifoOrAHardLinkOfItsName) {
+  TempDir dir, elsewhere;
+  write_file(dir.file("in"), {1, 2, 3});
+  const Bytes precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
+  write_file(elsewhere.file("precious.txt"), precious);
+  ASSERT_EQ(symlink(elsewhere.file("precious.txt").c_str(), dir.file("McZap.bin").c_str()), 0);
+  ASSERT_EQ(symlink(elsewhere.file("precious.txt").c_str(), dir.file("tmp.bin").c_str()), 0);
+  ASSERT_EQ(link(elsewhere.file("precious.txt").c_str(), dir.file("bin.tmp").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.file("fifo.bin").c_str(), 0600), 0);
+  for (const char* name : {"McZap.bin", "tmp.bin", "bin.tmp", "fifo.bin"}) {
+    EXPECT_EQ(copy_bytes(dir.file("in"), dir.file(name), 3), StageStatus::ok) << name;
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.file(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+    EXPECT_EQ(st.st_nlink, 1u) << name;
+    EXPECT_EQ(read_file(dir.file(name)), (Bytes{1, 2, 3})) << name;
+  }
+  EXPECT_EQ(read_file(elsewhere.file("precious.txt")), precious);
+  EXPECT_EQ(list_dir(elsewhere.path()), "precious.txt");
+  EXPECT_EQ(list_dir(dir.path()), "McZap.bin bin.tmp fifo.bin in tmp.bin");
+}
+
+// Names are judged as they are: a folder, or a link to one, is not
+// replaced; a work file that cannot be removed is not created.
+TEST(StageFiles, AFolderOfTheOutputsNameOrAWorkFileThatCannotBeRemovedGivesStatusTwo) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  ASSERT_EQ(mkdir(dir.file("McZap.bin").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir.file("tmp.bin").c_str(), 0755), 0);
+  ASSERT_EQ(symlink(dir.file("McZap.bin").c_str(), dir.file("link.bin").c_str()), 0);
+  for (const char* name : {"McZap.bin", "tmp.bin", "link.bin"}) {
+    EXPECT_EQ(copy_bytes(dir.file("in"), dir.file(name), 1), StageStatus::output_not_created) << name;
+  }
+  write_file(dir.file("bin.tmp"), {4});
+  FaultyFileOps failing(FileCall::unlink, 1, EACCES);
+  ScopedFileOps installed(failing);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("bin.tmp"), 1), StageStatus::output_not_created);
+  EXPECT_EQ(read_file(dir.file("bin.tmp")), Bytes{4});
+  EXPECT_EQ(list_dir(dir.path()), "McZap.bin bin.tmp in link.bin tmp.bin");
+}
+
+// Another file under the temporary name (a run of another process that
+// had the same id) is not taken over.
+TEST(StageFiles, ATemporaryNameThatIsTakenIsLeftAloneAndTheNextOneUsed) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  const std::string taken = dir.file("McZap.bin") + "." + std::to_string(getpid()) + ".tmp";
+  write_file(taken, {6, 6});
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("McZap.bin"), 1), StageStatus::ok);
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), Bytes{1});
+  EXPECT_EQ(read_file(taken), (Bytes{6, 6}));
 }
 
 TEST(StageFiles, ReopenedInputIsWalkedFromItsStartAgain) {
@@ -83,14 +218,15 @@ TEST(StageFiles, OutputThatIsTheInputItselfIsRefusedAndTheInputKept) {
   EXPECT_EQ(read_file(dir.file("tmp.bin")), (Bytes{1, 2, 3}));
 }
 
-TEST(StageFiles, FailedReadDeletesTheIncompleteOutputAndGivesStatusFour) {
+TEST(StageFiles, FailedReadGivesStatusFourAndLeavesAnOlderOutputAsItWas) {
   TempDir dir;
   write_file(dir.file("in"), Bytes(10, 1));
   write_file(dir.file("out"), {9});
   FaultyFileOps failing(FileCall::read, 1, EIO);
   ScopedFileOps installed(failing);
   EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 10), StageStatus::read_failed);
-  EXPECT_FALSE(file_exists(dir.file("out")));
+  EXPECT_EQ(read_file(dir.file("out")), (Bytes{9}));
+  EXPECT_EQ(list_dir(dir.path()), "in out") << "no incomplete output";
   EXPECT_EQ(read_file(dir.file("in")), Bytes(10, 1));
 }
 

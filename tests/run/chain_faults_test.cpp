@@ -6,14 +6,22 @@
 // no temporary file is left unless its removal was what failed, and the
 // exit status is 1 exactly when a stage failed.
 //
+// Each run is made twice: in a folder without a target file, and in one
+// that holds an older file of the target's name, which a failed run must
+// leave byte for byte and a successful one replace.
+//
 // What a failed call means: opening the input (also its first fstat, and
-// opening it again for a second walk) -> status 1; creating the output, or
-// looking up the output's name -> status 2; a write or the close of the
+// opening it again for a second walk) -> status 1; creating the output
+// (under its temporary name), looking up the output's name, asking whether
+// an existing one may be written, or removing an earlier work file of its
+// name -> status 2; a write, the fsync, the close or the rename of the
 // output -> status 3; a read, a seek or the size query of the input ->
-// status 4; the close of an input, and the chain's look-up of the source
-// before its first stage -> nothing; a template that cannot be read -> its
-// warning, as when it is missing; at the removal steps -> "Cannot find" or
-// "kann nicht gelöscht werden", and the file stays.
+// status 4; the close of an input, the chain's look-ups of the source
+// before its first stage, keeping an older target's permission bits and
+// storing the folder's entries after the rename -> nothing; a template that
+// cannot be read -> its warning, as when it is missing; at the removal
+// steps -> "Cannot find" or "kann nicht gelöscht werden", and the file
+// stays.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -132,11 +140,13 @@ class ChainFaults : public testing::TestWithParam<ChainRow> {
     default7_bin_ = imagekit::stress_default7_bin();
   }
 
-  // One run in a fresh folder (with both templates unless told otherwise).
-  ChainRun run(FaultyFileOps& ops, bool templates = true) {
+  // One run in a fresh folder (with both templates unless told otherwise,
+  // and with the older target when told so).
+  ChainRun run(FaultyFileOps& ops, bool templates = true, bool older_target = false) {
     const ChainRow& chain = GetParam();
     TempDir dir;
     imagekit::write_file(dir.file(chain.source), source_);
+    if (older_target) imagekit::write_file(dir.file(chain.target), kOlderTarget);
     if (templates) {
       imagekit::write_file(dir.file("Default.bin"), default_bin_);
       imagekit::write_file(dir.file("Default7.bin"), default7_bin_);
@@ -159,6 +169,7 @@ class ChainFaults : public testing::TestWithParam<ChainRow> {
   }
 
   Bytes source_, default_bin_, default7_bin_;
+  const Bytes kOlderTarget = {'a', 'l', 't', 0, 0xFF, 1, 2};
 };
 
 // The names as list_dir shows them.
@@ -168,101 +179,130 @@ std::string listing(std::set<std::string> names) {
   return out;
 }
 
-TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporaryFile) {
+TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporaryFileAndAnOlderTargetAsItWas) {
   const ChainRow& chain = GetParam();
-  FaultyFileOps counting;
-  const ChainRun reference = run(counting);
-  FaultyFileOps counting_without;
-  const ChainRun without_templates = run(counting_without, false);
-  const int stages = status_lines_in(reference.console);
-  ASSERT_GT(stages, 0);
-  ASSERT_TRUE(reference.target_exists);
-  for (const std::string& line : lines_of(reference.console)) {
-    ASSERT_TRUE(line == kOk || !kStatusLines.count(line)) << "the run without a failure reports none: " << line;
-    ASSERT_EQ(line.find("fehlt"), std::string::npos) << line;
-  }
-  const std::set<std::string> base = {chain.source, "Default.bin", "Default7.bin"};
+  Bytes first_target;
+  for (const bool older : {false, true}) {
+    SCOPED_TRACE(older ? "with an older target" : "without a target");
+    FaultyFileOps counting;
+    const ChainRun reference = run(counting, true, older);
+    FaultyFileOps counting_without;
+    const ChainRun without_templates = run(counting_without, false, older);
+    const int stages = status_lines_in(reference.console);
+    ASSERT_GT(stages, 0);
+    // The target is stored on the disk and then put under its name, an older
+    // one's permission bits kept: those calls are failed too.
+    ASSERT_GT(counting.count(FileCall::fsync), 0);
+    ASSERT_EQ(counting.count(FileCall::rename), 1);
+    ASSERT_EQ(counting.count(FileCall::fchmod), older ? 1 : 0);
+    ASSERT_TRUE(reference.target_exists);
+    // A successful run replaces an older target, with the same bytes as where there was none.
+    if (older)
+      EXPECT_EQ(reference.target, first_target);
+    else
+      first_target = reference.target;
+    for (const std::string& line : lines_of(reference.console)) {
+      ASSERT_TRUE(line == kOk || !kStatusLines.count(line)) << "the run without a failure reports none: " << line;
+      ASSERT_EQ(line.find("fehlt"), std::string::npos) << line;
+    }
+    const std::set<std::string> base = {chain.source, "Default.bin", "Default7.bin"};
 
-  for (const FileCall kind : test::kFileCalls) {
-    const int reached = counting.count(kind);
-    for (int n = 1; n <= reached + 1; ++n) {
-      FaultyFileOps failing(kind, n, kind == FileCall::write ? ENOSPC : EIO);
-      const ChainRun r = run(failing);
-      EXPECT_EQ(failing.fired(), n <= reached) << name_of(kind) << " " << n;
-      if (!failing.fired()) break;
-      const FailedCall& f = failing.failed();
-      SCOPED_TRACE(std::string(name_of(kind)) + " call " + std::to_string(n) + " on \"" + f.path + "\"" +
-                   (f.writing ? " (writing)" : ""));
+    for (const FileCall kind : test::kFileCalls) {
+      const int reached = counting.count(kind);
+      for (int n = 1; n <= reached + 1; ++n) {
+        FaultyFileOps failing(kind, n, kind == FileCall::write ? ENOSPC : EIO);
+        const ChainRun r = run(failing, true, older);
+        EXPECT_EQ(failing.fired(), n <= reached) << name_of(kind) << " " << n;
+        if (!failing.fired()) break;
+        const FailedCall& f = failing.failed();
+        SCOPED_TRACE(std::string(name_of(kind)) + " call " + std::to_string(n) + " on \"" + f.path + "\"" +
+                     (f.writing ? " (writing)" : ""));
 
-      ASSERT_GE(r.console.size(), kEnd.size());
-      EXPECT_EQ(r.console.substr(r.console.size() - kEnd.size()), kEnd);
-      EXPECT_EQ(r.console.substr(0, r.mark), reference.console.substr(0, r.mark));
-      EXPECT_EQ(r.source, reference.source) << "the source is never changed";
+        ASSERT_GE(r.console.size(), kEnd.size());
+        EXPECT_EQ(r.console.substr(r.console.size() - kEnd.size()), kEnd);
+        EXPECT_EQ(r.console.substr(0, r.mark), reference.console.substr(0, r.mark));
+        EXPECT_EQ(r.source, reference.source) << "the source is never changed";
 
-      const int stage = status_lines_in(r.console.substr(0, r.mark)) + 1;  // the stage the call belongs to
-      const bool removal = stage > stages;
-      const bool temp_wording = chain.temp_wording_from > 0 && stage >= chain.temp_wording_from;
-      const bool opening = kind == FileCall::open || (kind == FileCall::fstat && f.nth_on_file == 1);
+        const int stage = status_lines_in(r.console.substr(0, r.mark)) + 1;  // the stage the call belongs to
+        const bool removal = stage > stages;
+        const bool temp_wording = chain.temp_wording_from > 0 && stage >= chain.temp_wording_from;
+        const bool opening = kind == FileCall::open || (kind == FileCall::fstat && f.nth_on_file == 1);
 
-      // What the run must say first after the failure.
-      std::string verdict;
-      bool stage_failed = false;
-      std::set<std::string> left = base;
-      const bool changes_nothing = (kind == FileCall::stat && f.opens_before == 0)  // the chain's look-up
-                                   || (kind == FileCall::close && !f.writing);         // the close of an input
-      if (changes_nothing) {
-        EXPECT_EQ(r.exit_code, kExitOk);
-        EXPECT_EQ(r.console, reference.console);
-        EXPECT_EQ(r.target, reference.target);
-        EXPECT_EQ(r.files, reference.files);
-        continue;
-      }
-      if (is_template(f.path)) {
-        verdict = template_warning(f.path);
-      } else if (removal) {
-        if (kind == FileCall::unlink) verdict = "   *** " + f.path + " kann nicht gel\xF6scht werden ***";
-        else if (opening) verdict = "Cannot find " + f.path;
-        left.insert(f.path);
-      } else {
-        stage_failed = true;
-        if (opening && !f.writing) verdict = kMissing;
-        else if (kind == FileCall::open || kind == FileCall::stat) verdict = temp_wording ? kNoTemp : kNoBin;
-        else if (kind == FileCall::write || kind == FileCall::close) verdict = kWriteError;
-        else verdict = kReadError;  // read, lseek, the size query
-      }
-
-      EXPECT_FALSE(verdict.empty()) << "every other failed call is reported";
-      // A failed stage fails the run; a template read as missing and a
-      // failed removal do not.
-      EXPECT_EQ(r.exit_code, stage_failed ? kExitFailed : kExitOk);
-      // The first verdict line after the failure.
-      std::string first;
-      const std::vector<std::string> after = lines_of(r.console.substr(r.mark));
-      for (const std::string& line : after) {
-        if (kStatusLines.count(line) || line.find("fehlt oder ist zu kurz") != std::string::npos ||
-            line.rfind("Cannot find ", 0) == 0 || line.find("kann nicht gel") != std::string::npos) {
-          first = line;
-          break;
+        // What the run must say first after the failure.
+        std::string verdict;
+        bool stage_failed = false;
+        std::set<std::string> left = base;
+        const bool folder = f.path == ".";  // storing the folder's entries after the rename
+        const bool changes_nothing = (kind == FileCall::stat && f.opens_before == 0)  // the chain's look-ups
+                                     || (kind == FileCall::close && !f.writing)       // the close of an input
+                                     || kind == FileCall::fchmod || folder;
+        if (changes_nothing) {
+          EXPECT_EQ(r.exit_code, kExitOk);
+          EXPECT_EQ(r.console, reference.console);
+          EXPECT_EQ(r.target, reference.target);
+          EXPECT_EQ(r.files, reference.files);
+          continue;
         }
-      }
-      EXPECT_EQ(first, verdict);
+        if (is_template(f.path)) {
+          verdict = template_warning(f.path);
+        } else if (removal) {
+          if (kind == FileCall::unlink)
+            verdict = "   *** " + f.path + " kann nicht gel\xF6scht werden ***";
+          else if (opening)
+            verdict = "Cannot find " + f.path;
+          left.insert(f.path);
+        } else {
+          stage_failed = true;
+          if (opening && !f.writing)
+            verdict = kMissing;
+          else if (kind == FileCall::open || kind == FileCall::stat || kind == FileCall::lstat ||
+                   kind == FileCall::access || kind == FileCall::unlink)
+            verdict = temp_wording ? kNoTemp : kNoBin;
+          else if (kind == FileCall::write || kind == FileCall::close || kind == FileCall::fsync ||
+                   kind == FileCall::rename)
+            verdict = kWriteError;
+          else
+            verdict = kReadError;  // read, lseek, the size query
+        }
 
-      if (is_template(f.path)) {
-        // As when the template is missing.
-        EXPECT_EQ(r.console, without_templates.console);
-        EXPECT_EQ(r.target, without_templates.target);
-        left.insert(chain.target);
-      } else if (stage_failed) {
-        // No stage after the failed one gets anything to work on.
-        int ok_after = 0;
-        for (const std::string& line : after) ok_after += line == kOk ? 1 : 0;
-        EXPECT_EQ(ok_after, 0);
-        EXPECT_FALSE(r.target_exists) << "no incomplete target";
-      } else {
-        EXPECT_EQ(r.target, reference.target);
-        left.insert(chain.target);
+        EXPECT_FALSE(verdict.empty()) << "every other failed call is reported";
+        // A failed stage fails the run; a template read as missing and a
+        // failed removal do not.
+        EXPECT_EQ(r.exit_code, stage_failed ? kExitFailed : kExitOk);
+        // The first verdict line after the failure.
+        std::string first;
+        const std::vector<std::string> after = lines_of(r.console.substr(r.mark));
+        for (const std::string& line : after) {
+          if (kStatusLines.count(line) || line.find("fehlt oder ist zu kurz") != std::string::npos ||
+              line.rfind("Cannot find ", 0) == 0 || line.find("kann nicht gel") != std::string::npos) {
+            first = line;
+            break;
+          }
+        }
+        EXPECT_EQ(first, verdict);
+
+        if (is_template(f.path)) {
+          // As when the template is missing.
+          EXPECT_EQ(r.console, without_templates.console);
+          EXPECT_EQ(r.target, without_templates.target);
+          left.insert(chain.target);
+        } else if (stage_failed) {
+          // No stage after the failed one gets anything to work on.
+          int ok_after = 0;
+          for (const std::string& line : after) ok_after += line == kOk ? 1 : 0;
+          EXPECT_EQ(ok_after, 0);
+          if (older) {
+            EXPECT_EQ(r.target, kOlderTarget) << "the older target as it was";
+            left.insert(chain.target);
+          } else {
+            EXPECT_FALSE(r.target_exists) << "no incomplete target";
+          }
+        } else {
+          EXPECT_EQ(r.target, reference.target);
+          left.insert(chain.target);
+        }
+        EXPECT_EQ(r.files, listing(left));
       }
-      EXPECT_EQ(r.files, listing(left));
     }
   }
 }

@@ -4,7 +4,7 @@
 
 namespace brovik::test {
 
-static_assert(kFileCalls.size() == 12);
+static_assert(kFileCalls.size() == 13);
 
 const char* name_of(FileCall call) {
   switch (call) {
@@ -20,6 +20,7 @@ const char* name_of(FileCall call) {
     case FileCall::close: return "close";
     case FileCall::unlink: return "unlink";
     case FileCall::rename: return "rename";
+    case FileCall::access: return "access";
   }
   return "?";
 }
@@ -111,6 +112,15 @@ int FaultyFileOps::unlink(const char* path) {
 int FaultyFileOps::rename(const char* from, const char* to) {
   if (fails(FileCall::rename, from, false, 1)) return -1;
   return posix_file_ops().rename(from, to);
+}
+
+}  // namespace brovik::test
+
+namespace brovik::test {
+
+int FaultyFileOps::access(const char* path, int mode) {
+  if (fails(FileCall::access, path, false, 1)) return -1;
+  return posix_file_ops().access(path, mode);
 }
 
 }  // namespace brovik::test

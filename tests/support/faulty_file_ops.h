@@ -15,10 +15,11 @@
 
 namespace brovik::test {
 
-enum class FileCall { open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename };
-inline constexpr std::array kFileCalls = {FileCall::open,   FileCall::read,  FileCall::write, FileCall::lseek,
-                                          FileCall::fstat,  FileCall::stat,  FileCall::lstat, FileCall::fchmod,
-                                          FileCall::fsync,  FileCall::close, FileCall::unlink, FileCall::rename};
+enum class FileCall { open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename, access };
+inline constexpr std::array kFileCalls = {FileCall::open,   FileCall::read,   FileCall::write,  FileCall::lseek,
+                                          FileCall::fstat,  FileCall::stat,   FileCall::lstat,  FileCall::fchmod,
+                                          FileCall::fsync,  FileCall::close,  FileCall::unlink, FileCall::rename,
+                                          FileCall::access};
 const char* name_of(FileCall call);
 
 // The call that was made to fail.
@@ -64,12 +65,13 @@ class FaultyFileOps final : public FileOps {
   int close(int fd) override;
   int unlink(const char* path) override;
   int rename(const char* from, const char* to) override;
+  int access(const char* path, int mode) override;
 
  private:
   struct OpenFile {
     std::string path;
     bool writing = false;
-    std::array<int, 12> counts{};
+    std::array<int, kFileCalls.size()> counts{};
   };
   // Counts the call; true when it is the one to fail (errno is then set).
   bool fails(FileCall call, const std::string& path, bool writing, int nth_on_file);
@@ -81,7 +83,7 @@ class FaultyFileOps final : public FileOps {
   bool early_end_ = false;
   bool fired_ = false;
   FailedCall failed_;
-  std::array<int, 12> counts_{};
+  std::array<int, kFileCalls.size()> counts_{};
   std::size_t calls_ = 0;
   std::map<int, OpenFile> open_files_;
 };
