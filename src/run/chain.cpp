@@ -2,6 +2,7 @@
 
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
+#include "io/interrupt.h"
 #include "run/file_names.h"
 #include "run/problem_lines.h"
 
@@ -25,7 +26,10 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
     // behind that a later stage would take for this stage's work: the
     // earlier image it read, or an older one under its output's name.
     for (const std::string* name : {&input, &output}) {
-      if (*name == kTmpBin || *name == kBinTmp) file_ops().unlink(name->c_str());
+      if (*name == kTmpBin || *name == kBinTmp) {
+        file_ops().unlink(name->c_str());
+        forget_own_file(*name);
+      }
     }
   }
   return status;
@@ -61,6 +65,15 @@ bool source_is_temporary_file(const RunState& run, Console& console) {
   return false;
 }
 
+bool source_is_target_file(const RunState& run, Console& console, std::string_view target) {
+  const std::string name(target);
+  if (!same_existing_file(run.source_name, name.c_str())) return false;
+  console.text("   *** ");
+  console.text(name);
+  console.line(" ist die Zieldatei - bitte umbenennen ***");
+  return true;
+}
+
 void remove_temp_file(Console& console, const std::string& name) {
   ByteStream file = ByteStream::open_read(name);
   if (file.status() != kStreamOk) {
@@ -69,7 +82,9 @@ void remove_temp_file(Console& console, const std::string& name) {
     return;
   }
   file.close();
-  if (file_ops().unlink(name.c_str()) != 0) {
+  if (file_ops().unlink(name.c_str()) == 0) {
+    forget_own_file(name);
+  } else {
     console.text("   *** ");
     console.text(name);
     console.line(" kann nicht gel\xF6scht werden ***");

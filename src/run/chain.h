@@ -50,6 +50,11 @@ void read_source_name(RunState& run, Console& console, std::string_view prompt);
 // chain would overwrite and then delete it, so it must not run.
 bool source_is_temporary_file(const RunState& run, Console& console);
 
+// True, after a line saying so, when the typed source is the chain's target
+// file (by name or through a link): the chain would replace it with its
+// result, so it must not run.
+bool source_is_target_file(const RunState& run, Console& console, std::string_view target);
+
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it.
 void remove_temp_file(Console& console, const std::string& name);

@@ -250,6 +250,27 @@ TEST_P(HostileTempFiles, LinksOfTheTemporaryFilesNamesAreRemovedAndWhatTheyLedTo
   EXPECT_EQ(list_dir(elsewhere.path()), "other.txt precious.txt");
 }
 
+// The chain would replace its source with its result: a source that is the
+// target file, by its name or through a link, is refused before any stage.
+TEST_P(HostileTempFiles, ASourceThatIsTheTargetFileIsRefusedBeforeAnyStageAndKept) {
+  put_templates(dir_.path());
+  const Bytes source = chain().make_source();
+  ASSERT_TRUE(write_file(dir_.file(chain().target), source));
+  ASSERT_EQ(symlink(chain().target.c_str(), dir_.file("link.bin").c_str()), 0);
+  for (const std::string& typed : {chain().target, std::string("link.bin"), "./" + chain().target}) {
+    SCOPED_TRACE(typed);
+    const RunResult r = convert(typed);
+    expect_ended(r, kFailed);
+    const std::string refusal = "   *** " + chain().target + " ist die Zieldatei - bitte umbenennen ***\n";
+    const std::size_t at = r.out.find(refusal);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(at + refusal.size()), kEnd) << "the chain ends there";
+    EXPECT_TRUE(statuses_of(r).empty()) << "no stage ran";
+    EXPECT_EQ(read_file(dir_.file(chain().target)), source);
+    expect_files({chain().target, "link.bin"});
+  }
+}
+
 // A FIFO without a writer, an endless device: status 1 at once, and the
 // chain goes on as for a missing source.
 TEST_P(HostileChain, ASourceThatIsNoRegularFileGivesStatusOneAtOnce) {

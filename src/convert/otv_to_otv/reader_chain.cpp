@@ -12,6 +12,7 @@ ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain&
   read_source_name(run, console, chain.prompt);
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   otv::describe_otv_target(run, chain.producer);
+  if (source_is_target_file(run, console, run.otv_target.file)) return ChainResult::failed;
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);

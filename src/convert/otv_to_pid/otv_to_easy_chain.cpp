@@ -19,6 +19,7 @@ ChainResult run_otv_to_easy_chain(RunState& run, Console& console) {
 
   read_source_name(run, console, "   Matrix/McZap - bin? ");
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
+  if (source_is_target_file(run, console, easy_bin)) return ChainResult::failed;
   clear_with_banner(run, console);
   console.line("    bitte warten...");
   console.line_end();

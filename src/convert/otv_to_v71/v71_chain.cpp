@@ -14,6 +14,7 @@ namespace brovik {
 ChainResult run_v71_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   OTV-BIN (alt) - bin? ");
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
+  if (source_is_target_file(run, console, kMax71File)) return ChainResult::failed;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");

@@ -15,6 +15,7 @@ ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   Easy - bin? ");
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   otv::describe_otv_target(run, otv::Producer::pid_builder);
+  if (source_is_target_file(run, console, run.otv_target.file)) return ChainResult::failed;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");
