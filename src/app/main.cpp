@@ -2,29 +2,6 @@
 // OTV-bin and PID-bin settings images. Started without arguments in the
 // folder that holds the settings files, it makes every choice in two menus;
 // with arguments it is a command line tool (`brovik check`, `brovik list`).
-#include <csignal>
-#include <string>
-#include <vector>
+#include "app/program.h"
 
-#include "app/main_flow.h"
-#include "console/terminal_console.h"
-#include "inspect/command_line.h"
-
-int main(int argc, char** argv) {
-  // A closed output (| head) must not end a conversion halfway: the console
-  // stops writing and the chain runs to its end.
-  std::signal(SIGPIPE, SIG_IGN);
-  brovik::TerminalConsole console;
-  if (argc > 1) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = brovik::inspect::run_command_line(args, console);
-    console.flush();
-    return code;
-  }
-  brovik::RunState run;
-  const int code = brovik::run_brovik(run, console);
-  // On a terminal the window keeps its text; the shell prompt starts on a line of its own.
-  if (code != brovik::kExitInvalidNumber && console.is_terminal() && console.column() > 0) console.line_end();
-  console.flush();
-  return code;
-}
+int main(int argc, char** argv) { return brovik::run_program(argc, argv); }

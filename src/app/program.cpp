@@ -1,0 +1,32 @@
+#include "app/program.h"
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "app/main_flow.h"
+#include "console/terminal_console.h"
+#include "inspect/command_line.h"
+
+namespace brovik {
+
+int run_program(int argc, char** argv) {
+  // A closed output (| head) must not end a conversion halfway: the console
+  // stops writing and the chain runs to its end.
+  std::signal(SIGPIPE, SIG_IGN);
+  TerminalConsole console;
+  if (argc > 1) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int code = inspect::run_command_line(args, console);
+    console.flush();
+    return code;
+  }
+  RunState run;
+  const int code = run_brovik(run, console);
+  // On a terminal the window keeps its text; the shell prompt starts on a line of its own.
+  if (code != kExitInvalidNumber && console.is_terminal() && console.column() > 0) console.line_end();
+  console.flush();
+  return code;
+}
+
+}  // namespace brovik
