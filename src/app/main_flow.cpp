@@ -13,6 +13,7 @@
 #include "convert/otv_to_otv/retarget_chain.h"
 #include "convert/otv_to_v71/v71_chain.h"
 #include "run/chain.h"
+#include "run/interrupts.h"
 
 namespace brovik {
 
@@ -70,7 +71,9 @@ int exit_status(std::span<const ChainResult> ran) {
 int run_chosen_chains(RunState& run, Console& console) {
   std::vector<ChainResult> ran;
   if (map_target_number(run)) ran.push_back(run_v71_chain(run, console));
+  end_chain_interrupts(console);
   if (const std::optional<ChainResult> result = run_selected_chain(run, console)) ran.push_back(*result);
+  end_chain_interrupts(console);
 
   const std::uint8_t t = run.target_code;
   if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");

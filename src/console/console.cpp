@@ -11,6 +11,7 @@ constexpr std::uint8_t kDelete = 0x7F;
 }  // namespace
 
 void Console::put(std::uint8_t byte) {
+  if (quiet()) return;
   if (byte >= 0x20 && byte != kDelete) {
     if (wrap_ && column_ >= kConsoleColumns) {
       pend("\n");
@@ -31,6 +32,7 @@ void Console::put(std::uint8_t byte) {
 }
 
 void Console::text(std::string_view cp1252) {
+  if (quiet()) return;
   std::size_t i = 0;
   while (i < cp1252.size()) {
     // A run of shown characters that fits on the line goes out in one
@@ -69,6 +71,7 @@ void Console::text(std::string_view cp1252) {
 }
 
 void Console::path(std::string_view bytes) {
+  if (quiet()) return;
   drain();
   std::string shown;
   for (const char c : bytes) {
@@ -95,11 +98,13 @@ void Console::path(std::string_view bytes) {
 void Console::number(std::int64_t value) { text(std::to_string(value)); }
 
 void Console::line_end() {
+  if (quiet()) return;
   pend("\n");
   column_ = 0;
 }
 
 void Console::clear() {
+  if (quiet()) return;
   drain();
   emit_clear();
   column_ = 0;

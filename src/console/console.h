@@ -7,6 +7,7 @@
 // through line_end().
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -68,6 +69,12 @@ class Console {
   void set_wrap(bool wrap) { wrap_ = wrap; }
   bool wraps() const { return wrap_; }
 
+  // Once the flag is not 0 (a signal handler sets it), nothing more is
+  // shown: text, characters, paths, line ends and clears are dropped, and
+  // only what the console held before is sent on by the next flush. The
+  // error channel still works. nullptr: always shown (the default).
+  void go_quiet_when(const volatile std::sig_atomic_t* flag) { quiet_when_ = flag; }
+
  protected:
   // Bytes that passed the model: shown characters (Windows-1252), BS 20 BS,
   // BEL and 0x0A line ends.
@@ -97,8 +104,11 @@ class Console {
   }
   static constexpr std::size_t kPendingLimit = 4096;
 
+  bool quiet() const { return quiet_when_ != nullptr && *quiet_when_ != 0; }
+
   int column_ = 0;
   bool wrap_ = true;
+  const volatile std::sig_atomic_t* quiet_when_ = nullptr;
   std::string pending_;
 };
 

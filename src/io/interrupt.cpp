@@ -33,6 +33,7 @@ OwnFile* find(const std::string& path) noexcept {
 void note_interrupt(int sig) noexcept { noted_signal = sig; }
 int caught_interrupt() noexcept { return noted_signal; }
 void clear_interrupt() noexcept { noted_signal = 0; }
+const volatile std::sig_atomic_t* interrupt_flag() noexcept { return &noted_signal; }
 
 void note_own_file(const std::string& path) noexcept {
   if (path.size() >= kNameRoom || find(path) != nullptr) return;

@@ -23,6 +23,7 @@
 // user's files are never on it.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace brovik {
@@ -33,6 +34,8 @@ void note_interrupt(int sig) noexcept;
 int caught_interrupt() noexcept;
 // Forgets a noted signal (for tests that note one).
 void clear_interrupt() noexcept;
+// The flag itself, for a console to fall silent by (Console::go_quiet_when).
+const volatile std::sig_atomic_t* interrupt_flag() noexcept;
 
 // Puts a file this run has just created on the list (a name longer than the
 // list holds, or a full list, is not put on it).

@@ -4,6 +4,7 @@
 #include "io/file_ops.h"
 #include "io/interrupt.h"
 #include "run/file_names.h"
+#include "run/interrupts.h"
 #include "run/problem_lines.h"
 
 namespace brovik {
@@ -19,7 +20,10 @@ void clear_with_banner(RunState& run, Console& console) {
 
 StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
                       const std::string& output, Wording wording) {
+  catch_interrupts(console);
   const StageStatus status = stage(run, console, input, output);
+  // An interrupted stage ends the run here, before its status line.
+  end_if_interrupted(console);
   write_status_line(run, console, status, wording);
   if (status != StageStatus::ok) {
     // The chain goes on, so a failed stage must leave no temporary file

@@ -1,11 +1,30 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "doubles/recording_console.h"
 
 namespace brovik {
 namespace {
+
+// After a signal has set the flag, nothing more is shown; what was shown
+// before stays.
+TEST(ConsoleModel, OnceItsFlagIsSetTheConsoleShowsNothingMore) {
+  volatile std::sig_atomic_t flag = 0;
+  RecordingConsole c;
+  c.go_quiet_when(&flag);
+  c.line("vorher");
+  flag = 2;
+  c.text("nachher");
+  c.put('x');
+  c.path("pfad");
+  c.line_end();
+  c.clear();
+  c.flush();
+  EXPECT_EQ(c.output(), "vorher\n");
+  EXPECT_EQ(c.column(), 0);
+}
 
 TEST(ConsoleModel, ALineWrapsBeforeThe81stCharacter) {
   RecordingConsole c;

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "imagekit/image_file.h"
 #include "io/file_ops.h"
+#include "io/interrupt.h"
 #include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
@@ -309,6 +311,47 @@ TEST(StageFiles, AnInputReplacedByAFifoBeforeTheSecondWalkGivesStatusOne) {
   EXPECT_EQ(files.in().get(), 0);
   EXPECT_EQ(files.close(), StageStatus::input_missing);
   EXPECT_EQ(list_dir(dir.path()), "in");
+}
+
+// The files a stage creates are this run's own until handed over: a work
+// file until it is deleted, a target's temporary name until the rename.
+TEST(StageFiles, TheFilesAStageCreatesAreOwnedUntilTheyAreHandedOver) {
+  TempDir dir;
+  write_file(dir.file("in"), {1, 2});
+  StageFiles work, target;
+  ASSERT_EQ(work.open(dir.file("in"), dir.file("tmp.bin")), StageStatus::ok);
+  EXPECT_TRUE(is_own_file(dir.file("tmp.bin")));
+  ASSERT_EQ(target.open(dir.file("in"), dir.file("McZap.bin")), StageStatus::ok);
+  const std::string temporary = dir.file("McZap.bin") + "." + std::to_string(getpid()) + ".tmp";
+  EXPECT_TRUE(file_exists(temporary));
+  EXPECT_TRUE(is_own_file(temporary));
+  EXPECT_FALSE(is_own_file(dir.file("McZap.bin")));
+  EXPECT_EQ(target.close(), StageStatus::ok);
+  EXPECT_FALSE(is_own_file(temporary)) << "renamed to the target's name";
+  EXPECT_EQ(work.close(), StageStatus::ok);
+  EXPECT_TRUE(is_own_file(dir.file("tmp.bin"))) << "the run's work file until it is removed";
+  remove_own_files();
+  EXPECT_EQ(list_dir(dir.path()), "McZap.bin in");
+}
+
+// An interrupt noted while a stage runs: its streams read and write
+// nothing more, and its output is deleted; an older target stays.
+TEST(StageFiles, AStageInterruptedWhileItRunsLeavesItsOutputUnwritten) {
+  TempDir dir;
+  write_file(dir.file("in"), Bytes(200000, 5));
+  write_file(dir.file("McZap.bin"), {8, 8});
+  StageFiles files;
+  ASSERT_EQ(files.open(dir.file("in"), dir.file("McZap.bin")), StageStatus::ok);
+  for (int i = 0; i < 1000; ++i) files.out().put(files.in().get());
+  note_interrupt(SIGTERM);
+  for (int i = 0; i < 100000; ++i) files.out().put(files.in().get());
+  EXPECT_TRUE(files.in().read_failed());
+  EXPECT_TRUE(files.out().write_failed());
+  EXPECT_EQ(ByteStream::open_read(dir.file("in")).status(), kStreamOpenFailed) << "nothing is opened any more";
+  EXPECT_EQ(files.close(), StageStatus::read_failed);
+  clear_interrupt();
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), (Bytes{8, 8}));
+  EXPECT_EQ(list_dir(dir.path()), "McZap.bin in");
 }
 
 }  // namespace

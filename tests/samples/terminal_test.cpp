@@ -10,9 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "imagekit/image_file.h"
+#include "imagekit/stress_images.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -24,7 +28,8 @@ class PseudoTerminal {
  public:
   // Starts brovik in `dir` on a fresh 80x25 pseudo-terminal, with the
   // locale variable given (LANG=C.UTF-8 by default).
-  explicit PseudoTerminal(const std::string& dir, const std::string& locale = "LANG=C.UTF-8") {
+  explicit PseudoTerminal(const std::string& dir, const std::string& locale = "LANG=C.UTF-8",
+                          const std::string& binary = brovik_binary(), const std::vector<std::string>& more_env = {}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -32,10 +37,11 @@ class PseudoTerminal {
     if (pid_ == 0) {
       if (chdir(dir.c_str()) != 0) _exit(127);
       std::vector<std::string> vars = {locale, "TERM=xterm", "PATH=/usr/bin:/bin"};
+      vars.insert(vars.end(), more_env.begin(), more_env.end());
       std::vector<char*> envp;
       for (auto& v : vars) envp.push_back(v.data());
       envp.push_back(nullptr);
-      std::string bin = brovik_binary();
+      std::string bin = binary;
       char* argv[] = {bin.data(), nullptr};
       execve(bin.c_str(), argv, envp.data());
       _exit(127);
@@ -74,6 +80,30 @@ class PseudoTerminal {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   const std::string& shown() const { return shown_; }
+  // The terminal's settings as `stty -g` shows them.
+  std::string stty() const {
+    const std::string command = std::string("stty -g < ") + ptsname(master_);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return "";
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+    pclose(pipe);
+    return out;
+  }
+  // Reads what comes until the file exists (or ten seconds pass).
+  bool wait_for_file(const std::string& path) {
+    for (int i = 0; i < 1000; ++i) {
+      if (access(path.c_str(), F_OK) == 0) return true;
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        char buf[4096];
+        const ssize_t r = read(master_, buf, sizeof buf);
+        if (r > 0) shown_.append(buf, static_cast<std::size_t>(r));
+      }
+    }
+    return false;
+  }
 
  private:
   bool read_some() {
@@ -196,6 +226,48 @@ TEST(Terminal, AfterAFailedRunTheLastScreenNamesTheFileNotWrittenAndWhy) {
     EXPECT_LE(occurrences(screen, "\r\n"), 24u) << screen;
     EXPECT_EQ(screen.substr(screen.size() - 13), "        end\r\n");
   }
+}
+
+// Ctrl-C in the middle of a stage (the test build whose file system waits
+// at the first write of the target): the run ends by SIGINT after cleaning
+// up, and the terminal is left in the state it was in.
+TEST(Terminal, CtrlCDuringARunLeavesTheTerminalAsItWasAndNoTemporaryFile) {
+  TempDir dir, outside;
+  imagekit::write_file(dir.file("quelle.bin"), imagekit::stress_pid_image());
+  const std::string mark = outside.file("waiting");
+  PseudoTerminal term(dir.path(), "LANG=C.UTF-8", slow_brovik_binary(),
+                      {"BROVIK_SLOW_FILE=McZap.bin", "BROVIK_SLOW_MARK=" + mark});
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_for("\r\n Enter -> ")) << term.shown();
+  const std::string before = term.stty();
+  ASSERT_FALSE(before.empty());
+  term.type("2\r");
+  ASSERT_TRUE(term.wait_for("\x1b[H\x1b[2J")) << term.shown();
+  ASSERT_TRUE(term.wait_for("   Enter -> ", term.shown().find("\x1b[H\x1b[2J"))) << term.shown();
+  term.type("3\r");
+  ASSERT_TRUE(term.wait_for(" - bin? ")) << term.shown();
+  term.type("quelle.bin\r");
+  ASSERT_TRUE(term.wait_for_file(mark)) << term.shown();
+  term.type("\x03");  // Ctrl-C
+  ASSERT_TRUE(term.wait_for("   *** Abgebrochen - Temp-Files gel\xC3\xB6scht ***\r\n")) << term.shown();
+  EXPECT_EQ(term.stty(), before);
+  term.wait_for_close();
+  EXPECT_EQ(term.exit_code(), 130);
+  EXPECT_EQ(list_dir(dir.path()), "quelle.bin");
+}
+
+// At a menu nothing is to be cleaned up: Ctrl-C ends the program at once,
+// with no line.
+TEST(Terminal, CtrlCAtAMenuEndsTheProgramWithoutALine) {
+  TempDir dir;
+  PseudoTerminal term(dir.path());
+  ASSERT_TRUE(term.started());
+  ASSERT_TRUE(term.wait_for("\r\n Enter -> ")) << term.shown();
+  term.type("\x03");
+  term.wait_for_close();
+  EXPECT_EQ(term.exit_code(), 130);
+  EXPECT_EQ(term.shown().find("Abgebrochen"), std::string::npos);
+  EXPECT_EQ(list_dir(dir.path()), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -17,13 +18,31 @@ constexpr std::chrono::seconds kTimeLimit{60};
 }  // namespace
 
 std::string brovik_binary() { return BROVIK_BINARY; }
+std::string slow_brovik_binary() { return BROVIK_SLOW_BINARY; }
 
 RunResult run_brovik(const std::string& dir, const std::string& typed, const std::vector<std::string>& env) {
   return run_brovik_args(dir, {}, env, typed);
 }
 
+namespace {
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance);
+}  // namespace
+
 RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, const std::string& typed) {
+  return run_program(dir, args, env, typed, {});
+}
+
+RunResult run_disturbed(const std::string& dir, const std::string& typed, const std::vector<std::string>& env,
+                        const Disturbance& disturbance) {
+  return run_program(dir, {}, env, typed, disturbance);
+}
+
+namespace {
+
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all typed input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
@@ -32,6 +51,7 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
     // The program starts as a shell would start it: default dispositions
     // (this runner ignores SIGPIPE) and no blocked signals.
     for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
+    for (const int sig : disturbance.ignored) std::signal(sig, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -51,7 +71,7 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string bin = BROVIK_BINARY;
+    std::string bin = disturbance.binary.empty() ? std::string(BROVIK_BINARY) : disturbance.binary;
     std::vector<std::string> words = args;
     std::vector<char*> argv = {bin.data()};
     for (auto& w : words) argv.push_back(w.data());
@@ -74,7 +94,12 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
   char buf[65536];
   // A program that hangs is killed after the runner's own time limit.
   const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+  bool signalled = disturbance.signal_when.empty();
   while (out_open || err_open) {
+    if (!signalled && access(disturbance.signal_when.c_str(), F_OK) == 0) {
+      kill(pid, disturbance.signal);
+      signalled = true;
+    }
     pollfd fds[3];
     int n = 0;
     int out_i = -1, err_i = -1, in_i = -1;
@@ -82,7 +107,11 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
     if (err_open) { fds[n] = {err_pipe[0], POLLIN, 0}; err_i = n++; }
     if (in_open) { fds[n] = {in_pipe[1], POLLOUT, 0}; in_i = n++; }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || poll(fds, static_cast<nfds_t>(n), static_cast<int>(left.count())) <= 0) {
+    // Until the signal is sent, the file it waits for is looked for every 10 ms.
+    const int wait_ms = signalled ? static_cast<int>(left.count()) : std::min(10, static_cast<int>(left.count()));
+    const int ready = left.count() <= 0 ? 0 : poll(fds, static_cast<nfds_t>(n), wait_ms);
+    if (ready == 0 && !signalled && left.count() > 0) continue;
+    if (ready <= 0) {
       kill(pid, SIGKILL);
       result.timed_out = true;
       break;
@@ -113,5 +142,7 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
+
+}  // namespace
 
 }  // namespace brovik::test

@@ -28,5 +28,19 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
 
 // Path of the built binary.
 std::string brovik_binary();
+// Path of the test build with a slow file system (tests/support/slow_brovik.cpp).
+std::string slow_brovik_binary();
+
+// A run disturbed from outside.
+struct Disturbance {
+  std::string binary;            // the program to run; "" for the built brovik
+  std::string signal_when;       // once this file exists, `signal` is sent to the program once
+  int signal = 0;
+  std::vector<int> ignored;      // signals the program starts with ignored (as under nohup)
+};
+
+// As run_brovik, with the run disturbed as told.
+RunResult run_disturbed(const std::string& dir, const std::string& typed, const std::vector<std::string>& env,
+                        const Disturbance& disturbance);
 
 }  // namespace brovik::test

@@ -1,0 +1,74 @@
+#include "run/interrupts.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "io/interrupt.h"
+
+namespace brovik {
+
+namespace {
+
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCount = static_cast<int>(sizeof kCaught / sizeof kCaught[0]);
+
+// The actions found when the handler was installed, to put back after the
+// chain. Process state, like the handler itself: it belongs to the
+// interrupt exception of io/interrupt.h.
+struct SavedActions {
+  bool installed = false;
+  struct sigaction found[kCount];
+};
+SavedActions saved;
+
+extern "C" void note_signal(int sig) { note_interrupt(sig); }
+
+}  // namespace
+
+void catch_interrupts(Console& console) {
+  console.go_quiet_when(interrupt_flag());
+  if (saved.installed) return;
+  struct sigaction action {};
+  action.sa_handler = note_signal;
+  sigemptyset(&action.sa_mask);
+  for (const int sig : kCaught) sigaddset(&action.sa_mask, sig);
+  // No SA_RESTART: a read or write that waits returns with EINTR, so that
+  // the stage sees the signal at once.
+  action.sa_flags = 0;
+  for (int i = 0; i < kCount; ++i) {
+    sigaction(kCaught[i], nullptr, &saved.found[i]);
+    if (saved.found[i].sa_handler == SIG_IGN) continue;  // ignored at the start: stays so
+    sigaction(kCaught[i], &action, nullptr);
+  }
+  saved.installed = true;
+}
+
+void end_if_interrupted(Console& console) {
+  const int sig = caught_interrupt();
+  if (sig == 0) return;
+  // The console has shown nothing since the signal; what it held goes out.
+  console.flush();
+  remove_own_files();
+  console.error_line("   *** Abgebrochen - Temp-Files gel\xF6scht ***");
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, sig);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // not reached: the default action of the three ends the process
+}
+
+void end_chain_interrupts(Console& console) {
+  end_if_interrupted(console);
+  if (!saved.installed) return;
+  for (int i = 0; i < kCount; ++i) sigaction(kCaught[i], &saved.found[i], nullptr);
+  saved.installed = false;
+}
+
+}  // namespace brovik

@@ -1,0 +1,146 @@
+// Interrupts in the middle of a stage, end to end: the test build of the
+// program whose file system waits at the first write to a chosen file
+// (tests/support/slow_brovik.cpp) gets SIGINT, SIGTERM or SIGHUP while it
+// waits. The run ends as the signal would end it, after one line on the
+// error channel; it leaves no temporary file and no partial target, and an
+// older target and the user's files exactly as they were.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "imagekit/image_file.h"
+#include "imagekit/stress_images.h"
+#include "support/run_brovik.h"
+#include "support/screens.h"
+#include "support/temp_dir.h"
+
+namespace brovik::test {
+namespace {
+
+using imagekit::Bytes;
+using imagekit::read_file;
+using imagekit::write_file;
+
+const std::string kAbortLine = "   *** Abgebrochen - Temp-Files gel\xF6scht ***\n";
+const std::string kOkLine = "   bin OK\n";
+
+struct ChainUnderTest {
+  const char* name;
+  const char* typed;       // menu answers and the source's name
+  const char* source;
+  Bytes (*source_bytes)();
+  const char* target;
+  const char* prompt;
+};
+
+const ChainUnderTest kPidToMcZap = {"PidToMcZap", "2\n3\nquelle.bin\n", "quelle.bin",
+                                    [] { return imagekit::stress_pid_image(); }, "McZap.bin",
+                                    "   Easy - bin? "};
+const ChainUnderTest kDbox = {"Dbox", "6\n2\nliste.dvb\n", "liste.dvb", [] { return imagekit::stress_dbox_list(5000); },
+                              "tmp.dvb", "   dbox - DVB? "};
+
+struct Case {
+  const ChainUnderTest* chain;
+  const char* slow_file;  // the file whose first write waits for the signal
+  int stages_done;        // "bin OK" lines shown before the interrupted stage
+  int signal;
+  int exit_code;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.chain->name << " at " << c.slow_file << " by " << c.signal; }
+
+class Interrupted : public testing::TestWithParam<Case> {};
+
+TEST_P(Interrupted, ARunInterruptedInTheMiddleOfAStageLeavesNoTemporaryFileAndEveryOtherFileAsItWas) {
+  const Case& c = GetParam();
+  const ChainUnderTest& chain = *c.chain;
+  TempDir dir, outside;
+  write_file(dir.file("Default.bin"), imagekit::stress_default_bin());
+  write_file(dir.file("Default7.bin"), imagekit::stress_default7_bin());
+  const Bytes source = chain.source_bytes();
+  const Bytes older = {'a', 'l', 't', 0, 0xFF};
+  write_file(dir.file(chain.source), source);
+  write_file(dir.file(chain.target), older);
+  const std::string mark = outside.file("waiting");
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = mark;
+  d.signal = c.signal;
+  const RunResult r = run_disturbed(dir.path(), chain.typed,
+                                    {std::string("BROVIK_SLOW_FILE=") + c.slow_file, "BROVIK_SLOW_MARK=" + mark}, d);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, c.exit_code);
+  EXPECT_EQ(r.err, kAbortLine);
+  // What the console held is shown: the prompt and the stages before; the
+  // interrupted stage has no status line and there is no closing line.
+  int ok_lines = 0;
+  for (std::size_t at = r.out.find(kOkLine); at != std::string::npos; at = r.out.find(kOkLine, at + 1)) ++ok_lines;
+  EXPECT_EQ(ok_lines, c.stages_done) << r.out;
+  EXPECT_NE(r.out.find(chain.prompt), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(kEnd), std::string::npos);
+  EXPECT_EQ(list_dir(dir.path()), std::string("Default.bin Default7.bin ") +
+                                      (std::string(chain.target) < chain.source
+                                           ? std::string(chain.target) + " " + chain.source
+                                           : std::string(chain.source) + " " + chain.target));
+  EXPECT_EQ(read_file(dir.file(chain.target)), older);
+  EXPECT_EQ(read_file(dir.file(chain.source)), source);
+  EXPECT_EQ(read_file(dir.file("Default.bin")), imagekit::stress_default_bin());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Interrupted,
+    testing::Values(Case{&kPidToMcZap, "McZap.bin", 3, SIGINT, 130}, Case{&kPidToMcZap, "McZap.bin", 3, SIGTERM, 143},
+                    Case{&kPidToMcZap, "McZap.bin", 3, SIGHUP, 129}, Case{&kPidToMcZap, "tmp.bin", 0, SIGINT, 130},
+                    Case{&kPidToMcZap, "bin.tmp", 1, SIGTERM, 143}, Case{&kDbox, "tmp.dvb", 0, SIGHUP, 129}),
+    [](const testing::TestParamInfo<Case>& info) {
+      std::string name = std::string(info.param.chain->name) + "_" + info.param.slow_file + "_" + std::to_string(info.param.signal);
+      for (char& ch : name) {
+        if (ch == '.') ch = '_';
+      }
+      return name;
+    });
+
+TEST(Interrupts, TheLineIsWrittenInTheLocalesEncoding) {
+  TempDir dir, outside;
+  write_file(dir.file("Default.bin"), imagekit::stress_default_bin());
+  write_file(dir.file("quelle.bin"), imagekit::stress_pid_image());
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = outside.file("waiting");
+  d.signal = SIGINT;
+  const RunResult r = run_disturbed(dir.path(), "2\n3\nquelle.bin\n",
+                                    {"BROVIK_SLOW_FILE=McZap.bin", "BROVIK_SLOW_MARK=" + d.signal_when, "LC_ALL=C.UTF-8"}, d);
+  EXPECT_EQ(r.exit_code, 130);
+  EXPECT_EQ(r.err, "   *** Abgebrochen - Temp-Files gel\xC3\xB6scht ***\n");
+  EXPECT_EQ(list_dir(dir.path()), "Default.bin quelle.bin");
+}
+
+// Under nohup, or a background job's SIGINT: a signal ignored when the
+// program starts stays ignored, and the run goes on to its end.
+TEST(Interrupts, ASignalIgnoredAtTheStartStaysIgnored) {
+  TempDir dir, outside, plain;
+  for (const TempDir* d : {&dir, &plain}) {
+    write_file(d->file("Default.bin"), imagekit::stress_default_bin());
+    write_file(d->file("quelle.bin"), imagekit::stress_pid_image());
+  }
+  const RunResult reference = run_brovik(plain.path(), "2\n3\nquelle.bin\n");
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = outside.file("waiting");
+  d.signal = SIGTERM;
+  d.ignored = {SIGTERM, SIGHUP};
+  const RunResult r = run_disturbed(
+      dir.path(), "2\n3\nquelle.bin\n",
+      {"BROVIK_SLOW_FILE=McZap.bin", "BROVIK_SLOW_MARK=" + d.signal_when, "BROVIK_SLOW_WAIT_MS=300"}, d);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, reference.out);
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), read_file(plain.file("McZap.bin")));
+  EXPECT_EQ(list_dir(dir.path()), "Default.bin McZap.bin quelle.bin");
+}
+
+}  // namespace
+}  // namespace brovik::test
