@@ -119,6 +119,7 @@ TEST(ConsoleChannels, AnOutputClosedEarlyDoesNotCutTheConversionShort) {
   const Bytes dvb = read_file(dir.file("tmp.dvb"));
   ASSERT_EQ(dvb.size(), 16u + 32u * kServices);
   EXPECT_EQ(std::string(dvb.end() - 32 + 3, dvb.end() - 32 + 15), "Sender 20000");
+  EXPECT_EQ(list_dir(dir.path()), "list.dvb tmp.dvb") << "no temporary name left";
 }
 
 }  // namespace
