@@ -66,6 +66,17 @@ void sync_folder(const std::string& folder) {
   ops.close(fd);
 }
 
+// A target's temporary name: "<name>.<process id>.tmp", and for a later
+// attempt "<name>.<process id>-<attempt>.tmp". (Appended in place: g++ 12
+// reports a false -Wrestrict for operator+ on a literal in Release builds.)
+std::string temporary_name(const std::string& output_name, int attempt) {
+  std::string name = output_name;
+  name.append(".").append(std::to_string(getpid()));
+  if (attempt > 0) name.append("-").append(std::to_string(attempt));
+  name.append(".tmp");
+  return name;
+}
+
 }  // namespace
 
 StageStatus StageFiles::open(const std::string& input_name, const std::string& output_name) {
@@ -88,9 +99,8 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
     mode_ = named.mode;
     // A name of this process's own; one left by another run of the same
     // process id is not taken over, the next number is tried.
-    const std::string base = output_name + "." + std::to_string(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
-      written_name_ = base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+      written_name_ = temporary_name(output_name, attempt);
       out_ = ByteStream::create(written_name_);
       if (out_.status() == kStreamOk || errno != EEXIST) break;
     }
