@@ -23,14 +23,13 @@ namespace {
 using imagekit::read_file;
 using imagekit::write_file;
 
-constexpr int kOk = 0, kInputMissing = 1, kNotCreated = 2, kWriteFailed = 3;
+constexpr int kOk = 0, kInputMissing = 1, kNotCreated = 2;
 // Exit statuses: the chain succeeded, or it did not.
 constexpr int kSucceeded = 0, kFailed = 1;
 
 const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
 const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
 const std::string kNoTemp = "   *** keine TEMP im Arbeitsverzeichnis ***";
-const std::string kWriteError = "   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***";
 
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
