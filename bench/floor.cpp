@@ -12,6 +12,9 @@
 //   w FD N                 write N bytes l FD OFFSET WHENCE   lseek
 //   f FD                   fstat         s PATH   stat
 //   c FD                   close         u PATH   unlink
+//   k PATH                 lstat         a PATH   access (write, effective ids)
+//   m FD MODE              fchmod        y FD     fsync
+//   n FROM<TAB>TO          rename
 // Descriptors 0, 1 and 2 are standard input, output and error.
 #include <fcntl.h>
 #include <langinfo.h>
@@ -120,6 +123,28 @@ int main(int argc, char** argv) {
       case 'u':
         ::unlink(rest_of_line(at).c_str());
         break;
+      case 'k': {
+        struct stat st {};
+        ::lstat(rest_of_line(at).c_str(), &st);
+        break;
+      }
+      case 'a':
+        ::faccessat(AT_FDCWD, rest_of_line(at).c_str(), W_OK, AT_EACCESS);
+        break;
+      case 'm': {
+        const int fd = fd_of(number(at));
+        ::fchmod(fd, static_cast<mode_t>(number(at)));
+        break;
+      }
+      case 'y':
+        ::fsync(fd_of(number(at)));
+        break;
+      case 'n': {
+        const std::string both = rest_of_line(at);
+        const std::size_t tab = both.find('\t');
+        if (tab != std::string::npos) ::rename(both.substr(0, tab).c_str(), both.substr(tab + 1).c_str());
+        break;
+      }
       default:
         break;
     }

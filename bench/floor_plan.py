@@ -5,7 +5,7 @@ the start-up (which ends with the console's terminal query of standard
 output), one a line, on standard output.
 
 usage: floor_plan.py LOG
-strace options: -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,ioctl
+strace options: -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,ioctl
 """
 import os
 import re
@@ -55,8 +55,19 @@ for line in open(sys.argv[1], errors="replace"):
     elif name in ("newfstatat", "fstat"):
         if name == "fstat" or "AT_EMPTY_PATH" in args:
             out.append(f"f {f.group(1)}")
+        elif "AT_SYMLINK_NOFOLLOW" in args:
+            out.append(f"k {path_arg.search(args).group(1)}")
         else:
             out.append(f"s {path_arg.search(args).group(1)}")
+    elif name == "faccessat2":
+        out.append(f"a {path_arg.search(args).group(1)}")
+    elif name == "fchmod":
+        out.append(f"m {f.group(1)} {int(args.rsplit(',', 1)[1].strip(), 8)}")
+    elif name == "fsync":
+        out.append(f"y {f.group(1)}")
+    elif name == "rename":
+        paths = path_arg.findall(args)
+        out.append(f"n {paths[0]}\t{paths[1]}")
     elif name == "close":
         out.append(f"c {f.group(1)}")
     elif name == "unlink":

@@ -21,16 +21,21 @@ struct NamedOutput {
 
 // The output may be created: not when the name leads to the open input
 // (also through a link), since the stage would replace what it reads, not
-// when it leads to a folder, not when it is an existing file the user may
-// not write, and not when that cannot be told. A name that leads to
-// nothing (yet) is free, also a link that leads nowhere.
-NamedOutput judge_output(const std::string& output_name, const ByteStream& in) {
+// when it leads to a folder, not when it is an existing target the user may
+// not write (a work file of that kind is removed as any other), and not
+// when that cannot be told. A name that leads to nothing (yet) is free,
+// also a link that leads nowhere.
+NamedOutput judge_output(const std::string& output_name, const ByteStream& in, bool target) {
   FileOps& ops = file_ops();
   NamedOutput out;
   struct stat named {};
   if (ops.stat(output_name.c_str(), &named) != 0) {
     if (errno != ENOENT) return out;
   } else if (in.is_file(named) || S_ISDIR(named.st_mode)) {
+    return out;
+  }
+  if (!target) {
+    out.creatable = true;
     return out;
   }
   struct stat own {};
@@ -88,12 +93,12 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   keep_mode_ = false;
   in_ = ByteStream::open_read(input_name);
   if (in_.status() != kStreamOk) return StageStatus::input_missing;
-  const NamedOutput named = is_whole_file_name(output_name) ? judge_output(output_name, in_) : NamedOutput{};
+  target_ = !is_work_file(output_name);
+  const NamedOutput named = is_whole_file_name(output_name) ? judge_output(output_name, in_, target_) : NamedOutput{};
   if (!named.creatable) {
     in_.close();
     return StageStatus::output_not_created;
   }
-  target_ = !is_work_file(output_name);
   if (target_) {
     keep_mode_ = named.regular;
     mode_ = named.mode;

@@ -187,6 +187,23 @@ TEST(StageFiles, AFolderOfTheOutputsNameOrAWorkFileThatCannotBeRemovedGivesStatu
   EXPECT_EQ(list_dir(dir.path()), "McZap.bin bin.tmp in link.bin tmp.bin");
 }
 
+// A work file is the program's own: an old one is removed whatever its
+// permission bits; only a target the user may not write is kept.
+TEST(StageFiles, AnOldWorkFileIsReplacedEvenWhereTheUserMayNotWriteIt) {
+  TempDir dir;
+  write_file(dir.file("in"), {1});
+  write_file(dir.file("tmp.bin"), {7});
+  ASSERT_EQ(chmod(dir.file("tmp.bin").c_str(), 0444), 0);
+  FaultyFileOps refusing(FileCall::access, 1, EACCES);
+  ScopedFileOps installed(refusing);
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("tmp.bin"), 1), StageStatus::ok);
+  EXPECT_FALSE(refusing.fired()) << "not asked for a work file";
+  EXPECT_EQ(read_file(dir.file("tmp.bin")), Bytes{1});
+  write_file(dir.file("kept.bin"), {7});
+  EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("kept.bin"), 1), StageStatus::output_not_created);
+  EXPECT_EQ(read_file(dir.file("kept.bin")), Bytes{7});
+}
+
 // Another file under the temporary name (a run of another process that
 // had the same id) is not taken over.
 TEST(StageFiles, ATemporaryNameThatIsTakenIsLeftAloneAndTheNextOneUsed) {
