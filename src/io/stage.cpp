@@ -90,7 +90,6 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   written_name_.clear();
   reopen_failed_ = false;
   first_walk_read_failed_ = false;
-  keep_mode_ = false;
   in_ = ByteStream::open_read(input_name);
   if (in_.status() != kStreamOk) return StageStatus::input_missing;
   target_ = !is_work_file(output_name);
@@ -100,8 +99,6 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
     return StageStatus::output_not_created;
   }
   if (target_) {
-    keep_mode_ = named.regular;
-    mode_ = named.mode;
     // A name of this process's own; one left by another run of the same
     // process id is not taken over, the next number is tried.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -121,6 +118,9 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
     in_.close();
     return StageStatus::output_not_created;
   }
+  // An existing target's bits from the start, so that a target only its
+  // owner may read is never readable by others under the temporary name.
+  if (target_ && named.regular) out_.set_mode(named.mode);
   note_own_file(written_name_);
   return StageStatus::ok;
 }
@@ -138,12 +138,9 @@ StageStatus StageFiles::close() {
   in_.close();
   if (!out_.is_open()) return StageStatus::ok;
   bool written = !out_.write_failed() && !read_failed && !reopen_failed_ && caught_interrupt() == 0;
-  if (target_ && written) {
-    // Complete: on the disk under the temporary name, with the existing
-    // target's permission bits, then under the target's name.
-    written = out_.sync();
-    if (written && keep_mode_) out_.set_mode(mode_);
-  }
+  // Complete: on the disk under the temporary name, then under the
+  // target's name.
+  if (target_ && written) written = out_.sync();
   written = out_.close() && written;
   if (target_ && written) {
     written = caught_interrupt() == 0 && file_ops().rename(written_name_.c_str(), output_name_.c_str()) == 0;

@@ -66,8 +66,6 @@ class StageFiles {
   // target's temporary name.
   std::string written_name_;
   bool target_ = false;
-  bool keep_mode_ = false;  // an existing target's permission bits pass to the new file
-  mode_t mode_ = 0;
   ByteStream in_;
   ByteStream out_;
   bool reopen_failed_ = false;
