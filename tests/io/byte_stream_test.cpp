@@ -96,8 +96,7 @@ TEST(ByteStream, CreateMakesANewFileAndRefusesEveryNameThatExists) {
   EXPECT_EQ(read_file(dir.file("old")), Bytes(1000, 0xAA));
   EXPECT_EQ(list_dir(dir.path()), "dangling link old");
   ByteStream s = ByteStream::create(dir.file("out"));
-  s.put(0x01);
-  s.put_be16(0x0203);
+  s.write_range(Bytes{1, 2, 3});
   EXPECT_TRUE(s.close());
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3}));
 }
@@ -106,7 +105,7 @@ TEST(ByteStream, SyncStoresTheBytesAndAFailedFsyncCountsAsAFailedWrite) {
   TempDir dir;
   {
     ByteStream s = ByteStream::create(dir.file("out"));
-    s.put(7);
+    s.write_range(Bytes{7});
     EXPECT_TRUE(s.sync());
     EXPECT_EQ(read_file(dir.file("out")), Bytes{7}) << "flushed before the fsync";
     EXPECT_TRUE(s.close());
@@ -114,7 +113,7 @@ TEST(ByteStream, SyncStoresTheBytesAndAFailedFsyncCountsAsAFailedWrite) {
   FaultyFileOps failing(FileCall::fsync, 1, EIO);
   ScopedFileOps installed(failing);
   ByteStream s = ByteStream::create(dir.file("second"));
-  s.put(7);
+  s.write_range(Bytes{7});
   EXPECT_FALSE(s.sync());
   EXPECT_TRUE(s.write_failed());
   EXPECT_FALSE(s.close());
@@ -140,7 +139,9 @@ TEST(ByteStream, OnlyARegularFileOpensForReadingAndAFifoDoesNotMakeItWait) {
   EXPECT_EQ(ByteStream::open_read(dir.file("fifo")).status(), kStreamOpenFailed);
   EXPECT_EQ(ByteStream::open_read("/dev/zero").status(), kStreamOpenFailed);
   EXPECT_EQ(ByteStream::open_read("/dev/null").status(), kStreamOpenFailed);
-  EXPECT_EQ(ByteStream::open_read(dir.file("link")).get(), 1);  // a link to a file is that file
+  Bytes linked(1);
+  EXPECT_EQ(ByteStream::open_read(dir.file("link")).read_range(linked), 1u);  // a link to a file is that file
+  EXPECT_EQ(linked, Bytes{1});
 }
 
 TEST(ByteStream, ALongNameIsUsedWholeNotCutShort) {

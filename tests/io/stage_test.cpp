@@ -321,11 +321,15 @@ TEST(StageFiles, AnInputReplacedByAFifoBeforeTheSecondWalkGivesStatusOne) {
   write_file(dir.file("in"), {5, 6});
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
-  files.out().put(files.in().get());
+  Bytes first(1);
+  files.in().read_range(first);
+  files.out().write_range(first);
   ASSERT_EQ(unlink(dir.file("in").c_str()), 0);
   ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0);
   files.reopen_input();
-  EXPECT_EQ(files.in().get(), 0);
+  Bytes again(1, 0xEE);
+  EXPECT_EQ(files.in().read_range(again), 0u);
+  EXPECT_EQ(again, Bytes{0});
   EXPECT_EQ(files.close(), StageStatus::input_missing);
   EXPECT_EQ(list_dir(dir.path()), "in");
 }
@@ -359,9 +363,13 @@ TEST(StageFiles, AStageInterruptedWhileItRunsLeavesItsOutputUnwritten) {
   write_file(dir.file("McZap.bin"), {8, 8});
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("McZap.bin")), StageStatus::ok);
-  for (int i = 0; i < 1000; ++i) files.out().put(files.in().get());
+  Bytes part(1000);
+  files.in().read_range(part);
+  files.out().write_range(part);
   note_interrupt(SIGTERM);
-  for (int i = 0; i < 100000; ++i) files.out().put(files.in().get());
+  Bytes rest(100000);
+  EXPECT_LT(files.in().read_range(rest), rest.size()) << "only what the buffer held";
+  files.out().write_range(rest);
   EXPECT_TRUE(files.in().read_failed());
   EXPECT_TRUE(files.out().write_failed());
   EXPECT_EQ(ByteStream::open_read(dir.file("in")).status(), kStreamOpenFailed) << "nothing is opened any more";
