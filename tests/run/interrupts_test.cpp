@@ -103,6 +103,29 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The target is complete and has its name when the signal comes (while its
+// folder is stored on the disk): it stays, only the temporary files go.
+TEST(Interrupts, AnInterruptAfterTheTargetIsCompleteKeepsIt) {
+  TempDir dir, outside, plain;
+  for (const TempDir* d : {&dir, &plain}) {
+    write_file(d->file("Default.bin"), imagekit::stress_default_bin());
+    write_file(d->file("quelle.bin"), imagekit::stress_pid_image());
+    write_file(d->file("McZap.bin"), {'a', 'l', 't'});
+  }
+  ASSERT_EQ(run_brovik(plain.path(), "2\n3\nquelle.bin\n").exit_code, 0);
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = outside.file("waiting");
+  d.signal = SIGTERM;
+  const RunResult r = run_disturbed(
+      dir.path(), "2\n3\nquelle.bin\n",
+      {"BROVIK_SLOW_FILE=.", "BROVIK_SLOW_CALL=fsync", "BROVIK_SLOW_MARK=" + d.signal_when}, d);
+  EXPECT_EQ(r.exit_code, 143);
+  EXPECT_EQ(r.err, kAbortLine);
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), read_file(plain.file("McZap.bin")));
+  EXPECT_EQ(list_dir(dir.path()), "Default.bin McZap.bin quelle.bin");
+}
+
 TEST(Interrupts, TheLineIsWrittenInTheLocalesEncoding) {
   TempDir dir, outside;
   write_file(dir.file("Default.bin"), imagekit::stress_default_bin());

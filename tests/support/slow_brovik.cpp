@@ -8,6 +8,9 @@
 //                     run is there, then the write waits until a signal has
 //                     been noted, or BROVIK_SLOW_WAIT_MS (default 20000)
 //                     milliseconds have passed, and goes on as usual.
+//   BROVIK_SLOW_CALL  "fsync": the first fsync of such a file (or folder:
+//                     "." names the working folder) waits instead, after
+//                     the fsync.
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,17 +38,19 @@ class SlowFileOps final : public FileOps {
   SlowFileOps()
       : prefix_(variable("BROVIK_SLOW_FILE")),
         mark_(variable("BROVIK_SLOW_MARK")),
-        wait_ms_(variable("BROVIK_SLOW_WAIT_MS").empty() ? 20000 : std::atoi(variable("BROVIK_SLOW_WAIT_MS").c_str())) {}
+        wait_ms_(variable("BROVIK_SLOW_WAIT_MS").empty() ? 20000 : std::atoi(variable("BROVIK_SLOW_WAIT_MS").c_str())),
+        at_fsync_(variable("BROVIK_SLOW_CALL") == "fsync") {}
 
   int open(const char* path, int flags, mode_t mode) override {
     const int fd = posix_file_ops().open(path, flags, mode);
     std::string name(path);
     name = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-    if (fd >= 0 && !prefix_.empty() && (flags & O_ACCMODE) != O_RDONLY && name.rfind(prefix_, 0) == 0) slow_.insert(fd);
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    if (fd >= 0 && !prefix_.empty() && (writing || at_fsync_) && name.rfind(prefix_, 0) == 0) slow_.insert(fd);
     return fd;
   }
   ssize_t write(int fd, const void* buf, std::size_t n) override {
-    if (!waited_ && slow_.count(fd) != 0) {
+    if (!at_fsync_ && !waited_ && slow_.count(fd) != 0) {
       waited_ = true;
       wait();
     }
@@ -57,7 +62,14 @@ class SlowFileOps final : public FileOps {
   int stat(const char* path, struct stat* st) override { return posix_file_ops().stat(path, st); }
   int lstat(const char* path, struct stat* st) override { return posix_file_ops().lstat(path, st); }
   int fchmod(int fd, mode_t mode) override { return posix_file_ops().fchmod(fd, mode); }
-  int fsync(int fd) override { return posix_file_ops().fsync(fd); }
+  int fsync(int fd) override {
+    const int r = posix_file_ops().fsync(fd);
+    if (at_fsync_ && !waited_ && slow_.count(fd) != 0) {
+      waited_ = true;
+      wait();
+    }
+    return r;
+  }
   int close(int fd) override {
     slow_.erase(fd);
     return posix_file_ops().close(fd);
@@ -79,6 +91,7 @@ class SlowFileOps final : public FileOps {
   std::string prefix_;
   std::string mark_;
   int wait_ms_;
+  bool at_fsync_;
   bool waited_ = false;
   std::set<int> slow_;
 };
