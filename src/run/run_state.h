@@ -79,6 +79,7 @@ struct RunState {
   std::uint8_t layout_rev = 0;     // 1 for the later Matrix layouts
   std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
   std::string source_name;         // typed at the chain's prompt, as typed
+  bool source_name_given = false;  // source_name came with the command line: no prompt
   bool source_invalid = false;     // raised by a chain's first stage
 
   // The OTV image of an OTV-writing chain, filled by the chain.
