@@ -16,6 +16,11 @@
 namespace brovik {
 
 // ---- Values of the run selections --------------------------------------------
+// source_format: the number typed at the source menu.
+inline constexpr std::uint8_t kSourceOtv = 1;       // OTV-bin
+inline constexpr std::uint8_t kSourcePid = 2;       // PID-bin
+inline constexpr std::uint8_t kSourceFakeOnid = 3;  // OTV-bin with substitute network ids (no menu line)
+inline constexpr std::uint8_t kSourceDbox = 6;      // dbox service list (no menu line)
 // target_code after the mapping of the target menu.
 inline constexpr std::uint8_t kTargetEasy = 1;       // Easy / Classic
 inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
