@@ -71,6 +71,14 @@ TEST_F(InstalledCopy, InAnEmptyFolderWithOnlyAPidFileItConvertsWithTheInstalledD
   EXPECT_EQ(satellite_table_of(imagekit::read_file(work() + "/McZap.bin")), table);
   // Nothing was copied into the folder.
   EXPECT_EQ(list_dir(work()), std::string(samples::kSamplePidName) + " McZap.bin");
+
+  // The same without the menus.
+  fs::remove(work() + "/McZap.bin");
+  const RunResult command =
+      run_program(prefix() + "/bin/brovik", work(), {"convert", "--nach", "mczap", samples::kSamplePidName});
+  EXPECT_EQ(command.exit_code, 0) << command.err;
+  EXPECT_TRUE(contains(command.out, "     \n   Default.bin aus " + path + "\n\n   bin OK\n")) << command.out;
+  EXPECT_EQ(satellite_table_of(imagekit::read_file(work() + "/McZap.bin")), table);
 }
 
 TEST_F(InstalledCopy, AMovedInstallationFindsItsTemplateInItsNewPlace) {
