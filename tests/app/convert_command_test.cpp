@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imagekit/image_file.h"
@@ -194,6 +195,28 @@ TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {
       EXPECT_EQ(r.err, c.line + "\n");
       EXPECT_EQ(list_dir(folder.path()), before);
     }
+  }
+}
+
+// The later and the Conax / SX layout (the re-targeting chain's
+// "Matrix70w.bin" and "Conax.bin") are OTV-bin images as well: they are
+// taken as source 1, whatever its reader then makes of them.
+TEST_F(Convert, AnOtvImageOfTheOtherLayoutsIsTakenAsAnOtvSource) {
+  for (const auto& [target, name] : {std::pair<std::string, std::string>{"matrix70", "Matrix70w.bin"},
+                                     std::pair<std::string, std::string>{"conax", "Conax.bin"}}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(run({"convert", "--von", "otv", "--nach", target, samples::kSampleOtvName}).exit_code, 0);
+    const Bytes image = imagekit::read_file(folder.file(name));
+    ASSERT_FALSE(image.empty());
+    TempDir by_menus, by_command;
+    ASSERT_TRUE(imagekit::write_file(by_menus.file(name), image));
+    ASSERT_TRUE(imagekit::write_file(by_command.file(name), image));
+    const RunResult menu = run_brovik(by_menus.path(), "1\n3\n" + name + "\n");
+    const RunResult command = run_brovik_args(by_command.path(), {"convert", "--nach", "3", name});
+    EXPECT_EQ(command.exit_code, menu.exit_code);
+    EXPECT_EQ(command.out, log_of_menu_run(menu.out, 1));
+    EXPECT_EQ(list_dir(by_command.path()), list_dir(by_menus.path()));
+    EXPECT_EQ(imagekit::read_file(by_command.file("McZap.bin")), imagekit::read_file(by_menus.file("McZap.bin")));
   }
 }
 
