@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_flow.h"
@@ -102,20 +103,26 @@ int run_convert(const Arguments& args, TerminalConsole& console) {
   return status;
 }
 
-// Names, then numbers: "easy 1, matrix65 2, ...", in lines of at most
+struct NamedNumber {
+  std::string_view name;
+  unsigned number;
+};
+
+// "easy 1, matrix65 2, ...", ending in a full stop, in lines of at most
 // 78 characters after a two-blank indent.
-template <typename Each>
-std::vector<std::string> name_lines(Each each) {
+std::vector<std::string> name_lines(const std::vector<NamedNumber>& names) {
   std::vector<std::string> lines;
-  std::string line = " ";
-  each([&](std::string_view name, unsigned number, bool last) {
-    const std::string item = " " + std::string(name) + " " + std::to_string(number) + (last ? "." : ",");
-    if (line.size() + item.size() > 78) {
+  std::string line = "  ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    std::string item(names[i].name);
+    item.append(1, ' ').append(std::to_string(names[i].number)).append(1, i + 1 == names.size() ? '.' : ',');
+    if (line.size() > 2 && line.size() + 1 + item.size() > 78) {
       lines.push_back(line);
-      line = " ";
+      line.assign("  ");
     }
-    line += item;
-  });
+    if (line.size() > 2) line.append(1, ' ');
+    line.append(item);
+  }
   lines.push_back(line);
   return lines;
 }
@@ -125,16 +132,13 @@ std::vector<std::string> convert_notes() {
       "convert (--von auch --from, --nach auch --to): setzt DATEI um wie die Men\xFCs,",
       "im aktuellen Ordner, unter dem festen Namen des Ziels. ZIEL ist die Nummer",
       "einer Zeile des Zielmen\xFCs oder ihr Name:"};
-  const std::vector<std::string> targets = name_lines([](const auto& visit) {
-    for (std::uint8_t row = 1; row <= kTargetMenuRows; ++row) visit(target_row_name(row), row, row == kTargetMenuRows);
-  });
-  notes.insert(notes.end(), targets.begin(), targets.end());
+  std::vector<NamedNumber> targets;
+  for (std::uint8_t row = 1; row <= kTargetMenuRows; ++row) targets.push_back({target_row_name(row), row});
+  for (std::string& l : name_lines(targets)) notes.push_back(std::move(l));
   notes.emplace_back("FORMAT ist die Quelle:");
-  const std::vector<std::string> sources = name_lines([](const auto& visit) {
-    for (std::size_t i = 0; i < kSources.size(); ++i)
-      visit(kSources[i].name, kSources[i].source, i + 1 == kSources.size());
-  });
-  notes.insert(notes.end(), sources.begin(), sources.end());
+  std::vector<NamedNumber> sources;
+  for (const SourceRow& s : kSources) sources.push_back({s.name, s.source});
+  for (std::string& l : name_lines(sources)) notes.push_back(std::move(l));
   notes.emplace_back("Ohne --von wird OTV-bin oder PID-bin an der Datei erkannt; eine andere Datei");
   notes.emplace_back("wird nicht umgesetzt. Die Ausgabe ist die des Men\xFC-Laufs ohne L\xF6schen des");
   notes.emplace_back("Fensters. Exit-Status wie nach den Men\xFCs (0); 2 falscher Aufruf oder eine");
