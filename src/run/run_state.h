@@ -1,8 +1,8 @@
 // The state of one run of the program: the selections made in the menus,
 // the OTV target an OTV-writing chain describes from them, the position
 // counter of the current stage, the tally of counts that the reports print,
-// the two check sums and the problem lines written. One object lives for the whole run and is passed
-// by reference; it starts at zero.
+// the two check sums and the problem lines written. One object lives for the
+// whole run and is passed by reference; it starts at zero.
 #pragma once
 
 #include <array>
