@@ -19,11 +19,6 @@ namespace brovik {
 
 namespace {
 
-constexpr std::uint8_t kSourceOtv = 1;
-constexpr std::uint8_t kSourcePid = 2;
-constexpr std::uint8_t kSourceFakeOnid = 3;
-constexpr std::uint8_t kSourceDbox = 6;
-
 bool is_otv_target(std::uint8_t t) {
   return t == kTargetMatrix || t == kTargetMcZap || t == kTargetMatrix67 || t == kTargetJstv || t == kTargetConaxGsx;
 }
@@ -87,7 +82,10 @@ int run_brovik(RunState& run, Console& console) {
   write_target_menu(run, console);
   if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
   console.line_end();
+  return run_selections(run, console);
+}
 
+int run_selections(RunState& run, Console& console) {
   const int code = run_chosen_chains(run, console);
   console.text("        end");
   console.flush();

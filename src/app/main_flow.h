@@ -29,8 +29,15 @@ int exit_status(std::span<const ChainResult> ran);
 // status of the chains that ran.
 int run_chosen_chains(RunState& run, Console& console);
 
-// The whole run; returns its exit code. Every run that reaches the closing
-// "        end" returns the status of run_chosen_chains.
+// The menu run, from the opening screen to "        end"; returns its exit
+// code: kExitInvalidNumber for a menu answer that is not a number, else
+// that of run_selections.
 int run_brovik(RunState& run, Console& console);
+
+// What follows the two menu answers (source_format, and the typed target
+// number in target_code): run_chosen_chains and "        end". Returns the
+// exit status of run_chosen_chains. The menus and `brovik convert` both end
+// here.
+int run_selections(RunState& run, Console& console);
 
 }  // namespace brovik

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/convert_command.h"
 #include "app/main_flow.h"
 #include "console/terminal_console.h"
 #include "inspect/command_line.h"
@@ -17,7 +18,7 @@ int run_program(int argc, char** argv) {
   TerminalConsole console;
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = inspect::run_command_line(args, console);
+    const int code = inspect::run_command_line(args, console, program_commands());
     console.flush();
     return code;
   }

@@ -43,7 +43,8 @@ class Console {
     text(cp1252);
     line_end();
   }
-  // Blanks the whole window; the cursor goes to the top left.
+  // Blanks the whole window; the cursor goes to the top left. (Without
+  // clearing: a line end when a line is begun, else nothing.)
   void clear();
 
   // Reads one typed line: up to its line end, a CR before it dropped, at most
@@ -74,6 +75,13 @@ class Console {
   // only what the console held before is sent on by the next flush. The
   // error channel still works. nullptr: always shown (the default).
   void go_quiet_when(const volatile std::sig_atomic_t* flag) { quiet_when_ = flag; }
+
+  // Whether a clear blanks the window (the default). A log of a run (the
+  // output of `brovik convert`) keeps every line: there a clear only ends a
+  // begun line, and what a clear brings with it (the banner line) is left
+  // out by its caller.
+  void set_clearing(bool clearing) { clearing_ = clearing; }
+  bool clears() const { return clearing_; }
 
  protected:
   // Bytes that passed the model: shown characters (Windows-1252), BS 20 BS,
@@ -109,6 +117,7 @@ class Console {
   int column_ = 0;
   bool wrap_ = true;
   const volatile std::sig_atomic_t* quiet_when_ = nullptr;
+  bool clearing_ = true;
   std::string pending_;
 };
 

@@ -22,6 +22,12 @@ namespace {
 
 constexpr std::string_view kSizeWord = "Gr\xF6\xDF" "e";
 constexpr std::string_view kAccepts = "nimmt sie an";
+// The first stages of the conversions refuse a source shorter than the
+// image they read: the PID reader one shorter than a PID image, the OTV
+// readers one shorter than the smallest OTV image (the later layout).
+constexpr std::string_view kTooShort = "lehnt ab, fehler=6 (File zu kurz)";
+constexpr std::uint64_t kLeastPidSource = pid::kImageSize;  // 112,042
+constexpr std::uint64_t kLeastOtvSource = otv::kLaterSize;  // 115,372
 constexpr std::string_view kAllZero = "alle Null";
 
 // The capacities the conversions hold to.
@@ -173,9 +179,10 @@ SizeResult image_size(const ImageShape& s, std::uint64_t size, const RangeSum& t
 }
 
 // What the readers make of a size that is not the format's: they read the
-// missing bytes as zero and leave the extra ones unread.
-void length_note(const ImageShape& s, FileCheck& fc) {
-  if (fc.size_result.ok) return;
+// missing bytes as zero and leave the extra ones unread. A file shorter
+// than `least` bytes none of them reads: their lines say so.
+void length_note(const ImageShape& s, FileCheck& fc, std::uint64_t least) {
+  if (fc.size_result.ok || fc.size < least) return;
   if (fc.size < s.size) {
     fc.readers.push_back("L\xE4nge: die Umsetzungen lesen die fehlenden " + decimal(s.size - fc.size) +
                          " Bytes als Null");
@@ -293,7 +300,9 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   const std::uint8_t low = w.head[otv::kLengthLowOffset];
   const std::string low_text = "Offset 5 ist " + hex2(low) + ", nicht 0xCC";
   std::string easy;
-  if (low != otv::kLengthLowStandard) {
+  if (fc.size < kLeastOtvSource) {
+    easy = kTooShort;
+  } else if (low != otv::kLengthLowStandard) {
     easy = "lehnt ab, fehler=2 (" + low_text + ")";
   } else if (easy_records > kMaxTransponders) {
     easy = "lehnt ab, fehler=4 (mehr als 400 Transponder)";
@@ -305,15 +314,20 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   }
   fc.readers.push_back("Quelle 1, Ziel 1 (Easy.bin): " + easy);
 
+  const bool short_for_readers = fc.size < kLeastOtvSource;
   std::string retarget;
-  if (low == otv::kLengthLowStandard) {
+  if (short_for_readers) {
+    retarget = kTooShort;
+  } else if (low == otv::kLengthLowStandard) {
     retarget = kAccepts;
   } else if (low == otv::kLengthLowConax) {
     retarget = "nimmt sie an, als \"Matrix S embedded Conax / SX\"";
   } else {
     retarget = "lehnt ab, fehler=2 (" + low_text + " oder 0xD4)";
   }
-  std::string fake = low == otv::kLengthLowStandard ? std::string(kAccepts) : "lehnt ab, Fehler=2 (" + low_text + ")";
+  std::string fake = short_for_readers                 ? std::string(kTooShort)
+                     : low == otv::kLengthLowStandard ? std::string(kAccepts)
+                                                      : "lehnt ab, Fehler=2 (" + low_text + ")";
   if (long_source && (low == otv::kLengthLowStandard || low == otv::kLengthLowConax)) {
     const std::uint8_t m = marker.complete() ? marker[0] : 0;
     if (m == 0x00) {
@@ -326,9 +340,17 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   }
   fc.readers.push_back("Quelle 1, Ziele 2-13: " + retarget);
   fc.readers.push_back("Quelle 3 (FakeONID): " + fake);
-  fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): liest sie ohne Pr\xFC" "fung") +
-                       (form == OtvForm::standard ? "" : ", erwartet aber das Standard-Layout"));
-  length_note(s, fc);
+  // The v7.1 builder reads the standard layout only.
+  std::string v71;
+  if (fc.size < kLeastOtvSource) {
+    v71 = kTooShort;
+  } else if (low != otv::kLengthLowStandard) {
+    v71 = "lehnt ab, fehler=2 (" + low_text + ")";
+  } else {
+    v71 = kAccepts;
+  }
+  fc.readers.push_back("Ziel 14 (MAX_71.bin): " + v71);
+  length_note(s, fc, kLeastOtvSource);
 }
 
 // ---- PID ----------------------------------------------------------------------------
@@ -370,7 +392,9 @@ void check_pid(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
 
   // The PID builder tests in this order.
   std::string builder = std::string(kAccepts);
-  if (model != pid::kModel) {
+  if (fc.size < kLeastPidSource) {
+    builder = kTooShort;
+  } else if (model != pid::kModel) {
     builder = "lehnt ab, fehler=3 (Modellbyte " + hex2(model) + ", nicht 0x01)";
   } else if (!fc.counts.empty() && count_of(fc, "Transponder") > kMaxTransponders) {
     builder = "lehnt ab, fehler=4 (mehr als 400 Transponder)";
@@ -378,9 +402,12 @@ void check_pid(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
     builder = "lehnt ab, fehler=5 (mehr als 2000 Services)";
   }
   fc.readers.push_back("Quelle 2, Ziele 2-13: " + builder);
-  fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): liest sie ohne Pr\xFC" "fung als OTV-bin, ") +
-                       "es wird kein brauchbares Bild");
-  length_note(s, fc);
+  // A PID image is shorter than an OTV image; with a tail long enough, its
+  // length byte is not an OTV image's.
+  const std::string low_text = "Offset 5 ist " + hex2(w.head[pid::kLengthLowOffset]) + ", nicht 0xCC";
+  fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): ") +
+                       (fc.size < kLeastOtvSource ? std::string(kTooShort) : "lehnt ab, fehler=2 (" + low_text + ")"));
+  length_note(s, fc, kLeastPidSource);
 }
 
 // ---- v7.1 ----------------------------------------------------------------------------

@@ -12,8 +12,9 @@ namespace brovik {
 const std::string_view kBannerLine = "   ***  Brovik v0.09 - das Brovik-Team  ***";
 
 void clear_with_banner(RunState& run, Console& console) {
-  hide_problem_lines(run);
   console.clear();
+  if (!console.clears()) return;
+  hide_problem_lines(run);
   console.line(kBannerLine);
   console.line_end();
 }
@@ -40,6 +41,7 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
 }
 
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
+  if (run.source_name_given) return;
   console.text(prompt);
   run.source_name = console.read_line().value_or(std::string());
 }

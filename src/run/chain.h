@@ -32,6 +32,8 @@ extern const std::string_view kBannerLine;
 
 // Clear: clears the window, then writes the banner line and a blank line.
 // The problem lines written so far are hidden by it (run/problem_lines.h).
+// On a console that does not clear (a log), nothing but the end of a begun
+// line, and nothing is hidden.
 void clear_with_banner(RunState& run, Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
@@ -42,7 +44,8 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
                       const std::string& output, Wording wording = Wording::file);
 
 // Read a name: writes the prompt (no line end) and reads one line into
-// source_name (the empty name at end of input).
+// source_name (the empty name at end of input). A name given on the
+// command line is neither asked for nor read.
 void read_source_name(RunState& run, Console& console, std::string_view prompt);
 
 // True, after a line saying so, when the typed source is one of the

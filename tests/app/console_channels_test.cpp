@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "imagekit/dbox_list.h"
 #include "imagekit/image_file.h"
@@ -71,6 +72,37 @@ TEST(ConsoleChannels, TheLocaleATestSetsWinsOverTheRunnersDefault) {
   const RunResult r = run_brovik(dir.path(), "1\n0\n", {"LC_ALL=C.UTF-8"});
   EXPECT_NE(r.out.find(" Quell Format w\xC3\xA4hlen:\n"), std::string::npos) << r.out;
   EXPECT_FALSE(r.timed_out);
+}
+
+// A locale that is named but not installed here (xx_YY never is; de_DE may
+// be, and then gives UTF-8 as well): its name tells the character set.
+TEST(ConsoleChannels, ALocaleNamedButNotInstalledGivesTheCharacterSetOfItsName) {
+  const struct {
+    std::vector<std::string> env;
+    bool utf8;
+  } cases[] = {
+      {{"LC_ALL=", "LANG=de_DE.UTF-8"}, true},
+      {{"LC_ALL=", "LC_CTYPE=xx_YY.utf8", "LANG=C"}, true},
+      {{"LC_ALL=xx_YY.ISO-8859-1", "LANG=xx_YY.UTF-8"}, false},
+  };
+  DboxList list;
+  DboxService s;
+  s.name = "S\xFC" "d\x9B" "2J";
+  list.add(s);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.back());
+    TempDir dir;
+    write_file(dir.file("list.dvb"), list.bytes());
+    const RunResult r = run_brovik(dir.path(), "6\n2\nlist.dvb\n", c.env);
+    EXPECT_EQ(r.exit_code, 0);
+    if (c.utf8) {
+      EXPECT_NE(r.out.find(" Quell Format w\xC3\xA4hlen:\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("    S\xC3\xBC" "d\xE2\x80\xBA" "2J, 0, 0, 0, 0\n"), std::string::npos) << r.out;
+    } else {
+      EXPECT_NE(r.out.find(" Quell Format w\xE4hlen:\n"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("    S\xFC" "d?2J, 0, 0, 0, 0\n"), std::string::npos) << r.out;
+    }
+  }
 }
 
 // Runs the program with its output read for `keep` bytes and then closed

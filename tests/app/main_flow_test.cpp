@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "imagekit/image_file.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -69,6 +70,37 @@ TEST(MainFlow, TargetNumbersThatSelectNoChainEndWithOrWithoutInputError) {
     const auto r = run_brovik(dir.path(), std::string("0\n") + c.target + "\n");
     EXPECT_EQ(r.exit_code, 2) << "no chain ran for " << c.target;
     EXPECT_EQ(r.out, menus(0) + (c.input_error ? "   Eingabefehler!\n" : "") + kEnd) << c.target;
+  }
+}
+
+// With a source file in the folder and its name typed after the menus: the
+// choices that run no chain leave the name unread and the folder as it
+// was, and exit 2.
+TEST(MainFlow, ChoicesThatRunNoChainLeaveTheFolderAsItWasAndExitTwo) {
+  const struct {
+    const char* source;
+    const char* target;
+    std::string line;
+  } cases[] = {
+      {"1", "0", ""},
+      {"2", "0", ""},
+      {"1", "15", "   Eingabefehler!\n"},
+      {"2", "15", "   Eingabefehler!\n"},
+      {"2", "1", "   Quell- und Zielformat gleich!!\n"},
+      {"3", "1", ""},  // the FakeONID treatment has no Easy target
+      {"0", "2", ""},  // a source number that selects nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.source) + "/" + c.target);
+    TempDir dir;
+    const imagekit::Bytes source(115420, 0x34);
+    ASSERT_TRUE(imagekit::write_file(dir.file("quelle.bin"), source));
+    const auto r = run_brovik(dir.path(), std::string(c.source) + "\n" + c.target + "\nquelle.bin\n");
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, menus(std::stoi(c.source)) + c.line + kEnd);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::list_dir(dir.path()), "quelle.bin");
+    EXPECT_EQ(imagekit::read_file(dir.file("quelle.bin")), source);
   }
 }
 

@@ -339,9 +339,18 @@ TEST_P(HostileChain, ExistingTargetFileIsOverwrittenWithTheFreshConversion) {
 }
 
 TEST_P(HostileChain, SourceOneByteShortIsRefusedBeforeItsFirstStageShowsOrWritesAnything) {
-  if (chain().least_source_size == 0) GTEST_SKIP() << "a dbox list has no least size";
   put_templates(dir_.path());
   Bytes source = chain().make_source();
+  if (chain().least_source_size == 0) {
+    // A dbox list has no least size: a list of one record is converted.
+    source.resize(64);
+    ASSERT_TRUE(write_file(dir_.file("quelle.bin"), source));
+    const RunResult r = convert();
+    expect_ended(r, kSucceeded);
+    EXPECT_EQ(r.out.find("fehler"), std::string::npos) << r.out;
+    expect_files({"quelle.bin", chain().target});
+    return;
+  }
   source.resize(chain().least_source_size - 1);
   ASSERT_TRUE(write_file(dir_.file("quelle.bin"), source));
   const RunResult r = convert();

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "imagekit/otv_layouts.h"
 #include "imagekit/stress_images.h"
@@ -359,6 +361,54 @@ TEST(CheckDamagedFile, WhatTheConversionsWouldRefuseIsSaid) {
   folder.put("pid.bin", pid);
   EXPECT_NE(full_field(folder.check("pid.bin").out, "Umsetzungen").find("fehler=4 (mehr als 400 Transponder)"),
             std::string::npos);
+}
+
+struct ReaderCase {
+  const char* name;
+  Bytes (*make)();
+  std::vector<std::string> lines;  // each stands among the conversions' lines
+  bool length_note;                // whether the missing bytes are said to be read as zero
+};
+
+const ReaderCase kReaders[] = {
+    {"a sound standard-layout image", [] { return small_otv().bytes(); },
+     {"Quelle 1, Ziel 1 (Easy.bin): nimmt sie an", "Quelle 1, Ziele 2-13: nimmt sie an",
+      "Quelle 3 (FakeONID): nimmt sie an", "Ziel 14 (MAX_71.bin): nimmt sie an"},
+     false},
+    {"a later-layout image", [] { return imagekit::otv_later_layout(small_otv()); },
+     {"Ziel 14 (MAX_71.bin): lehnt ab, fehler=2 (Offset 5 ist 0x9C, nicht 0xCC)"}, false},
+    {"an OTV image one byte shorter than the later layout",
+     [] { return padded(small_otv().bytes(), 115371); },
+     {"Quelle 1, Ziel 1 (Easy.bin): lehnt ab, fehler=6 (File zu kurz)",
+      "Quelle 1, Ziele 2-13: lehnt ab, fehler=6 (File zu kurz)",
+      "Quelle 3 (FakeONID): lehnt ab, fehler=6 (File zu kurz)",
+      "Ziel 14 (MAX_71.bin): lehnt ab, fehler=6 (File zu kurz)"},
+     false},
+    {"an OTV image as long as the later layout", [] { return padded(small_otv().bytes(), 115372); },
+     {"Quelle 1, Ziele 2-13: nimmt sie an", "Quelle 3 (FakeONID): nimmt sie an", "Ziel 14 (MAX_71.bin): nimmt sie an"},
+     true},
+    {"a sound PID image", small_pid,
+     {"Quelle 2, Ziele 2-13: nimmt sie an", "Ziel 14 (MAX_71.bin): lehnt ab, fehler=6 (File zu kurz)"}, false},
+    {"a PID image one byte short", [] { return padded(small_pid(), 112041); },
+     {"Quelle 2, Ziele 2-13: lehnt ab, fehler=6 (File zu kurz)",
+      "Ziel 14 (MAX_71.bin): lehnt ab, fehler=6 (File zu kurz)"},
+     false},
+    {"a PID image with a tail as long as the later OTV layout", [] { return padded(small_pid(), 115372); },
+     {"Quelle 2, Ziele 2-13: nimmt sie an", "Ziel 14 (MAX_71.bin): lehnt ab, fehler=2 (Offset 5 ist 0x9A, nicht 0xCC)"},
+     false},
+};
+
+TEST(CheckReaders, WhatEachConversionsFirstStageMakesOfTheFileIsSaidWithItsFehlerNumber) {
+  for (const ReaderCase& c : kReaders) {
+    SCOPED_TRACE(c.name);
+    InspectFolder folder;
+    folder.put("r.bin", c.make());
+    const RunResult r = folder.check("r.bin");
+    const std::string readers = full_field(r.out, "Umsetzungen");
+    for (const std::string& line : c.lines) EXPECT_NE(readers.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_EQ(r.out.find("die Umsetzungen lesen die fehlenden") != std::string::npos, c.length_note) << r.out;
+    EXPECT_EQ(r.out.find("ohne Pr\xFC" "fung"), std::string::npos) << r.out;
+  }
 }
 
 // ---- Files that are not read -----------------------------------------------------------

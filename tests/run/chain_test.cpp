@@ -1,4 +1,5 @@
 #include "run/chain.h"
+#include "run/problem_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,33 @@ TEST(Chain, ClearWritesTheBannerAndABlankLine) {
   RecordingConsole c;
   clear_with_banner(run, c);
   EXPECT_EQ(c.output(), "\x0c   ***  Brovik v0.09 - das Brovik-Team  ***\n\n");
+}
+
+TEST(Chain, ANameGivenOnTheCommandLineIsNeitherAskedForNorRead) {
+  RunState run;
+  run.source_name = "given.bin";
+  run.source_name_given = true;
+  RecordingConsole c("typed.bin\n");
+  read_source_name(run, c, "   Easy - bin? ");
+  EXPECT_EQ(run.source_name, "given.bin");
+  EXPECT_EQ(c.output(), "");
+  EXPECT_EQ(c.read_line(), "typed.bin");
+}
+
+// A log keeps every line: no clear, no banner, only the end of a begun
+// line; so a problem line before it stays in sight and is not hidden.
+TEST(Chain, OnAConsoleThatDoesNotClearAClearWritesNoBannerAndHidesNoProblemLine) {
+  RunState run;
+  RecordingConsole c;
+  c.set_clearing(false);
+  c.line("before");
+  write_problem_line(run, c, "  fehler=1");
+  clear_with_banner(run, c);
+  c.text("begun");
+  clear_with_banner(run, c);
+  c.line("after");
+  EXPECT_EQ(c.output(), "before\n  fehler=1\nbegun\nafter\n");
+  EXPECT_EQ(run.problems.hidden, 0u);
 }
 
 }  // namespace

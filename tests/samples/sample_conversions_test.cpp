@@ -3,6 +3,9 @@
 // against images built independently from the same table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "imagekit/otv_image.h"
 #include "imagekit/pid_image.h"
 #include "samples/sample_folder.h"
@@ -113,6 +116,43 @@ TEST_F(SampleConversion, OtvSampleRetargetedToMcZapKeepsItsBodyUnderTheMcZapMode
                              count(t.count(ServiceKind::radio)) + "\n   Netswerke:    0\n   Transponder:  " +
                              count(t.transponders.size()) + "\n   Service:      " + count(t.services.size()) +
                              "\n   Bouquets:     0\n   Satelliten:   27\n" +
+                             check_lines(be16_at(expected.bytes(), 115418), be16_at(expected.bytes(), 10)) +
+                             "\n   -> McZap.bin <-\n";
+  EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+}
+
+// The last transponder of each satellite in the channel table carries ids
+// that the FakeONID treatment replaces, (1, 176), (318, 1) and (0, 0): they
+// get the substitute network ids 5555, 5556 and 5557, in table order.
+TEST_F(SampleConversion, OtvSampleThroughTheFakeOnidTreatmentGetsThreeSubstituteNetworkIds) {
+  const RunResult r = run(std::string("3\n3\n") + samples::kSampleOtvName + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  imagekit::OtvImage expected = samples::otv_sample(table(), folder.default_bin(), 0x01);
+  const auto& transponders = table().transponders;
+  std::string listing;
+  std::uint16_t substitute = 5555;
+  for (std::size_t j = 0; j < transponders.size(); ++j) {
+    const auto& t = transponders[j];
+    listing += "   ONID=" + count(t.onid) + ", TSID=" + count(t.tsid) + " ";
+    const bool doubtful = (t.onid == 1 && t.tsid == 176) || (t.onid == 318 && t.tsid == 1) || (t.onid == 0 && t.tsid == 0);
+    if (doubtful) {
+      imagekit::put_be16_at(expected.bytes(), 64016 + 40 * j + 2, substitute);
+      listing += " <- FakeONID=" + count(substitute);
+      ++substitute;
+    }
+    // The line of the record that ends the list stays open.
+    if (j + 1 < transponders.size()) listing += "\n";
+  }
+  ASSERT_EQ(substitute, 5558);
+  expected.store_checks();
+  const Bytes mczap = file("McZap.bin");
+  EXPECT_EQ(first_difference(mczap, expected.bytes()), -1);
+  EXPECT_NE(r.out.find("\n" + listing + "   bin OK\n"), std::string::npos) << r.out;
+  const auto& t = table();
+  const std::string report = "\n   Satelliten:   27\n   Transponder:  " + count(transponders.size()) +
+                             "\n   Service:      " + count(t.services.size()) + "\n   TV-Liste:     " +
+                             count(t.tv_list_count()) + "\n   Radio-Liste:  " + count(t.count(ServiceKind::radio)) +
+                             "\n   FakeONIDs:    3\n" +
                              check_lines(be16_at(expected.bytes(), 115418), be16_at(expected.bytes(), 10)) +
                              "\n   -> McZap.bin <-\n";
   EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
@@ -230,6 +270,46 @@ TEST_F(SampleConversion, OtvSampleToEasyAndBackToTheSameBoxKeepsServicesAndTrans
   EXPECT_EQ(first_difference(returned, otv_from_pid_sample(samples::kSampleModel)), -1);
   EXPECT_EQ(be16_at(returned, returned.size() - 2), imagekit::otv_word_check_of(returned, returned.size()));
   EXPECT_EQ(be16_at(returned, 10), imagekit::otv_byte_check_of(returned, returned.size()));
+}
+
+// A missing template is read as zero bytes: the target is still written and
+// the run succeeds, but the warning, which the clear before the report hid,
+// stands again after the result line (in the v7.1 report before its closing
+// blank line).
+TEST(SampleTemplates, AMissingTemplateStillGivesTheTargetAndItsWarningAfterTheResultLineWithExitZero) {
+  const struct {
+    const char* name;
+    std::string typed;
+    const char* target;
+    std::size_t size;
+    std::string tail;
+  } cases[] = {
+      {"Default.bin", "2\n2\n" + std::string(samples::kSamplePidName) + "\n", "Matrix65.bin", 115420,
+       "\n   -> Matrix65.bin <-\n   *** Default.bin fehlt oder ist zu kurz ***\n" + kEnd},
+      {"Default7.bin", "1\n14\n" + std::string(samples::kSampleOtvName) + "\n", "MAX_71.bin", 87162,
+       "\n   -> Max_71.bin <-\n   *** Default7.bin fehlt oder ist zu kurz ***\n\n" + kEnd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleFolder folder;
+    ASSERT_EQ(folder.error(), "");
+    ASSERT_EQ(std::remove(folder.file(c.name).c_str()), 0);
+    const RunResult r = run_brovik(folder.path(), c.typed);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(ends_with(r.out, c.tail)) << r.out.substr(r.out.size() > 400 ? r.out.size() - 400 : 0);
+    // Written once by its stage, before the last clear, and once again.
+    const std::string warning = "   *** " + std::string(c.name) + " fehlt oder ist zu kurz ***\n";
+    const std::size_t first = r.out.find(warning);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(first, r.out.rfind(kClear));
+    EXPECT_EQ(r.out.find(warning, first + 1), r.out.size() - c.tail.size() + c.tail.find("   ***"));
+    const Bytes target = read_file(folder.file(c.target));
+    ASSERT_EQ(target.size(), c.size);
+    if (c.size == 115420) {
+      // The satellite table at 98,352 (1,312 bytes) is left zero.
+      EXPECT_EQ(Bytes(target.begin() + 98352, target.begin() + 98352 + 1312), Bytes(1312, 0));
+    }
+  }
 }
 
 }  // namespace

@@ -25,24 +25,30 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
 }
 
 namespace {
-RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance);
+RunResult run_with(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance);
 }  // namespace
 
 RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, const std::string& typed) {
-  return run_program(dir, args, env, typed, {});
+  return run_program(BROVIK_BINARY, dir, args, env, typed);
+}
+
+RunResult run_program(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::string& typed) {
+  return run_with(binary, dir, args, env, typed, {});
 }
 
 RunResult run_disturbed(const std::string& dir, const std::string& typed, const std::vector<std::string>& env,
                         const Disturbance& disturbance) {
-  return run_program(dir, {}, env, typed, disturbance);
+  return run_with(disturbance.binary.empty() ? std::string(BROVIK_BINARY) : disturbance.binary, dir, {}, env, typed,
+                  disturbance);
 }
 
 namespace {
 
-RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance) {
+RunResult run_with(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env, const std::string& typed, const Disturbance& disturbance) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all typed input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
@@ -71,7 +77,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string bin = disturbance.binary.empty() ? std::string(BROVIK_BINARY) : disturbance.binary;
+    std::string bin = binary;
     std::vector<std::string> words = args;
     std::vector<char*> argv = {bin.data()};
     for (auto& w : words) argv.push_back(w.data());

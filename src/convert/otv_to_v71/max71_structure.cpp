@@ -16,6 +16,7 @@
 #include "run/file_names.h"
 #include "run/problem_lines.h"
 #include "run/source_size.h"
+#include "run/templates.h"
 
 namespace brovik {
 
@@ -43,10 +44,17 @@ void write_summary(RunState& run, Console& console) {
   console.line_end();
 }
 
-// Copies the first 11,114 bytes of the template; missing bytes are zero.
-// Returns false when the template cannot be opened or is shorter.
-bool copy_template(ByteStream& out) {
-  ByteStream templ = ByteStream::open_read(kDefault7Bin);
+// Copies the first 11,114 bytes of the template (the working folder's, else
+// the installed one, said in a line); missing bytes are zero. Returns false
+// when there is none or it is shorter.
+bool copy_template(ByteStream& out, Console& console) {
+  const TemplateFile found = find_template(kDefault7Bin);
+  if (found.installed) {
+    console.text("   Default7.bin aus ");
+    console.path(found.path);
+    console.line_end();
+  }
+  ByteStream templ = ByteStream::open_read(found.path);
   for (std::int32_t i = 0; i < v71::kTemplateSize; ++i) out.put(templ.get());
   const bool complete = templ.status() == kStreamOk;
   templ.close();
@@ -311,7 +319,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
 
   walk_transponders(walk, out);
   // The template follows the last transponder byte used.
-  if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out))
+  if (walk.pos == v71::kSourceTransponderEnd + 1 && !copy_template(out, console))
     write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
 
   walk.skip_to(v71::kSourceCountStart - 1);

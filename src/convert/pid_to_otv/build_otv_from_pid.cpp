@@ -16,6 +16,7 @@
 #include "run/file_names.h"
 #include "run/problem_lines.h"
 #include "run/source_size.h"
+#include "run/templates.h"
 
 namespace brovik {
 
@@ -321,10 +322,12 @@ void OtvFromPid::end_of_transponders() {
   out_.put_be16(0);  // the WordCheck slot
 }
 
-// Copies the satellite table from "Default.bin" and lists its 48-byte
-// records: the record number, then the name in bytes 1-21.
+// Copies the satellite table from "Default.bin" (the working folder's, else
+// the installed one) and lists its 48-byte records: the record number, then
+// the name in bytes 1-21.
 void OtvFromPid::copy_template() {
-  ByteStream tpl = ByteStream::open_read(kDefaultBin);
+  const TemplateFile found = find_template(kDefaultBin);
+  ByteStream tpl = ByteStream::open_read(found.path);
   console_.line_end();
   console_.text(kIndent);
   for (std::int32_t q = 0; q < otv::kSatelliteTableSize; ++q) {
@@ -344,6 +347,11 @@ void OtvFromPid::copy_template() {
     }
   }
   console_.line_end();
+  if (found.installed) {
+    console_.text("   Default.bin aus ");
+    console_.path(found.path);
+    console_.line_end();
+  }
   // A missing or short template reads as zeros; say so.
   const bool complete = tpl.status() == kStreamOk;
   tpl.close();
