@@ -126,6 +126,23 @@ TEST(Interrupts, AnInterruptAfterTheTargetIsCompleteKeepsIt) {
   EXPECT_EQ(list_dir(dir.path()), "Default.bin McZap.bin quelle.bin");
 }
 
+// brovik convert runs the same chains: the same clean-up.
+TEST(Interrupts, AnInterruptedConvertCommandCleansUpAsTheMenusDo) {
+  TempDir dir, outside;
+  write_file(dir.file("Default.bin"), imagekit::stress_default_bin());
+  write_file(dir.file("quelle.bin"), imagekit::stress_pid_image());
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = outside.file("waiting");
+  d.signal = SIGHUP;
+  d.args = {"convert", "--nach", "3", "quelle.bin"};
+  const RunResult r =
+      run_disturbed(dir.path(), "", {"BROVIK_SLOW_FILE=bin.tmp", "BROVIK_SLOW_MARK=" + d.signal_when}, d);
+  EXPECT_EQ(r.exit_code, 129);
+  EXPECT_EQ(r.err, kAbortLine);
+  EXPECT_EQ(list_dir(dir.path()), "Default.bin quelle.bin");
+}
+
 TEST(Interrupts, TheLineIsWrittenInTheLocalesEncoding) {
   TempDir dir, outside;
   write_file(dir.file("Default.bin"), imagekit::stress_default_bin());

@@ -41,8 +41,8 @@ RunResult run_program(const std::string& binary, const std::string& dir, const s
 
 RunResult run_disturbed(const std::string& dir, const std::string& typed, const std::vector<std::string>& env,
                         const Disturbance& disturbance) {
-  return run_with(disturbance.binary.empty() ? std::string(BROVIK_BINARY) : disturbance.binary, dir, {}, env, typed,
-                  disturbance);
+  return run_with(disturbance.binary.empty() ? std::string(BROVIK_BINARY) : disturbance.binary, dir, disturbance.args,
+                  env, typed, disturbance);
 }
 
 namespace {

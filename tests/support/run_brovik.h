@@ -41,6 +41,7 @@ struct Disturbance {
   std::string signal_when;       // once this file exists, `signal` is sent to the program once
   int signal = 0;
   std::vector<int> ignored;      // signals the program starts with ignored (as under nohup)
+  std::vector<std::string> args;  // its command-line arguments
 };
 
 // As run_brovik, with the run disturbed as told.
