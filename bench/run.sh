@@ -108,7 +108,8 @@ for chain in "${chains[@]}"; do
   d=$(fresh)
   rss=$(cd "$d" && printf '%s' "$answers" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
   d=$(fresh)
-  rss_base=$(cd "$d" && printf '%s' "$menu_only" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p')
+  # (A run that stops at the menu runs no chain: exit status 2.)
+  rss_base=$(cd "$d" && printf '%s' "$menu_only" | /usr/bin/time -v "$brovik" 2>&1 >/dev/null | sed -n 's/.*Maximum resident set size (kbytes): //p') || true
   # The same with the source grown by 60 MB of zeros: memory must not follow it.
   d=$(fresh)
   head -c 60000000 /dev/zero >>"$d/$source_file"
