@@ -36,7 +36,8 @@ std::string full_field(const std::string& out, const std::string& label) {
     std::size_t from = next;
     while (from < out.size() && out[from] == ' ') ++from;
     const std::size_t end = out.find('\n', from);
-    text += " " + out.substr(from, end - from);
+    text += ' ';
+    text += out.substr(from, end - from);
     next = end + 1;
   }
   return text;

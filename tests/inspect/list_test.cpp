@@ -174,7 +174,7 @@ TEST_F(ListSamples, TheTableOnAPlainLocaleIsAlignedAndEndsWithTheCounts) {
   EXPECT_NE(r.out.find("\n    Nr  Liste  Typ          Name                    Wert A  Wert B\n"
                        "     1  TV     1 TV         Das Erste                28106       1\n"),
             std::string::npos);
-  const std::string end = "\n" + std::to_string(table().transponders.size()) + " Transponder, " +
+  const std::string end = std::string("\n") + std::to_string(table().transponders.size()) + " Transponder, " +
                           std::to_string(table().services.size()) + " Services\n";
   EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }

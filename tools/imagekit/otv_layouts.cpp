@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::size_t kStandardTrailer = 115408;
 constexpr std::uint8_t kTrailerMagic[4] = {0x08, 0x96, 0x06, 0x45};
+// Room for any layout, made before the first byte: growing the vector on
+// the way misleads g++ 12's optimised builds into overflow warnings.
+constexpr std::size_t kRoom = 115428;
 
 void append(Bytes& out, const Bytes& from, std::size_t first, std::size_t end) {
   out.insert(out.end(), from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(end));
@@ -32,6 +35,7 @@ void store_otv_checks(Bytes& image, std::size_t size) {
 Bytes otv_later_layout(const OtvImage& image, std::uint8_t model, TrailerBytes format) {
   const Bytes& in = image.bytes();
   Bytes out;
+  out.reserve(kRoom);
   append(out, in, 0, 115344);
   append(out, in, 115392, kStandardTrailer);
   append_trailer(out, format);
@@ -53,6 +57,7 @@ Bytes otv_conax_sx_layout(const OtvImage& image, std::uint8_t model, TrailerByte
     if (in[r + 2] == 0) number = 0;
   }
   Bytes out;
+  out.reserve(kRoom);
   append(out, in, 0, 16);
   out.insert(out.end(), 32, 0);
   append(out, in, 16, 115299);
@@ -68,6 +73,7 @@ Bytes otv_conax_sx_layout(const OtvImage& image, std::uint8_t model, TrailerByte
 Bytes otv_conax_standard_layout(const OtvImage& image) {
   const Bytes& in = image.bytes();
   Bytes out;
+  out.reserve(kRoom);
   append(out, in, 0, kStandardTrailer);
   out.insert(out.end(), 8, 0);
   append_trailer(out, {0x09, 0x07, 0x01});
