@@ -141,7 +141,7 @@ void ByteStream::read(std::uint8_t* dst, int n) {
   read_next_ += need;
 }
 
-std::size_t ByteStream::read_range(std::span<std::uint8_t> dst) {
+std::size_t ByteStream::read_range_refilling(std::span<std::uint8_t> dst) {
   std::size_t got = 0;
   if (status_ == kStreamOk && mode_ == Mode::read) {
     while (got < dst.size()) {
@@ -231,7 +231,7 @@ void ByteStream::write(const std::uint8_t* src, int n) {
   }
 }
 
-void ByteStream::write_range(std::span<const std::uint8_t> src) {
+void ByteStream::write_range_flushing(std::span<const std::uint8_t> src) {
   if (status_ != kStreamOk || mode_ != Mode::write) return;
   std::size_t done = 0;
   while (done < src.size()) {
