@@ -11,14 +11,16 @@
 
 namespace brovik {
 
-// Walks the OTV-bin image byte by byte and writes the v7.1 image: the new
+// Walks the OTV-bin image region by region, a record at a time, and writes
+// the v7.1 image: the new
 // header, the service slots rearranged (the list ends at the first record
 // whose name starts with a zero byte, or after 1,999 records; zero slots fill
 // the table), the first 300 transponder records rearranged, the first 11,114
 // bytes of "Default7.bin", the count block with 9 bouquets and 29
 // satellites, and the new trailer. Shows the structure summary and the
 // service list, and copies the source's counts into the tally. A source
-// shorter than a full image gives a shorter output.
+// shorter than a full image gives a shorter output; a record it ends within
+// is handled as far as it goes. A read that fails ends the stage.
 StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
                                   const std::string& output);
 
