@@ -37,12 +37,6 @@ class ByteStream {
   ByteStream& operator=(const ByteStream&) = delete;
   ~ByteStream();
 
-  // Reads n (1 or 2) bytes into dst, in file order. At the end of the file or
-  // after any failure all n bytes are 0.
-  void read(std::uint8_t* dst, int n);
-  // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
-  void write(const std::uint8_t* src, int n);
-
   // Reads up to dst.size() bytes in file order and returns how many the file
   // had; the rest of dst is zero. When it had fewer (the end of the file, or
   // a failure) the status is no longer 0 and every later read delivers zeros.
@@ -69,45 +63,6 @@ class ByteStream {
   // returns how many the file had. Bytes that lie beyond the buffer are
   // passed over by moving the file position, so that they are never read.
   std::int64_t pass_over(std::int64_t n);
-
-  // One byte. The buffered bytes are served inline; the rest (refill, end
-  // of file, failures) goes through read().
-  std::uint8_t get() {
-    if (read_next_ != read_end_) return *read_next_++;
-    std::uint8_t b = 0;
-    read(&b, 1);
-    return b;
-  }
-  void put(std::uint8_t b) {
-    if (write_next_ != write_end_) {
-      *write_next_++ = b;
-      return;
-    }
-    write(&b, 1);
-  }
-  // Two bytes taken as one big-endian word: first byte * 256 + second byte.
-  std::uint16_t get_be16() {
-    std::uint8_t b[2] = {0, 0};
-    if (read_end_ - read_next_ >= 2) {
-      b[0] = read_next_[0];
-      b[1] = read_next_[1];
-      read_next_ += 2;
-    } else {
-      read(b, 2);
-    }
-    return static_cast<std::uint16_t>(b[0] * 256u + b[1]);
-  }
-  // Writes a word big-endian: high byte first.
-  void put_be16(std::uint16_t w) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w & 0xFF)};
-    if (write_end_ - write_next_ >= 2) {
-      write_next_[0] = b[0];
-      write_next_[1] = b[1];
-      write_next_ += 2;
-      return;
-    }
-    write(b, 2);
-  }
 
   // Writes n zero bytes.
   void put_zeros(std::int64_t n);
