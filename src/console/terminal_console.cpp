@@ -106,8 +106,13 @@ TerminalConsole::~TerminalConsole() { flush(); }
 void TerminalConsole::emit(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    // Plain ASCII goes out as it is, a run at a time.
+    // Plain ASCII goes out as it is, a run at a time (found eight bytes at
+    // a time while none of them has its high bit set).
     std::size_t j = i;
+    for (std::uint64_t x; j + 8 <= bytes.size(); j += 8) {
+      std::memcpy(&x, bytes.data() + j, 8);
+      if (x & 0x8080808080808080) break;
+    }
     while (j < bytes.size() && static_cast<std::uint8_t>(bytes[j]) < 0x80) ++j;
     out_.append(bytes.substr(i, j - i));
     if (j == bytes.size()) break;
