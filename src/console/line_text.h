@@ -1,34 +1,66 @@
-// Helpers for building a console line in a string before it is written in
-// one piece through the console model.
+// A console line put together in place before it is written in one piece
+// through the console model.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 namespace brovik {
 
-// Appends a number in decimal, as Console::number() writes it.
-inline void append_number(std::string& line, std::uint32_t value) {
-  char digits[10];  // "4294967295"
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  line.append(digits, end);
-}
+class ListingLine {
+ public:
+  // Every listing line is shorter (the longest, a transponder line, has
+  // fewer than 80 characters); what would not fit is left out.
+  static constexpr std::size_t kCapacity = 128;
 
-// Appends n raw bytes (a name from a settings file), leaving out its zero
-// bytes: the console never shows them. Other control bytes are left for the
-// console to drop.
-inline void append_without_zeros(std::string& line, const std::uint8_t* bytes, std::size_t n) {
-  const auto* first = reinterpret_cast<const char*>(bytes);
-  const auto* last = first + n;
-  // Mostly a name runs up to its first zero byte and the rest is padding.
-  const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, n));
-  if (zero == nullptr) zero = last;
-  line.append(first, zero);
-  for (const char* p = zero; p != last; ++p) {
-    if (*p != 0x00) line.push_back(*p);
+  ListingLine& clear() {
+    size_ = 0;
+    return *this;
   }
-}
+  ListingLine& text(std::string_view s) { return append(s.data(), s.size()); }
+  ListingLine& byte(std::uint8_t b) { return append(reinterpret_cast<const char*>(&b), 1); }
+  // Raw bytes from a settings file, as they are: the console drops what it
+  // does not show.
+  ListingLine& raw(const std::uint8_t* bytes, std::size_t n) {
+    return append(reinterpret_cast<const char*>(bytes), n);
+  }
+  // Raw bytes (a name from a settings file) without their zero bytes: the
+  // console never shows them. Other control bytes are left for the console
+  // to drop.
+  ListingLine& without_zeros(const std::uint8_t* bytes, std::size_t n) {
+    const auto* first = reinterpret_cast<const char*>(bytes);
+    // Mostly a name runs up to its first zero byte and the rest is padding.
+    const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, n));
+    if (zero == nullptr) return append(first, n);
+    append(first, static_cast<std::size_t>(zero - first));
+    for (const char* p = zero + 1; p != first + n; ++p) {
+      if (*p != 0x00) append(p, 1);
+    }
+    return *this;
+  }
+  // A number in decimal, as Console::number() writes it ("-" before a
+  // negative one).
+  ListingLine& number(std::int64_t value) {
+    const auto r = std::to_chars(buffer_.data() + size_, buffer_.data() + kCapacity, value);
+    if (r.ec == std::errc()) size_ = static_cast<std::size_t>(r.ptr - buffer_.data());
+    return *this;
+  }
+
+  std::string_view view() const { return {buffer_.data(), size_}; }
+
+ private:
+  ListingLine& append(const char* bytes, std::size_t n) {
+    if (n > kCapacity - size_) n = kCapacity - size_;
+    std::memcpy(buffer_.data() + size_, bytes, n);
+    size_ += n;
+    return *this;
+  }
+
+  std::array<char, kCapacity> buffer_;
+  std::size_t size_ = 0;
+};
 
 }  // namespace brovik

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/line_text.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
 #include "convert/dbox_to_otv/dvb_file.h"
 #include "formats/dbox_layout.h"
@@ -71,35 +72,17 @@ void write_service_record(ByteStream& out, const Record& record) {
   out.write_range(service);
 }
 
-// The decimal digits of a number, after a "-" when it is negative, written
-// at `at`; returns the end of what was written (at most kNumberWidth).
-char* write_number(char* at, std::int16_t value) {
-  char digits[kNumberWidth - 1];
-  int n = 0;
-  auto v = static_cast<std::uint32_t>(value < 0 ? -value : value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  if (value < 0) *at++ = '-';
-  while (n > 0) *at++ = digits[--n];
-  return at;
-}
-
 // The console line of an exported service: the name bytes as the console
 // shows them, then the four numbers, each after ", "; the next line begins
 // with the indent. The line before its line end goes to the console in one
 // piece.
 void list_service(Console& console, const Record& record) {
-  constexpr std::size_t kLineSize = dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
-  std::array<char, kLineSize> line;
-  char* at = line.data();
-  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
-  for (const std::int32_t n : kShownNumberFields) {
-    for (const char c : kNumberSeparator) *at++ = c;
-    at = write_number(at, number_at(record, n));
-  }
-  console.text(std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+  static_assert(dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth) <=
+                ListingLine::kCapacity);
+  ListingLine line;
+  line.raw(&record[dbox::kNameField - 1], dbox::kNameSize);
+  for (const std::int32_t n : kShownNumberFields) line.text(kNumberSeparator).number(number_at(record, n));
+  console.text(line.view());
   console.line_end();
   console.text(kIndent);
 }

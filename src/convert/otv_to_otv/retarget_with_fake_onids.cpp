@@ -75,17 +75,11 @@ class TransponderWalk {
     constexpr std::size_t kRest = otv::kTpTsidField + 2;   // the bytes after the TSID
     static_assert(kRest == kIds + 4, "the TSID follows the ONID");
     out_.write_range(r.first(std::min(size, kIds)));
-    if (size > otv::kTpOnidField + 1) {
-      line_.assign("   ONID=");
-      append_number(line_, load_be16(&r[otv::kTpOnidField]));
-      console_.text(line_);
-    }
+    if (size > otv::kTpOnidField + 1)
+      console_.text(line_.clear().text("   ONID=").number(load_be16(&r[otv::kTpOnidField])).view());
     if (size > otv::kTpTsidField + 1) {
       const std::uint16_t tsid = load_be16(&r[otv::kTpTsidField]);
-      line_.assign(", TSID=");
-      append_number(line_, tsid);
-      line_ += ' ';
-      console_.text(line_);
+      console_.text(line_.clear().text(", TSID=").number(tsid).text(" ").view());
       std::uint16_t onid = load_be16(&r[otv::kTpOnidField]);
       fakes_.apply_rules(run_, console_, onid, tsid);
       std::array<std::uint8_t, 4> ids;
@@ -108,7 +102,7 @@ class TransponderWalk {
   Console& console_;
   ByteStream& out_;
   FakeOnids fakes_;
-  std::string line_;
+  ListingLine line_;
 };
 
 void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {

@@ -96,21 +96,16 @@ class TransponderTable {
     const std::uint32_t frequency = load_bcd8(record.data() + otv::kTpFrequencyField);
     const std::uint32_t symbol_rate = load_bcd8(record.data() + otv::kTpSymbolRateField);
 
-    line_.assign(kListIndent);
-    append_number(line_, frequency);
-    line_ += kSeparator;
-    append_number(line_, symbol_rate);
-    line_ += kSeparator;
+    line_.clear().text(kListIndent).number(frequency).text(kSeparator).number(symbol_rate).text(kSeparator);
     std::uint8_t polarisation = pid::kPolarisationHorizontal;
     if (record[otv::kTpPolarisationField] == otv::kPolarisationHorizontal) {
-      line_ += kHorizontalText;
+      line_.text(kHorizontalText);
     } else if (record[otv::kTpPolarisationField] == otv::kPolarisationVertical) {
       polarisation = pid::kPolarisationVertical;
-      line_ += kVerticalText;
+      line_.text(kVerticalText);
     }
-    line_ += satellite != nullptr ? satellite->name : sat::kAnyListing;
-    line_ += kSeparator;
-    console_.line(line_);
+    line_.text(satellite != nullptr ? satellite->name : sat::kAnyListing).text(kSeparator);
+    console_.line(line_.view());
 
     std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
     std::copy_n(record.data() + otv::kTpTsidField, 2, r.data() + pid::kTpTsidField);
@@ -143,7 +138,7 @@ class TransponderTable {
   ByteStream& out_;
   std::int32_t records_ = 0;
   bool astra_ = false;
-  std::string line_;  // the listing line being put together; one console call per line
+  ListingLine line_;  // the listing line being put together; one console call per line
 };
 
 // The PID header from the OTV source's header bytes: the length and model
@@ -248,11 +243,9 @@ std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a,
 
 // One 52-byte PID service record from a step of the service walk.
 void write_service(RunState& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
-                   std::string& line) {
+                   ListingLine& line) {
   const std::uint8_t* name = step.data() + kStepName;
-  line.assign(kListIndent);
-  append_without_zeros(line, name, otv::kServiceNameSize);
-  console.line(line);
+  console.line(line.clear().text(kListIndent).without_zeros(name, otv::kServiceNameSize).view());
 
   const std::uint8_t* values = step.data() + kStepValueA;
   std::uint8_t type = step[kStepType];
@@ -271,7 +264,7 @@ void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, 
   out.put_zeros(pid::kCountZeroSize);
   walk.skip_to(kServiceWalkOffset);
   ServiceStep step;
-  std::string line;
+  ListingLine line;
   // The PID service table has 2,000 slots.
   for (std::int32_t written = 0; written < pid::kServiceSlots; ++written) {
     walk.next_record(step);

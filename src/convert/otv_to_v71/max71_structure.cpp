@@ -77,14 +77,10 @@ class ServiceTable {
   // within it.
   void take(std::span<const std::uint8_t> record) {
     const std::size_t size = record.size();
-    if (size > v71::kSrcNumberLowField) {
-      line_ += "  ";
-      append_number(line_, static_cast<std::uint32_t>(ordinal_));
-      line_ += ". ";
-    }
+    if (size > v71::kSrcNumberLowField) line_.text("  ").number(ordinal_).text(". ");
     if (size <= otv::kServiceTypeField) return;
     const std::uint8_t type = record[otv::kServiceTypeField];
-    line_ += static_cast<char>(type);
+    line_.byte(type);
     if (size <= otv::kServiceNameField) return;
     if (record[otv::kServiceNameField] == 0) {
       // The list ends with this record; nothing of it is written.
@@ -94,7 +90,7 @@ class ServiceTable {
       return;
     }
     const std::uint8_t* name = record.data() + otv::kServiceNameField;
-    line_.append(reinterpret_cast<const char*>(name), std::min(size - otv::kServiceNameField, kShownNameSize));
+    line_.without_zeros(name, std::min(size - otv::kServiceNameField, kShownNameSize));
     if (size > v71::kSrcNameShownLastField) show_line();
 
     // Every record that continues the list gets its two leading zero bytes,
@@ -119,7 +115,7 @@ class ServiceTable {
 
  private:
   void show_line() {
-    console_.text(line_);
+    console_.text(line_.view());
     line_.clear();
   }
 
@@ -130,7 +126,7 @@ class ServiceTable {
 
   ByteStream& out_;
   Console& console_;
-  std::string line_;          // collected for the console
+  ListingLine line_;          // collected for the console
   std::int32_t copied_ = 0;   // slots written from source records
   std::int32_t ordinal_ = 1;  // number shown in the service list
   bool ended_ = false;

@@ -135,7 +135,7 @@ class OtvFromPid {
   std::uint16_t tv_list_ = 0;
 
   // The listing line being put together; one console call per line.
-  std::string line_;
+  ListingLine line_;
 };
 
 bool OtvFromPid::header(CountedWalk& walk) {
@@ -204,11 +204,8 @@ void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) 
   out_.write_range(r);
 
   // TV and radio services are numbered in their own lists.
-  line_.assign(kIndent);
-  append_number(line_, static_cast<std::uint32_t>(tv ? k : k - tv_list_));
-  line_ += ". ";
-  append_without_zeros(line_, name, pid::kSvcNameSize);
-  console_.line(line_);
+  line_.clear().text(kIndent).number(tv ? k : k - tv_list_).text(". ").without_zeros(name, pid::kSvcNameSize);
+  console_.line(line_.view());
 }
 
 // The service region always fills its 2,000 slots.
@@ -244,25 +241,21 @@ void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& 
   const std::uint32_t symbol_rate = load_be32(record.data() + pid::kTpSymbolRateField);
   const std::uint8_t code = satellite_code(record[pid::kTpSatelliteIndexField]);
 
-  line_.assign(kIndent);
-  append_number(line_, frequency);
-  line_ += ", ";
+  line_.clear().text(kIndent).number(frequency).text(", ");
   std::uint8_t polarisation = 0x00;
   switch (record[pid::kTpPolarisationField]) {
     case pid::kPolarisationHorizontal:
       polarisation = otv::kPolarisationHorizontal;
-      line_ += "h, ";
+      line_.text("h, ");
       break;
     case pid::kPolarisationVertical:
       polarisation = otv::kPolarisationVertical;
-      line_ += "v, ";
+      line_.text("v, ");
       break;
     default: break;
   }
-  append_number(line_, symbol_rate);
-  line_ += ", ";
-  line_ += satellite_listing(code);
-  console_.line(line_);
+  line_.number(symbol_rate).text(", ").text(satellite_listing(code));
+  console_.line(line_.view());
 
   OtvTransponderRecord r{};
   r[otv::kTpSatelliteCodeField] = code;
@@ -331,15 +324,12 @@ void OtvFromPid::copy_template() {
   for (std::int32_t first = 0; first < otv::kSatelliteTableSize; first += otv::kSatelliteRecordSize) {
     const std::int32_t record = first / otv::kSatelliteRecordSize;
     const std::int32_t size = std::min(otv::kSatelliteRecordSize, otv::kSatelliteTableSize - first);
-    line_.assign(kIndent);
-    if (record < otv::kSatelliteRecords) {
-      append_number(line_, static_cast<std::uint32_t>(record + 1));
-      line_ += ". ";
-    }
+    line_.clear().text(kIndent);
+    if (record < otv::kSatelliteRecords) line_.number(record + 1).text(". ");
     const std::int32_t name_end = std::min(size, otv::kSatelliteNameField + otv::kSatelliteNameSize);
-    line_.append(reinterpret_cast<const char*>(table.data() + first + otv::kSatelliteNameField),
-                 static_cast<std::size_t>(name_end - otv::kSatelliteNameField));
-    console_.line(line_);
+    line_.raw(table.data() + first + otv::kSatelliteNameField,
+              static_cast<std::size_t>(name_end - otv::kSatelliteNameField));
+    console_.line(line_.view());
   }
   if (!complete) console_.line("   *** Default.bin fehlt oder ist zu kurz ***");
 }
