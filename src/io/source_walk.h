@@ -86,7 +86,7 @@ struct SizedWalk {
   }
   // Copies the bytes up to region_last.
   void copy_to(ByteStream& out, std::int64_t region_last) {
-    std::array<std::uint8_t, 16 * 1024> chunk;
+    std::array<std::uint8_t, 8 * 1024> chunk;
     while (const std::size_t n = take(chunk, region_last)) out.write_range(std::span(chunk).first(n));
   }
   // Passes over the bytes up to region_last; nothing uses them. Beyond the

@@ -11,7 +11,7 @@ namespace brovik {
 namespace {
 
 // The walk takes its input a buffer at a time.
-constexpr std::int64_t kChunkBytes = 16 * 1024;
+constexpr std::int64_t kChunkBytes = 8 * 1024;
 static_assert(pid::kTransponderCountOffset + 2 <= kChunkBytes, "the count lies in the first buffer");
 
 }  // namespace
