@@ -29,16 +29,28 @@ std::uint64_t load8(const char* bytes) {
 // (x - 0x20...) & ~x, a 0x7F does so in (y - 0x01...) & ~y with
 // y = x ^ 0x7F...; no place below the first such byte is set (a place
 // above it may be, by a borrow), so the lowest set bit marks it.
+std::uint64_t control_places(std::uint64_t x) {
+  const std::uint64_t y = x ^ (kOnes * kDelete);
+  return (((x - kOnes * 0x20) & ~x) | ((y - kOnes) & ~y)) & kHighBits;
+}
 std::size_t shown_run(const char* bytes, std::size_t n) {
+  if (n < 8) {
+    std::size_t i = 0;
+    while (i < n && shown(static_cast<std::uint8_t>(bytes[i]))) ++i;
+    return i;
+  }
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const std::uint64_t x = load8(bytes + i);
-    const std::uint64_t y = x ^ (kOnes * kDelete);
-    const std::uint64_t control = (((x - kOnes * 0x20) & ~x) | ((y - kOnes) & ~y)) & kHighBits;
+    const std::uint64_t control = control_places(load8(bytes + i));
     if (control != 0) return i + static_cast<std::size_t>(std::countr_zero(control)) / 8;
   }
-  while (i < n && shown(static_cast<std::uint8_t>(bytes[i]))) ++i;
-  return i;
+  if (i == n) return n;
+  // The last bytes as the last eight, less the places already found shown
+  // (a shown byte lends nothing to the byte above it, so the rest are
+  // marked as if they were alone).
+  const std::uint64_t control = control_places(load8(bytes + n - 8)) >> (8 * (8 - (n - i)));
+  if (control != 0) return i + static_cast<std::size_t>(std::countr_zero(control)) / 8;
+  return n;
 }
 
 // The number of zero bytes at the start of bytes[0..n) (the padding of a

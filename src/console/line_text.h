@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,13 @@ class ListingLine {
   }
   ListingLine& text(std::string_view s) { return append(s.data(), s.size()); }
   ListingLine& byte(std::uint8_t b) { return append(reinterpret_cast<const char*>(&b), 1); }
+  // A byte from a settings file as the console shows it: one that the
+  // console drops (a control byte other than backspace and bell) is left
+  // out here, so that the line stays one run of shown characters.
+  ListingLine& shown_byte(std::uint8_t b) {
+    if ((b >= 0x20 && b != 0x7F) || b == 0x07 || b == 0x08) append(reinterpret_cast<const char*>(&b), 1);
+    return *this;
+  }
   // Raw bytes from a settings file, as they are: the console drops what it
   // does not show.
   ListingLine& raw(const std::uint8_t* bytes, std::size_t n) {
@@ -36,7 +44,19 @@ class ListingLine {
     const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, n));
     if (zero == nullptr) return append(first, n);
     append(first, static_cast<std::size_t>(zero - first));
-    for (const char* p = zero + 1; p != first + n; ++p) {
+    const char* const last = first + n;
+    const char* p = zero + 1;
+    // Mostly the rest is all padding: looked at eight bytes at a time, the
+    // last eight of the name less the ones before the rest where it is
+    // shorter.
+    if (n >= 8) {
+      std::uint64_t any = 0;
+      for (const char* q = p; last - q >= 8; q += 8) any |= load8(q);
+      const auto rest = static_cast<std::size_t>(last - p) % 8;
+      if (rest != 0) any |= load8(last - 8) >> (8 * (8 - rest));
+      if (any == 0) return *this;
+    }
+    for (; p != last; ++p) {
       if (*p != 0x00) append(p, 1);
     }
     return *this;
@@ -52,6 +72,13 @@ class ListingLine {
   std::string_view view() const { return {buffer_.data(), size_}; }
 
  private:
+  // Eight bytes as one number whose lowest byte is the first.
+  static std::uint64_t load8(const char* bytes) {
+    std::uint64_t x;
+    std::memcpy(&x, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    return x;
+  }
   ListingLine& append(const char* bytes, std::size_t n) {
     if (n > kCapacity - size_) n = kCapacity - size_;
     std::memcpy(buffer_.data() + size_, bytes, n);

@@ -76,8 +76,7 @@ bool environment_names_utf8() {
 
 }  // namespace
 
-std::string cp1252_to_utf8(std::uint8_t byte) {
-  std::string out;
+void append_cp1252_as_utf8(std::string& out, std::uint8_t byte) {
   if (byte < 0x80) {
     out.push_back(static_cast<char>(byte));
   } else if (byte < 0xA0) {
@@ -86,6 +85,11 @@ std::string cp1252_to_utf8(std::uint8_t byte) {
   } else {
     append_utf8(out, byte);  // 0xA0-0xFF are the Latin-1 code points
   }
+}
+
+std::string cp1252_to_utf8(std::uint8_t byte) {
+  std::string out;
+  append_cp1252_as_utf8(out, byte);
   return out;
 }
 
@@ -119,7 +123,7 @@ void TerminalConsole::emit(std::string_view bytes) {
     const char c = bytes[j];
     const auto b = static_cast<std::uint8_t>(c);
     if (utf8_) {
-      out_ += cp1252_to_utf8(b);
+      append_cp1252_as_utf8(out_, b);
     } else if (b < 0xA0) {
       // C1 control codes for an 8-bit terminal, also behind a pipe
       // (| cat, | less -R): 0x9B would start a control sequence.

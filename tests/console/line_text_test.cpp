@@ -39,6 +39,12 @@ TEST(ListingLine, ANameLosesItsZeroBytesWhereverTheyStandAndKeepsOtherControlByt
       {std::string("\0\0\0\0", 4), ""},
       {std::string("Das Erste", 9), "Das Erste"},
       {std::string("\x05" "N\0\x1b" "T", 5), "\x05N\x1bT"},
+      {std::string("ZDF\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20), "ZDF"},
+      {std::string("ZDF\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0X", 20), "ZDFX"},
+      {std::string("ZDF\0\0\0\0\0\0\0\0X\0\0\0\0\0\0\0\0", 20), "ZDFX"},
+      {std::string("ZDF\0Y\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20), "ZDFY"},
+      {std::string("Das Erste HD\0\0\0X", 16), "Das Erste HDX"},
+      {std::string("Das Erste HD\0\0\0\0", 16), "Das Erste HD"},
   };
   for (const Case& c : cases) {
     ListingLine line;

@@ -80,7 +80,7 @@ class ServiceTable {
     if (size > v71::kSrcNumberLowField) line_.text("  ").number(ordinal_).text(". ");
     if (size <= otv::kServiceTypeField) return;
     const std::uint8_t type = record[otv::kServiceTypeField];
-    line_.byte(type);
+    line_.shown_byte(type);
     if (size <= otv::kServiceNameField) return;
     if (record[otv::kServiceNameField] == 0) {
       // The list ends with this record; nothing of it is written.
