@@ -13,7 +13,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "between their fixed-size settings files, byte-exact: the OTV-bin image of"
        "the Galaxis OpenTV boxes and the PID-bin image of the Easy S, Classic S"
        "and Easy CI receivers, with the WordCheck and ByteCheck of each image."
-       "It is an interactive console program with German texts.")
+       "It is a console program with German texts: two menus, and the commands"
+       "check, list and convert for scripts.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)

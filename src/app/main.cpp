@@ -1,11 +1,13 @@
 // Brovik: converts the channel settings of satellite receivers between the
 // OTV-bin and PID-bin settings images. Started without arguments in the
 // folder that holds the settings files, it makes every choice in two menus;
-// with arguments it is a command line tool (`brovik check`, `brovik list`).
+// with arguments it is a command line tool (`brovik convert`, `brovik check`,
+// `brovik list`).
 #include <csignal>
 #include <string>
 #include <vector>
 
+#include "app/convert_command.h"
 #include "app/main_flow.h"
 #include "console/terminal_console.h"
 #include "inspect/command_line.h"
@@ -17,7 +19,7 @@ int main(int argc, char** argv) {
   brovik::TerminalConsole console;
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = brovik::inspect::run_command_line(args, console);
+    const int code = brovik::inspect::run_command_line(args, console, brovik::program_commands());
     console.flush();
     return code;
   }

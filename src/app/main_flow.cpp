@@ -13,11 +13,6 @@ namespace brovik {
 
 namespace {
 
-constexpr std::uint8_t kSourceOtv = 1;
-constexpr std::uint8_t kSourcePid = 2;
-constexpr std::uint8_t kSourceFakeOnid = 3;
-constexpr std::uint8_t kSourceDbox = 6;
-
 bool is_otv_target(std::uint8_t t) {
   return t == kTargetMatrix || t == kTargetMcZap || t == kTargetMatrix67 || t == kTargetJstv || t == kTargetConaxGsx;
 }
@@ -64,7 +59,10 @@ int run_brovik(RunState& run, Console& console) {
   write_target_menu(console, run.source_format);
   if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
   console.line_end();
+  return run_selections(run, console);
+}
 
+int run_selections(RunState& run, Console& console) {
   if (map_target_number(run)) run_v71_chain(run, console);
   run_selected_chain(run, console);
 

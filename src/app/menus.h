@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -11,5 +12,11 @@ namespace brovik {
 void write_opening_screen(Console& console);
 // Clear, banner, the target menu (no "alle" line for source 3) and its prompt.
 void write_target_menu(Console& console, std::uint8_t source_format);
+
+// The rows of the target menu, numbered 1 to 14.
+inline constexpr std::uint8_t kTargetMenuRows = 14;
+// The name of a row of the target menu for `brovik convert --nach`
+// ("easy" for 1, ..., "max71" for 14); empty for any other number.
+std::string_view target_row_name(std::uint8_t row);
 
 }  // namespace brovik

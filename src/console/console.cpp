@@ -152,6 +152,10 @@ void Console::line_end() {
 }
 
 void Console::clear() {
+  if (!clearing_) {
+    if (column_ > 0) line_end();
+    return;
+  }
   drain();
   emit_clear();
   column_ = 0;

@@ -42,7 +42,8 @@ class Console {
     text(cp1252);
     line_end();
   }
-  // Blanks the whole window; the cursor goes to the top left.
+  // Blanks the whole window; the cursor goes to the top left. (Without
+  // clearing: a line end when a line is begun, else nothing.)
   void clear();
 
   // Reads one typed line: up to its line end, a CR before it dropped, at most
@@ -67,6 +68,13 @@ class Console {
   // rows are written without wrapping: a line end only where they put one.
   void set_wrap(bool wrap) { wrap_ = wrap; }
   bool wraps() const { return wrap_; }
+
+  // Whether a clear blanks the window (the default). A log of a run (the
+  // output of `brovik convert`) keeps every line: there a clear only ends a
+  // begun line, and what a clear brings with it (the banner line) is left
+  // out by its caller.
+  void set_clearing(bool clearing) { clearing_ = clearing; }
+  bool clears() const { return clearing_; }
 
  protected:
   // Bytes that passed the model: shown characters (Windows-1252), BS 20 BS,
@@ -103,6 +111,7 @@ class Console {
 
   int column_ = 0;
   bool wrap_ = true;
+  bool clearing_ = true;
   std::string pending_;
 };
 

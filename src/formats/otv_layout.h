@@ -115,6 +115,13 @@ inline constexpr std::int32_t kCountBouquets = 10;    // bouquet count
 inline constexpr std::int32_t kCountSatellites = 12;  // satellite count
 inline constexpr std::uint8_t kBuiltSatelliteCount = 27;  // satellite count of images built from a PID source
 
+// ---- Long source ---------------------------------------------------------
+// An OTV source may run on far past the image (the settings download of the
+// boxes with their long tail); a source longer than this offset carries a
+// marker byte there, which the re-targeting readers check.
+inline constexpr std::int32_t kLongSourceMarkerOffset = 1154011;
+inline constexpr std::uint8_t kLongSourceMarker = 0x45;
+
 // ---- Trailer (12 bytes) ------------------------------------------------
 inline constexpr std::int32_t kTrailerOffset = 115408;  // standard layout
 inline constexpr std::int32_t kTrailerSize = 12;

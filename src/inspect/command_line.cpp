@@ -14,16 +14,6 @@ namespace brovik::inspect {
 
 namespace {
 
-using Run = int (*)(const Arguments&, TerminalConsole&);
-
-struct Command {
-  std::string_view name;
-  std::string_view usage;        // the command's line of the usage text
-  std::span<const OptionSpec> options;
-  bool several_files;            // false: exactly one file
-  Run run;
-};
-
 int run_check(const Arguments& args, TerminalConsole& console) {
   const bool brief = args.has("--kurz");
   int status = kExitFine;
@@ -54,33 +44,65 @@ int run_list(const Arguments& args, TerminalConsole& console) {
 
 constexpr std::array<OptionSpec, 1> kCheckOptions = {{{"--kurz", "--short", false}}};
 constexpr std::array<OptionSpec, 1> kListOptions = {{{"--csv", "", false}}};
+constexpr std::array<std::string_view, 1> kCheckUsage = {
+    "  brovik check [--kurz] DATEI...   pr\xFC" "ft Format, Gr\xF6\xDF" "e, WordCheck und ByteCheck"};
+constexpr std::array<std::string_view, 1> kListUsage = {
+    "  brovik list [--csv] DATEI        zeigt die Transponder und Services"};
+// check and list share one paragraph.
+constexpr std::array<std::string_view, 4> kInspectorNotes = {
+    "check und list: --kurz eine Zeile je Datei; --csv CSV mit Kopfzeile (UTF-8,",
+    "wenn die Ausgabe kein Terminal ist). Exit-Status: 0 alles in Ordnung; 1 eine",
+    "Datei ist fehlerhaft oder von unbekanntem Format; 2 falscher Aufruf oder eine",
+    "Datei kann nicht gelesen werden.",
+};
 
 constexpr std::array<Command, 2> kCommands = {{
-    {"check", "  brovik check [--kurz] DATEI...   pr\xFC" "ft Format, Gr\xF6\xDF" "e, WordCheck und ByteCheck",
-     kCheckOptions, true, run_check},
-    {"list", "  brovik list [--csv] DATEI        zeigt die Transponder und Services", kListOptions, false,
-     run_list},
+    {"check", kCheckUsage, kInspectorNotes, kCheckOptions, true, nullptr, run_check},
+    {"list", kListUsage, {}, kListOptions, false, nullptr, run_list},
 }};
 
-void write_usage(TerminalConsole& console, bool to_errors) {
+// The commands of a layer above first, then the inspector's.
+class CommandTable {
+ public:
+  explicit CommandTable(std::span<const Command> more) : more_(more) {}
+  template <typename Visit>
+  void each(Visit visit) const {
+    for (const Command& c : more_) visit(c);
+    for (const Command& c : kCommands) visit(c);
+  }
+  const Command* find(std::string_view name) const {
+    const Command* found = nullptr;
+    each([&](const Command& c) {
+      if (found == nullptr && c.name == name) found = &c;
+    });
+    return found;
+  }
+
+ private:
+  std::span<const Command> more_;
+};
+
+void write_usage(TerminalConsole& console, bool to_errors, const CommandTable& commands) {
   std::vector<std::string> lines = {"Aufruf:", "  brovik                           startet die Men\xFCs zum Umsetzen"};
-  for (const Command& c : kCommands) lines.emplace_back(c.usage);
+  commands.each([&lines](const Command& c) { lines.insert(lines.end(), c.usage.begin(), c.usage.end()); });
   lines.emplace_back("  brovik --help                    zeigt diese Hilfe");
   lines.emplace_back("  brovik --version                 zeigt die Version");
   lines.emplace_back("");
-  lines.emplace_back("Ohne Argument startet Brovik die Men\xFCs wie immer. --kurz: eine Zeile je Datei;");
-  lines.emplace_back("--csv: CSV mit Kopfzeile (UTF-8, wenn die Ausgabe kein Terminal ist).");
-  lines.emplace_back("Exit-Status: 0 alles in Ordnung; 1 eine Datei ist fehlerhaft oder von unbekanntem");
-  lines.emplace_back("Format; 2 falscher Aufruf oder eine Datei kann nicht gelesen werden.");
+  lines.emplace_back("Ohne Argument startet Brovik die Men\xFCs wie immer.");
+  commands.each([&lines](const Command& c) {
+    if (c.notes.empty()) return;
+    lines.emplace_back("");
+    lines.insert(lines.end(), c.notes.begin(), c.notes.end());
+  });
   for (const std::string& l : lines) {
     if (to_errors) console.error_line(l); else console.line(l);
   }
 }
 
-int usage_error(TerminalConsole& console, const std::string& message) {
+int usage_error(TerminalConsole& console, const std::string& message, const CommandTable& commands) {
   console.flush();
   console.error_line("brovik: " + message);
-  write_usage(console, true);
+  write_usage(console, true, commands);
   return kExitUnreadable;
 }
 
@@ -90,22 +112,24 @@ std::string shown(std::string_view arg, const TerminalConsole& console) {
 
 }  // namespace
 
-int run_command_line(const std::vector<std::string>& args, TerminalConsole& console) {
+int run_command_line(const std::vector<std::string>& args, TerminalConsole& console, std::span<const Command> more) {
+  const CommandTable commands(more);
   // The command line writes tables and CSV rows of any width.
   console.set_wrap(false);
   const std::string& word = args.front();
   if (word == "--help" || word == "-h") {
-    write_usage(console, false);
+    write_usage(console, false, commands);
     return kExitFine;
   }
   if (word == "--version") {
     console.line("Brovik " BROVIK_VERSION);
     return kExitFine;
   }
-  const auto command = std::find_if(kCommands.begin(), kCommands.end(), [&word](const Command& c) { return c.name == word; });
-  if (command == kCommands.end()) {
-    if (!word.empty() && word.front() == '-') return usage_error(console, "unbekannte Option " + shown(word, console));
-    return usage_error(console, "unbekannter Befehl \"" + shown(word, console) + "\"");
+  const Command* command = commands.find(word);
+  if (command == nullptr) {
+    if (!word.empty() && word.front() == '-')
+      return usage_error(console, "unbekannte Option " + shown(word, console), commands);
+    return usage_error(console, "unbekannter Befehl \"" + shown(word, console) + "\"", commands);
   }
 
   const ParsedArguments parsed =
@@ -113,19 +137,25 @@ int run_command_line(const std::vector<std::string>& args, TerminalConsole& cons
   switch (parsed.error) {
     case ArgumentError::none: break;
     case ArgumentError::unknown_option:
-      return usage_error(console, "unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " +
-                                      std::string(command->name));
+      return usage_error(console,
+                         "unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " + std::string(command->name),
+                         commands);
     case ArgumentError::missing_value:
-      return usage_error(console, "der Option " + shown(parsed.bad, console) + " fehlt ihr Wert");
+      return usage_error(console, "der Option " + shown(parsed.bad, console) + " fehlt ihr Wert", commands);
   }
   const Arguments& given = parsed.arguments;
   if (given.help) {
-    write_usage(console, false);
+    write_usage(console, false, commands);
     return kExitFine;
   }
-  if (given.files.empty()) return usage_error(console, std::string(command->name) + ": der Dateiname fehlt");
+  if (command->check != nullptr) {
+    if (const std::string error = command->check(given, console); !error.empty())
+      return usage_error(console, error, commands);
+  }
+  if (given.files.empty())
+    return usage_error(console, std::string(command->name) + ": der Dateiname fehlt", commands);
   if (!command->several_files && given.files.size() > 1)
-    return usage_error(console, std::string(command->name) + " nimmt genau eine Datei");
+    return usage_error(console, std::string(command->name) + " nimmt genau eine Datei", commands);
   return command->run(given, console);
 }
 

@@ -73,7 +73,7 @@ otv::Layout layout_of(OtvForm form);
 
 // The marker byte of the long OTV source, which the re-targeting and
 // FakeONID readers look at in a source longer than this offset.
-inline constexpr std::uint64_t kLongSourceMarkerOffset = 1154011;
-inline constexpr std::uint8_t kLongSourceMarker = 0x45;
+inline constexpr std::uint64_t kLongSourceMarkerOffset = otv::kLongSourceMarkerOffset;
+inline constexpr std::uint8_t kLongSourceMarker = otv::kLongSourceMarker;
 
 }  // namespace brovik::inspect

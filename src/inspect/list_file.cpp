@@ -56,10 +56,7 @@ std::string_view list_name(bool radio) { return radio ? "Radio" : "TV"; }
 std::string type_text(std::uint8_t type) {
   static constexpr std::array<std::string_view, 5> kNames = {"leer", "TV", "Radio", "Videotext", "NVOD"};
   std::string s = decimal(type);
-  if (type < kNames.size()) {
-    s += ' ';
-    s += kNames[type];
-  }
+  if (type < kNames.size()) s.append(" ").append(kNames[type]);
   return s;
 }
 
@@ -100,8 +97,8 @@ constexpr std::array<std::string_view, 5> kDboxFieldNames = {"5-6", "9-10", "11-
 std::string csv_row(const std::vector<std::string>& cells) {
   std::string s;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) s += ',';
-    s += csv_field(cells[i]);
+    if (i > 0) s.push_back(',');
+    s.append(csv_field(cells[i]));
   }
   return s;
 }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "io/file_ops.h"
+
 namespace brovik::inspect {
 
 namespace {
@@ -50,24 +52,24 @@ std::string_view open_error_text(OpenError error) {
 }
 
 RegularFile::~RegularFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) file_ops().close(fd_);
 }
 
 OpenError RegularFile::open(const std::string& name) {
   // The kind first: a folder, FIFO or device is not even opened.
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return errno_error(errno);
+  if (file_ops().stat(name.c_str(), &st) != 0) return errno_error(errno);
   if (const OpenError e = kind_error(st.st_mode); e != OpenError::none) return e;
   // Without blocking, in case the name now leads to a FIFO; its kind is
   // looked at again on the open file.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = file_ops().open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
   if (fd < 0) return errno_error(errno);
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
+  if (file_ops().fstat(fd, &st) != 0) {
+    file_ops().close(fd);
     return OpenError::cannot_open;
   }
   if (const OpenError e = kind_error(st.st_mode); e != OpenError::none) {
-    ::close(fd);
+    file_ops().close(fd);
     return e;
   }
   fd_ = fd;
@@ -78,7 +80,7 @@ OpenError RegularFile::open(const std::string& name) {
 
 bool RegularFile::rewind() {
   if (fd_ < 0 || read_failed_) return false;
-  if (::lseek(fd_, 0, SEEK_SET) != 0) {
+  if (file_ops().lseek(fd_, 0, SEEK_SET) != 0) {
     read_failed_ = true;
     return false;
   }
@@ -91,7 +93,7 @@ std::span<const std::uint8_t> RegularFile::next() {
   if (fd_ < 0 || at_end_ || read_failed_) return {};
   std::size_t filled = 0;
   while (filled < kChunkSize) {
-    const ssize_t r = ::read(fd_, buffer_.get() + filled, kChunkSize - filled);
+    const ssize_t r = file_ops().read(fd_, buffer_.get() + filled, kChunkSize - filled);
     if (r < 0) {
       if (errno == EINTR) continue;
       read_failed_ = true;

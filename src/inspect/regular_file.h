@@ -1,7 +1,8 @@
 // A file the inspector reads: opened only when it is a regular file, so
 // that a folder, a FIFO or a device is refused before any byte is read (and
 // a FIFO without a writer never blocks), then read front to back in chunks
-// of 64 KiB with a fixed buffer, whatever the file's size.
+// of 64 KiB with a fixed buffer, whatever the file's size. It reaches the
+// file system through file_ops(), so that tests can make any call fail.
 #pragma once
 
 #include <cstddef>

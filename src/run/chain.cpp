@@ -10,6 +10,7 @@ const std::string_view kBannerLine = "   ***  Brovik v0.09 - das Brovik-Team  **
 
 void clear_with_banner(Console& console) {
   console.clear();
+  if (!console.clears()) return;
   console.line(kBannerLine);
   console.line_end();
 }
@@ -30,6 +31,7 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
 }
 
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
+  if (run.source_name_given) return;
   console.text(prompt);
   run.source_name = console.read_line().value_or(std::string());
 }

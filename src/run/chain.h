@@ -20,6 +20,8 @@ using Stage = StageStatus (*)(RunState& run, Console& console, const std::string
 extern const std::string_view kBannerLine;
 
 // Clear: clears the window, then writes the banner line and a blank line.
+// On a console that does not clear (a log), nothing but the end of a begun
+// line.
 void clear_with_banner(Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
@@ -30,7 +32,8 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
                       const std::string& output, Wording wording = Wording::file);
 
 // Read a name: writes the prompt (no line end) and reads one line into
-// source_name (the empty name at end of input).
+// source_name (the empty name at end of input). A name given on the
+// command line is neither asked for nor read.
 void read_source_name(RunState& run, Console& console, std::string_view prompt);
 
 // True, after a line saying so, when the typed source is one of the

@@ -16,6 +16,11 @@
 namespace brovik {
 
 // ---- Values of the run selections --------------------------------------------
+// source_format: the number typed at the source menu.
+inline constexpr std::uint8_t kSourceOtv = 1;       // OTV-bin
+inline constexpr std::uint8_t kSourcePid = 2;       // PID-bin
+inline constexpr std::uint8_t kSourceFakeOnid = 3;  // OTV-bin with substitute network ids (no menu line)
+inline constexpr std::uint8_t kSourceDbox = 6;      // dbox service list (no menu line)
 // target_code after the mapping of the target menu.
 inline constexpr std::uint8_t kTargetEasy = 1;       // Easy / Classic
 inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
@@ -79,6 +84,7 @@ struct RunState {
   std::uint8_t layout_rev = 0;     // 1 for the later Matrix layouts
   std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
   std::string source_name;         // typed at the chain's prompt, as typed
+  bool source_name_given = false;  // source_name came with the command line: no prompt
   bool source_invalid = false;     // raised by a chain's first stage
 
   // The OTV image of an OTV-writing chain, filled by the chain.

@@ -72,6 +72,19 @@ TEST(ConsoleModel, ClearAndReadLineStartANewColumnCount) {
   EXPECT_EQ(c.output().find('\n'), c.output().size() - 80 - 8);
 }
 
+TEST(ConsoleModel, WithoutClearingAClearOnlyEndsABegunLine) {
+  RecordingConsole c;
+  c.set_clearing(false);
+  EXPECT_FALSE(c.clears());
+  c.clear();
+  c.text(std::string(70, 'x'));
+  c.clear();
+  c.clear();
+  c.text(std::string(11, 'y'));
+  EXPECT_EQ(c.output(), std::string(70, 'x') + "\n" + std::string(11, 'y'));
+  EXPECT_EQ(c.column(), 11);
+}
+
 TEST(ConsoleModel, ReadLineDropsTheCarriageReturnAndKeeps126Characters) {
   RecordingConsole c("name.bin\r\n" + std::string(200, 'n') + "\n");
   EXPECT_EQ(c.read_line(), "name.bin");

@@ -36,8 +36,7 @@ std::string full_field(const std::string& out, const std::string& label) {
     std::size_t from = next;
     while (from < out.size() && out[from] == ' ') ++from;
     const std::size_t end = out.find('\n', from);
-    text += ' ';
-    text += out.substr(from, end - from);
+    text.append(" ").append(out, from, end - from);
     next = end + 1;
   }
   return text;

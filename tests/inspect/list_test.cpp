@@ -174,8 +174,9 @@ TEST_F(ListSamples, TheTableOnAPlainLocaleIsAlignedAndEndsWithTheCounts) {
   EXPECT_NE(r.out.find("\n    Nr  Liste  Typ          Name                    Wert A  Wert B\n"
                        "     1  TV     1 TV         Das Erste                28106       1\n"),
             std::string::npos);
-  const std::string end = std::string("\n") + std::to_string(table().transponders.size()) + " Transponder, " +
-                          std::to_string(table().services.size()) + " Services\n";
+  std::string end = "\n";
+  end.append(std::to_string(table().transponders.size())).append(" Transponder, ");
+  end.append(std::to_string(table().services.size())).append(" Services\n");
   EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end);
 }
 

@@ -96,5 +96,28 @@ TEST(Chain, ClearWritesTheBannerAndABlankLine) {
   EXPECT_EQ(c.output(), "\x0c   ***  Brovik v0.09 - das Brovik-Team  ***\n\n");
 }
 
+TEST(Chain, ANameGivenOnTheCommandLineIsNeitherAskedForNorRead) {
+  RunState run;
+  run.source_name = "given.bin";
+  run.source_name_given = true;
+  RecordingConsole c("typed.bin\n");
+  read_source_name(run, c, "   Easy - bin? ");
+  EXPECT_EQ(run.source_name, "given.bin");
+  EXPECT_EQ(c.output(), "");
+  EXPECT_EQ(c.read_line(), "typed.bin");
+}
+
+// A log keeps every line: no clear, no banner, only the end of a begun line.
+TEST(Chain, OnAConsoleThatDoesNotClearAClearWritesNoBanner) {
+  RecordingConsole c;
+  c.set_clearing(false);
+  c.line("before");
+  clear_with_banner(c);
+  c.text("begun");
+  clear_with_banner(c);
+  c.line("after");
+  EXPECT_EQ(c.output(), "before\nbegun\nafter\n");
+}
+
 }  // namespace
 }  // namespace brovik

@@ -118,6 +118,43 @@ TEST_F(SampleConversion, OtvSampleRetargetedToMcZapKeepsItsBodyUnderTheMcZapMode
   EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
 }
 
+// The last transponder of each satellite in the channel table carries ids
+// that the FakeONID treatment replaces, (1, 176), (318, 1) and (0, 0): they
+// get the substitute network ids 5555, 5556 and 5557, in table order.
+TEST_F(SampleConversion, OtvSampleThroughTheFakeOnidTreatmentGetsThreeSubstituteNetworkIds) {
+  const RunResult r = run(std::string("3\n3\n") + samples::kSampleOtvName + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  imagekit::OtvImage expected = samples::otv_sample(table(), folder.default_bin(), 0x01);
+  const auto& transponders = table().transponders;
+  std::string listing;
+  std::uint16_t substitute = 5555;
+  for (std::size_t j = 0; j < transponders.size(); ++j) {
+    const auto& t = transponders[j];
+    listing += "   ONID=" + count(t.onid) + ", TSID=" + count(t.tsid) + " ";
+    const bool doubtful = (t.onid == 1 && t.tsid == 176) || (t.onid == 318 && t.tsid == 1) || (t.onid == 0 && t.tsid == 0);
+    if (doubtful) {
+      imagekit::put_be16_at(expected.bytes(), 64016 + 40 * j + 2, substitute);
+      listing += " <- FakeONID=" + count(substitute);
+      ++substitute;
+    }
+    // The line of the record that ends the list stays open.
+    if (j + 1 < transponders.size()) listing += "\n";
+  }
+  ASSERT_EQ(substitute, 5558);
+  expected.store_checks();
+  const Bytes mczap = file("McZap.bin");
+  EXPECT_EQ(first_difference(mczap, expected.bytes()), -1);
+  EXPECT_NE(r.out.find("\n" + listing + "   bin OK\n"), std::string::npos) << r.out;
+  const auto& t = table();
+  const std::string report = "\n   Satelliten:   27\n   Transponder:  " + count(transponders.size()) +
+                             "\n   Service:      " + count(t.services.size()) + "\n   TV-Liste:     " +
+                             count(t.tv_list_count()) + "\n   Radio-Liste:  " + count(t.count(ServiceKind::radio)) +
+                             "\n   FakeONIDs:    3\n" +
+                             check_lines(be16_at(expected.bytes(), 115418), be16_at(expected.bytes(), 10)) +
+                             "\n   -> McZap.bin <-\n";
+  EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+}
+
 // The v7.1 image as its format lays out the OTV sample and the zero-filled
 // "Default7.bin", with both checks.
 Bytes max71_from(const Bytes& otv, int services) {

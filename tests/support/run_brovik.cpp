@@ -24,6 +24,11 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
 
 RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env, const std::string& typed) {
+  return run_program(BROVIK_BINARY, dir, args, env, typed);
+}
+
+RunResult run_program(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, const std::string& typed) {
   std::signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all typed input
   int in_pipe[2], out_pipe[2], err_pipe[2];
   if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) return {};
@@ -51,7 +56,7 @@ RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>
     std::vector<char*> envp;
     for (auto& v : vars) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string bin = BROVIK_BINARY;
+    std::string bin = binary;
     std::vector<std::string> words = args;
     std::vector<char*> argv = {bin.data()};
     for (auto& w : words) argv.push_back(w.data());

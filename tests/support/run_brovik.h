@@ -26,6 +26,10 @@ RunResult run_brovik(const std::string& dir, const std::string& typed, const std
 RunResult run_brovik_args(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env = {}, const std::string& typed = "");
 
+// As run_brovik_args, with another program (an installed copy of brovik).
+RunResult run_program(const std::string& binary, const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}, const std::string& typed = "");
+
 // Path of the built binary.
 std::string brovik_binary();
 

@@ -8,21 +8,24 @@ namespace {
 
 constexpr std::size_t kStandardTrailer = 115408;
 constexpr std::uint8_t kTrailerMagic[4] = {0x08, 0x96, 0x06, 0x45};
-// Room for any layout, made before the first byte: growing the vector on
-// the way misleads g++ 12's optimised builds into overflow warnings.
-constexpr std::size_t kRoom = 115428;
 
-void append(Bytes& out, const Bytes& from, std::size_t first, std::size_t end) {
-  out.insert(out.end(), from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(end));
+// The layouts are laid out in a buffer of their final size (growing an
+// empty vector piece by piece draws false -Wstringop-overflow reports from
+// g++ 12 at -O2). Each call returns the offset after what it placed.
+std::size_t place(Bytes& out, std::size_t at, const Bytes& from, std::size_t first, std::size_t end) {
+  std::copy(from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(end),
+            out.begin() + static_cast<std::ptrdiff_t>(at));
+  return at + (end - first);
 }
 
-void append_trailer(Bytes& out, TrailerBytes format) {
-  out.insert(out.end(), std::begin(kTrailerMagic), std::end(kTrailerMagic));
-  out.push_back(format[0]);
-  out.push_back(format[1]);
-  out.push_back(0x20);
-  out.push_back(format[2]);
-  out.insert(out.end(), 4, 0);
+// The 12-byte trailer: the magic bytes, F1, F2, a blank, F3, four zero bytes.
+std::size_t place_trailer(Bytes& out, std::size_t at, TrailerBytes format) {
+  std::copy(std::begin(kTrailerMagic), std::end(kTrailerMagic), out.begin() + static_cast<std::ptrdiff_t>(at));
+  out[at + 4] = format[0];
+  out[at + 5] = format[1];
+  out[at + 6] = 0x20;
+  out[at + 7] = format[2];
+  return at + 12;
 }
 
 }  // namespace
@@ -34,11 +37,10 @@ void store_otv_checks(Bytes& image, std::size_t size) {
 
 Bytes otv_later_layout(const OtvImage& image, std::uint8_t model, TrailerBytes format) {
   const Bytes& in = image.bytes();
-  Bytes out;
-  out.reserve(kRoom);
-  append(out, in, 0, 115344);
-  append(out, in, 115392, kStandardTrailer);
-  append_trailer(out, format);
+  Bytes out(115372, 0);
+  std::size_t at = place(out, 0, in, 0, 115344);
+  at = place(out, at, in, 115392, kStandardTrailer);
+  place_trailer(out, at, format);
   out[5] = 0x9C;
   out[7] = model;
   store_otv_checks(out, out.size());
@@ -56,14 +58,11 @@ Bytes otv_conax_sx_layout(const OtvImage& image, std::uint8_t model, TrailerByte
     if (in[r + 2] == 2) number = 1;
     if (in[r + 2] == 0) number = 0;
   }
-  Bytes out;
-  out.reserve(kRoom);
-  append(out, in, 0, 16);
-  out.insert(out.end(), 32, 0);
-  append(out, in, 16, 115299);
-  append(out, in, 115331, kStandardTrailer);
-  out.insert(out.end(), 8, 0);
-  append_trailer(out, format);
+  Bytes out(115428, 0);
+  place(out, 0, in, 0, 16);
+  std::size_t at = place(out, 16 + 32, in, 16, 115299);  // after 32 zero bytes
+  at = place(out, at, in, 115331, kStandardTrailer);
+  place_trailer(out, at + 8, format);                    // after 8 zero bytes
   out[5] = 0xD4;
   out[7] = model;
   store_otv_checks(out, out.size());
@@ -72,11 +71,9 @@ Bytes otv_conax_sx_layout(const OtvImage& image, std::uint8_t model, TrailerByte
 
 Bytes otv_conax_standard_layout(const OtvImage& image) {
   const Bytes& in = image.bytes();
-  Bytes out;
-  out.reserve(kRoom);
-  append(out, in, 0, kStandardTrailer);
-  out.insert(out.end(), 8, 0);
-  append_trailer(out, {0x09, 0x07, 0x01});
+  Bytes out(115428, 0);
+  const std::size_t at = place(out, 0, in, 0, kStandardTrailer);
+  place_trailer(out, at + 8, {0x09, 0x07, 0x01});  // after 8 zero bytes
   out[5] = 0xD4;
   store_otv_checks(out, out.size());
   return out;

@@ -16,10 +16,9 @@ namespace brovik::retarget {
 // ---- Source checks --------------------------------------------------------
 inline constexpr std::int32_t kSignaturePos = otv::kSignature1Offset + 1;  // 2: must be 0x34
 inline constexpr std::int32_t kLengthLowPos = otv::kLengthLowOffset + 1;   // 6: 0xCC, or 0xD4 (Conax / SX)
-// The marker byte of a large source (offset 1,154,011), must be 0x45.
-inline constexpr std::int32_t kMarkerOffset = 1154011;
-inline constexpr std::int32_t kMarkerPos = kMarkerOffset + 1;
-inline constexpr std::uint8_t kMarker = 0x45;
+// The marker byte of a large source, must be 0x45.
+inline constexpr std::int32_t kMarkerPos = otv::kLongSourceMarkerOffset + 1;
+inline constexpr std::uint8_t kMarker = otv::kLongSourceMarker;
 // A Conax / GSX target accepts a zero marker byte.
 inline constexpr std::uint8_t kMarkerConaxBlank = 0x00;
 

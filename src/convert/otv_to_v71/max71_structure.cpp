@@ -16,6 +16,7 @@
 #include "io/source_walk.h"
 #include "run/chain.h"
 #include "run/file_names.h"
+#include "run/templates.h"
 
 namespace brovik {
 
@@ -32,10 +33,17 @@ void write_summary(Console& console) {
   console.line_end();
 }
 
-// Copies the first 11,114 bytes of the template; missing bytes are zero.
-// Returns false when the template cannot be opened or is shorter.
-bool copy_template(ByteStream& out) {
-  ByteStream templ = ByteStream::open_read(kDefault7Bin);
+// Copies the first 11,114 bytes of the template (the working folder's, else
+// the installed one, said in a line); missing bytes are zero. Returns false
+// when there is none or it is shorter.
+bool copy_template(ByteStream& out, Console& console) {
+  const TemplateFile found = find_template(kDefault7Bin);
+  if (found.installed) {
+    console.text("   Default7.bin aus ");
+    console.path(found.path);
+    console.line_end();
+  }
+  ByteStream templ = ByteStream::open_read(found.path);
   std::array<std::uint8_t, v71::kTemplateSize> block;
   templ.read_range(block);
   const bool complete = templ.status() == kStreamOk;
@@ -224,7 +232,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
 
   walk_transponders(walk, out);
   // The template follows the last transponder byte used.
-  if (walk.reached(v71::kSourceTransponderEnd) && !copy_template(out))
+  if (walk.reached(v71::kSourceTransponderEnd) && !copy_template(out, console))
     console.line("   *** Default7.bin fehlt oder ist zu kurz ***");
 
   walk.skip_to(v71::kSourceCountStart - 1);

@@ -16,6 +16,7 @@
 #include "formats/satellites.h"
 #include "run/chain.h"
 #include "run/file_names.h"
+#include "run/templates.h"
 
 namespace brovik {
 
@@ -308,11 +309,13 @@ void OtvFromPid::end_of_transponders() {
   out_.write_range(trailer);
 }
 
-// Copies the satellite table from "Default.bin" and lists its 48-byte
+// Copies the satellite table from "Default.bin" (the working folder's, else
+// the installed one, said in a line) and lists its 48-byte
 // records: the record number, then the name in bytes 1-21; the bytes after
 // the last whole record are listed as a name without a number.
 void OtvFromPid::copy_template() {
-  ByteStream tpl = ByteStream::open_read(kDefaultBin);
+  const TemplateFile found = find_template(kDefaultBin);
+  ByteStream tpl = ByteStream::open_read(found.path);
   std::array<std::uint8_t, otv::kSatelliteTableSize> table;
   tpl.read_range(table);
   // A missing or short template reads as zeros; say so.
@@ -330,6 +333,11 @@ void OtvFromPid::copy_template() {
     line_.raw(table.data() + first + otv::kSatelliteNameField,
               static_cast<std::size_t>(name_end - otv::kSatelliteNameField));
     console_.line(line_.view());
+  }
+  if (found.installed) {
+    console_.text("   Default.bin aus ");
+    console_.path(found.path);
+    console_.line_end();
   }
   if (!complete) console_.line("   *** Default.bin fehlt oder ist zu kurz ***");
 }
