@@ -79,11 +79,22 @@ class ListingLine {
     if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
     return x;
   }
+  // Where it fits, n stays as the caller has it: a piece of a known size
+  // is copied as such.
   ListingLine& append(const char* bytes, std::size_t n) {
-    if (n > kCapacity - size_) n = kCapacity - size_;
-    std::memcpy(buffer_.data() + size_, bytes, n);
-    size_ += n;
+    if (n <= kCapacity - size_) [[likely]] {
+      std::memcpy(buffer_.data() + size_, bytes, n);
+      size_ += n;
+    } else {
+      append_cut(bytes);
+    }
     return *this;
+  }
+  // What fits of a piece that does not: kept out of line, so that the
+  // copy above keeps its known size.
+  [[gnu::noinline]] void append_cut(const char* bytes) {
+    std::memcpy(buffer_.data() + size_, bytes, kCapacity - size_);
+    size_ = kCapacity;
   }
 
   std::array<char, kCapacity> buffer_;
