@@ -79,8 +79,12 @@ struct SizedWalk {
   std::size_t take(std::span<std::uint8_t> dst, std::int64_t region_last) {
     const std::int64_t end = end_of(region_last);
     if (!goes_on(end)) return 0;
-    const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - pos + 1, std::ssize(dst)));
-    if (in.read_range(dst.first(want)) < want) return 0;
+    // Mostly dst is taken whole; then its size stays as the caller has it
+    // (a record of a known size is copied as such).
+    const auto want = end - pos + 1 >= std::ssize(dst)
+                          ? dst.size()
+                          : static_cast<std::size_t>(end - pos + 1);
+    if (in.read_range(want == dst.size() ? dst : dst.first(want)) < want) return 0;
     pos += static_cast<std::int64_t>(want);
     return want;
   }

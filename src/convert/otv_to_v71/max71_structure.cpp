@@ -108,7 +108,10 @@ class ServiceTable {
     std::copy_n(name, v71::kSlotNameSize, slot.data() + v71::kSlotNameField);
     slot[v71::kSlotTypeField] = type;
     std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
-    out_.write_range(std::span(slot).first(slot_bytes(size)));
+    if (size == otv::kServiceRecordSize)
+      out_.write_range(slot);
+    else
+      out_.write_range(std::span(slot).first(slot_bytes(size)));
     if (size < otv::kServiceRecordSize) return;
     console_.line_end();
     ++ordinal_;
