@@ -41,7 +41,7 @@ class ListingLine {
   ListingLine& without_zeros(const std::uint8_t* bytes, std::size_t n) {
     const auto* first = reinterpret_cast<const char*>(bytes);
     // Mostly a name runs up to its first zero byte and the rest is padding.
-    const auto* zero = static_cast<const char*>(std::memchr(first, 0x00, n));
+    const char* zero = first_zero(first, n);
     if (zero == nullptr) return append(first, n);
     append(first, static_cast<std::size_t>(zero - first));
     const char* const last = first + n;
@@ -72,6 +72,23 @@ class ListingLine {
   std::string_view view() const { return {buffer_.data(), size_}; }
 
  private:
+  // The first zero byte of bytes[0..n), or nullptr, eight bytes at a time:
+  // a zero byte sets the high bit of its place in (x - 0x01...) & ~x, and
+  // no place below the first zero byte is set.
+  static const char* first_zero(const char* bytes, std::size_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    const auto zeros = [](std::uint64_t x) { return (x - kOnes) & ~x & (kOnes * 0x80); };
+    if (n < 8) return static_cast<const char*>(std::memchr(bytes, 0x00, n));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      if (const std::uint64_t z = zeros(load8(bytes + i)); z != 0) return bytes + i + std::countr_zero(z) / 8;
+    }
+    if (i == n) return nullptr;
+    // The last bytes as the last eight, less the places already looked at
+    // (a byte that is not zero lends nothing to the byte above it).
+    const std::uint64_t z = zeros(load8(bytes + n - 8)) >> (8 * (8 - (n - i)));
+    return z != 0 ? bytes + i + std::countr_zero(z) / 8 : nullptr;
+  }
   // Eight bytes as one number whose lowest byte is the first.
   static std::uint64_t load8(const char* bytes) {
     std::uint64_t x;

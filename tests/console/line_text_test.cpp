@@ -53,6 +53,29 @@ TEST(ListingLine, ANameLosesItsZeroBytesWhereverTheyStandAndKeepsOtherControlByt
   }
 }
 
+TEST(ListingLine, ANameLosesItsZeroBytesAtEveryPlaceAndAtEveryLength) {
+  for (std::size_t size = 1; size <= 21; ++size) {
+    std::string all;
+    for (std::size_t i = 0; i < size; ++i) all.push_back(static_cast<char>('A' + i));
+    ListingLine whole;
+    EXPECT_EQ(whole.without_zeros(reinterpret_cast<const std::uint8_t*>(all.data()), size).view(), all);
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string name = all;
+      name[at] = '\0';
+      std::string shown = all;
+      shown.erase(at, 1);
+      ListingLine line;
+      EXPECT_EQ(line.without_zeros(reinterpret_cast<const std::uint8_t*>(name.data()), size).view(), shown)
+          << "size " << size << ", zero at " << at;
+      name[size - 1] = '\0';  // and the padding from the last byte on
+      if (at != size - 1) shown.pop_back();
+      line.clear();
+      EXPECT_EQ(line.without_zeros(reinterpret_cast<const std::uint8_t*>(name.data()), size).view(), shown)
+          << "size " << size << ", zeros at " << at << " and the end";
+    }
+  }
+}
+
 TEST(ListingLine, ClearStartsANewLineAndWhatDoesNotFitIsLeftOut) {
   ListingLine line;
   line.text("old");
