@@ -44,7 +44,7 @@ struct ChainPlan {
   std::uint8_t typed_target;
   std::string source_file;  // in the source folder
   std::vector<StageStep> steps;
-  void (*chain)(RunState&, Console&);
+  ChainResult (*chain)(RunState&, Console&);
   std::optional<otv::Producer> producer = std::nullopt;  // the first stage of an OTV-writing chain
 };
 
