@@ -14,7 +14,9 @@
 #                  the per-pair ratios (bench/wall_ratio.py)
 # For the re-targeting chain also: the same run with a 600 MB tail against
 # the 1.2 MB one (the tail is passed over by seeking).
-# Targets: check stages <= 4 and first stages <= 10 instructions per byte,
+# Targets: check stages <= 4 and first stages <= 10 instructions per byte
+# (first stages on a plain full-size source: 2,000 services, 400
+# transponders, no tail),
 # <= 4 file read/write calls per 64 KiB per stage, console output in whole
 # buffers, peak memory < 4 MiB, wall time <= 1.2 x the floor, a 600 MB tail
 # <= 1.2 x the 1.2 MB one.
@@ -47,6 +49,12 @@ typed[v71]=$'1\n14\notv.bin\n'
 plan[v71]="otv.bin build_max71_structure:@ max71_word_check:tmp.bin max71_byte_sum:bin.tmp max71_byte_check:tmp.bin"
 typed[dbox]=$'6\n2\ndbox.dvb\n'
 plan[dbox]="dbox.dvb export_dbox_services:@"
+
+# Chains whose source has a tail: their first stage is also measured on the
+# plain full-size source (2,000 services, 400 transponders, no tail).
+declare -A plain
+plain[retarget]=otv.bin
+plain[fake_onid]=otv.bin
 
 chains=("$@")
 [ ${#chains[@]} -gt 0 ] || chains=(pid_to_otv otv_to_easy retarget fake_onid v71 dbox)
@@ -101,6 +109,24 @@ for chain in "${chains[@]}"; do
       awk -v s="$stage" -v ir="$ir" -v b="$bytes" 'BEGIN {printf "  stage %-28s %12d instructions  %6.1f per byte read\n", s, ir, ir / b}'
     fi
   done
+  if [ -n "${plain[$chain]:-}" ]; then
+    plain_answers=$(head -n2 <<<"$answers")$'\n'"${plain[$chain]}"$'\n'
+    first=${stage_args[0]%%:*}
+    d=$(fresh)
+    (cd "$d" && printf '%s' "$plain_answers" | valgrind --tool=callgrind --callgrind-out-file="$work/plain.cg" "$brovik" >/dev/null 2>&1)
+    d=$(fresh)
+    printf '%s' "$plain_answers" >"$work/plain_typed"
+    (cd "$d" && LC_ALL=C strace -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,ioctl \
+       -o "$work/plain_strace.log" "$brovik" <"$work/plain_typed" >/dev/null)
+    plain_report=$(python3 "$root/bench/syscalls.py" "$work/plain_strace.log" "${plain[$chain]}" "${stage_args[@]}")
+    callgrind_annotate --inclusive=yes --threshold=100 "$work/plain.cg" 2>/dev/null >"$work/plain_annotate.txt" || true
+    ir=$(grep -E "brovik::${first}\(" "$work/plain_annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
+    bytes=$(sed -n "s/^  stage ${first} *input *[0-9]* B  read *\([0-9]*\) B.*/\1/p" <<<"$plain_report" | head -n1)
+    if [ -n "$ir" ] && [ -n "$bytes" ] && [ "$bytes" -gt 0 ]; then
+      awk -v s="$first" -v ir="$ir" -v b="$bytes" -v f="${plain[$chain]}" 'BEGIN {
+        printf "  stage %-28s %12d instructions  %6.1f per byte read (plain full-size source %s, no tail)\n", s, ir, ir / b, f}'
+    fi
+  fi
   awk -v w="$whole" -v b="$base" -v n="$walked" 'BEGIN {
     printf "  whole run %d, stopping at the menu %d instructions: %.1f per byte the stages read\n", w, b, (w - b) / (n > 0 ? n : 1) }'
 

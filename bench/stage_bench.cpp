@@ -65,7 +65,7 @@ void chain_benchmark(benchmark::State& state, const ChainPlan* plan) {
   for (auto _ : state) {
     RunState run = selections(*plan);
     NullConsole console(plan->source_file + "\n");
-    plan->chain(run, console);
+    if (plan->chain(run, console) != ChainResult::succeeded) state.SkipWithError("the chain did not succeed");
     benchmark::DoNotOptimize(run.byte_sum);
   }
   state.SetBytesProcessed(state.iterations() * walked);

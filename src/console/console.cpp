@@ -1,5 +1,8 @@
 #include "console/console.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 namespace brovik {
@@ -8,6 +11,59 @@ namespace {
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kBell = 0x07;
 constexpr std::uint8_t kDelete = 0x7F;
+
+bool shown(std::uint8_t b) { return b >= 0x20 && b != kDelete; }
+
+// Eight bytes at a time, as one number whose lowest byte is the first.
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = kOnes * 0x80;
+std::uint64_t load8(const char* bytes) {
+  std::uint64_t x;
+  std::memcpy(&x, bytes, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+  return x;
+}
+
+// The number of shown characters at the start of bytes[0..n), eight bytes
+// at a time. A byte below 0x20 sets the high bit of its place in
+// (x - 0x20...) & ~x, a 0x7F does so in (y - 0x01...) & ~y with
+// y = x ^ 0x7F...; no place below the first such byte is set (a place
+// above it may be, by a borrow), so the lowest set bit marks it.
+std::uint64_t control_places(std::uint64_t x) {
+  const std::uint64_t y = x ^ (kOnes * kDelete);
+  return (((x - kOnes * 0x20) & ~x) | ((y - kOnes) & ~y)) & kHighBits;
+}
+std::size_t shown_run(const char* bytes, std::size_t n) {
+  if (n < 8) {
+    std::size_t i = 0;
+    while (i < n && shown(static_cast<std::uint8_t>(bytes[i]))) ++i;
+    return i;
+  }
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t control = control_places(load8(bytes + i));
+    if (control != 0) return i + static_cast<std::size_t>(std::countr_zero(control)) / 8;
+  }
+  if (i == n) return n;
+  // The last bytes as the last eight, less the places already found shown
+  // (a shown byte lends nothing to the byte above it, so the rest are
+  // marked as if they were alone).
+  const std::uint64_t control = control_places(load8(bytes + n - 8)) >> (8 * (8 - (n - i)));
+  if (control != 0) return i + static_cast<std::size_t>(std::countr_zero(control)) / 8;
+  return n;
+}
+
+// The number of zero bytes at the start of bytes[0..n) (the padding of a
+// name), eight at a time.
+std::size_t zero_run(const char* bytes, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t x = load8(bytes + i);
+    if (x != 0) return i + static_cast<std::size_t>(std::countr_zero(x)) / 8;
+  }
+  while (i < n && bytes[i] == 0) ++i;
+  return i;
+}
 }  // namespace
 
 void Console::put(std::uint8_t byte) {
@@ -40,12 +96,7 @@ void Console::text(std::string_view cp1252) {
     const std::size_t room = !wrap_                     ? cp1252.size()
                              : column_ < kConsoleColumns ? static_cast<std::size_t>(kConsoleColumns - column_)
                                                          : 0;
-    std::size_t j = i;
-    while (j < cp1252.size() && j - i < room) {
-      const auto b = static_cast<std::uint8_t>(cp1252[j]);
-      if (b < 0x20 || b == kDelete) break;
-      ++j;
-    }
+    const std::size_t j = i + shown_run(cp1252.data() + i, std::min(room, cp1252.size() - i));
     if (j > i) {
       pend(cp1252.substr(i, j - i));
       column_ += static_cast<int>(j - i);
@@ -59,7 +110,8 @@ void Console::text(std::string_view cp1252) {
         put(b);
         ++i;
       } else {
-        // A run of dropped control bytes (the zero padding of a name).
+        // A run of dropped control bytes (mostly the zero padding of a name).
+        i += zero_run(cp1252.data() + i, cp1252.size() - i);
         while (i < cp1252.size()) {
           const auto d = static_cast<std::uint8_t>(cp1252[i]);
           if ((d >= 0x20 && d != kDelete) || d == kBackspace || d == kBell) break;
@@ -99,7 +151,7 @@ void Console::number(std::int64_t value) { text(std::to_string(value)); }
 
 void Console::line_end() {
   if (quiet()) return;
-  pend("\n");
+  pend('\n');
   column_ = 0;
 }
 

@@ -105,6 +105,10 @@ class Console {
     pending_.append(bytes);
     if (pending_.size() >= kPendingLimit) drain();
   }
+  void pend(char byte) {
+    pending_.push_back(byte);
+    if (pending_.size() >= kPendingLimit) drain();
+  }
   void drain() {
     if (pending_.empty()) return;
     emit(pending_);

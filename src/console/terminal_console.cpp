@@ -76,8 +76,7 @@ bool environment_names_utf8() {
 
 }  // namespace
 
-std::string cp1252_to_utf8(std::uint8_t byte) {
-  std::string out;
+void append_cp1252_as_utf8(std::string& out, std::uint8_t byte) {
   if (byte < 0x80) {
     out.push_back(static_cast<char>(byte));
   } else if (byte < 0xA0) {
@@ -86,6 +85,11 @@ std::string cp1252_to_utf8(std::uint8_t byte) {
   } else {
     append_utf8(out, byte);  // 0xA0-0xFF are the Latin-1 code points
   }
+}
+
+std::string cp1252_to_utf8(std::uint8_t byte) {
+  std::string out;
+  append_cp1252_as_utf8(out, byte);
   return out;
 }
 
@@ -106,15 +110,20 @@ TerminalConsole::~TerminalConsole() { flush(); }
 void TerminalConsole::emit(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    // Plain ASCII goes out as it is, a run at a time.
+    // Plain ASCII goes out as it is, a run at a time (found eight bytes at
+    // a time while none of them has its high bit set).
     std::size_t j = i;
+    for (std::uint64_t x; j + 8 <= bytes.size(); j += 8) {
+      std::memcpy(&x, bytes.data() + j, 8);
+      if (x & 0x8080808080808080) break;
+    }
     while (j < bytes.size() && static_cast<std::uint8_t>(bytes[j]) < 0x80) ++j;
     out_.append(bytes.substr(i, j - i));
     if (j == bytes.size()) break;
     const char c = bytes[j];
     const auto b = static_cast<std::uint8_t>(c);
     if (utf8_) {
-      out_ += cp1252_to_utf8(b);
+      append_cp1252_as_utf8(out_, b);
     } else if (b < 0xA0) {
       // C1 control codes for an 8-bit terminal, also behind a pipe
       // (| cat, | less -R): 0x9B would start a control sequence.

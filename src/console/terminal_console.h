@@ -53,5 +53,7 @@ class TerminalConsole final : public Console {
 
 // Windows-1252 byte as UTF-8 (the five unassigned bytes show as "?").
 std::string cp1252_to_utf8(std::uint8_t byte);
+// The same, appended to out.
+void append_cp1252_as_utf8(std::string& out, std::uint8_t byte);
 
 }  // namespace brovik

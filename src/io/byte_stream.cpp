@@ -134,24 +134,7 @@ bool ByteStream::refill(std::size_t need) {
   return true;
 }
 
-void ByteStream::read(std::uint8_t* dst, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = 0;
-  if (status_ != kStreamOk || mode_ != Mode::read || n <= 0) return;
-  const auto need = static_cast<std::size_t>(n);
-  if (buffered() < need && !refill(need)) {
-    fail(kStreamIoError);
-    return;
-  }
-  if (buffered() < need) {
-    // The bytes that were there are consumed, but delivered as zeros.
-    fail(kStreamShortRead);
-    return;
-  }
-  std::memcpy(dst, read_next_, need);
-  read_next_ += need;
-}
-
-std::size_t ByteStream::read_range(std::span<std::uint8_t> dst) {
+std::size_t ByteStream::read_range_refilling(std::span<std::uint8_t> dst) {
   std::size_t got = 0;
   if (status_ == kStreamOk && mode_ == Mode::read) {
     while (got < dst.size()) {
@@ -237,15 +220,7 @@ bool ByteStream::flush() {
   return !write_failed_;
 }
 
-void ByteStream::write(const std::uint8_t* src, int n) {
-  if (status_ != kStreamOk || mode_ != Mode::write || n <= 0) return;
-  for (int i = 0; i < n; ++i) {
-    if (write_next_ == write_end_ && !flush()) return;
-    *write_next_++ = src[i];
-  }
-}
-
-void ByteStream::write_range(std::span<const std::uint8_t> src) {
+void ByteStream::write_range_flushing(std::span<const std::uint8_t> src) {
   if (status_ != kStreamOk || mode_ != Mode::write) return;
   std::size_t done = 0;
   while (done < src.size()) {

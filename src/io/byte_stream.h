@@ -1,5 +1,4 @@
-// ByteStream: one open file, read or written a byte, a word or a range of
-// bytes at a time.
+// ByteStream: one open file, read or written a range of bytes at a time.
 //
 // Reads at or past the end of the file, and every read after any failure,
 // deliver zero bytes. The stream buffers its file I/O (64 KiB) but keeps
@@ -9,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,62 +47,32 @@ class ByteStream {
   ByteStream& operator=(const ByteStream&) = delete;
   ~ByteStream();
 
-  // Reads n (1 or 2) bytes into dst, in file order. At the end of the file or
-  // after any failure all n bytes are 0.
-  void read(std::uint8_t* dst, int n);
-  // Writes n (1 or 2) bytes in the given order. Dropped once the status is not 0.
-  void write(const std::uint8_t* src, int n);
-
-  // ---- Ranges ---------------------------------------------------------------
   // Reads up to dst.size() bytes in file order and returns how many the file
   // had; the rest of dst is zero. When it had fewer (the end of the file, or
   // a failure) the status is no longer 0 and every later read delivers zeros.
-  std::size_t read_range(std::span<std::uint8_t> dst);
-  // Writes the bytes in order. Dropped once the status is not 0.
-  void write_range(std::span<const std::uint8_t> src);
+  // Bytes already in the buffer are served inline.
+  std::size_t read_range(std::span<std::uint8_t> dst) {
+    if (!dst.empty() && static_cast<std::size_t>(read_end_ - read_next_) >= dst.size()) {
+      std::memcpy(dst.data(), read_next_, dst.size());
+      read_next_ += dst.size();
+      return dst.size();
+    }
+    return read_range_refilling(dst);
+  }
+  // Writes the bytes in order. Dropped once the status is not 0. Bytes that
+  // fit the buffer are stored inline.
+  void write_range(std::span<const std::uint8_t> src) {
+    if (!src.empty() && static_cast<std::size_t>(write_end_ - write_next_) >= src.size()) {
+      std::memcpy(write_next_, src.data(), src.size());
+      write_next_ += src.size();
+      return;
+    }
+    write_range_flushing(src);
+  }
   // Passes over n bytes as a read of them would, without handing them out;
   // returns how many the file had. Bytes that lie beyond the buffer are
   // passed over by moving the file position, so that they are never read.
   std::int64_t pass_over(std::int64_t n);
-
-  // One byte. The buffered bytes are served inline; the rest (refill, end
-  // of file, failures) goes through read().
-  std::uint8_t get() {
-    if (read_next_ != read_end_) return *read_next_++;
-    std::uint8_t b = 0;
-    read(&b, 1);
-    return b;
-  }
-  void put(std::uint8_t b) {
-    if (write_next_ != write_end_) {
-      *write_next_++ = b;
-      return;
-    }
-    write(&b, 1);
-  }
-  // Two bytes taken as one big-endian word: first byte * 256 + second byte.
-  std::uint16_t get_be16() {
-    std::uint8_t b[2] = {0, 0};
-    if (read_end_ - read_next_ >= 2) {
-      b[0] = read_next_[0];
-      b[1] = read_next_[1];
-      read_next_ += 2;
-    } else {
-      read(b, 2);
-    }
-    return static_cast<std::uint16_t>(b[0] * 256u + b[1]);
-  }
-  // Writes a word big-endian: high byte first.
-  void put_be16(std::uint16_t w) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(w >> 8), static_cast<std::uint8_t>(w & 0xFF)};
-    if (write_end_ - write_next_ >= 2) {
-      write_next_[0] = b[0];
-      write_next_[1] = b[1];
-      write_next_ += 2;
-      return;
-    }
-    write(b, 2);
-  }
 
   // Writes n zero bytes.
   void put_zeros(std::int64_t n);
@@ -140,6 +110,8 @@ class ByteStream {
   void fail(std::int16_t status);
   bool flush();
   bool refill(std::size_t need);
+  std::size_t read_range_refilling(std::span<std::uint8_t> dst);
+  void write_range_flushing(std::span<const std::uint8_t> src);
   std::size_t buffered() const { return static_cast<std::size_t>(read_end_ - read_next_); }
 
   int fd_ = -1;

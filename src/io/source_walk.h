@@ -1,5 +1,10 @@
-// Walks over a stage's input in the two ways the stages walk their sources.
-// Positions and lengths are 64-bit: a source may be larger than 2 GiB.
+// Walks over a stage's input in the two ways the stages walk their sources,
+// a field, a record or a region at a time. Positions and lengths are 64-bit:
+// a source may be larger than 2 GiB.
+//
+// A read that fails (an error of the file system, or a source that shrank
+// while it was read) ends the walk: nothing of what it delivered is used,
+// and the stage stops there; its status says what happened.
 #pragma once
 
 #include <algorithm>
@@ -18,25 +23,26 @@ class CountedWalk {
  public:
   explicit CountedWalk(ByteStream& in) : in_(in) {}
 
-  // Offset of the next byte; also the number of bytes read so far.
+  // Offset of the next byte; also the number of bytes walked so far.
   std::int64_t offset() const { return read_; }
+  // Whether a read of the walk failed; the walk then stops.
+  bool failed() const { return in_.read_failed(); }
+
   std::uint8_t next() {
+    std::uint8_t b = 0;
+    in_.read_range(std::span<std::uint8_t>(&b, 1));
     ++read_;
-    return in_.get();
+    return b;
+  }
+  // The next bytes into dst.
+  void next_bytes(std::span<std::uint8_t> dst) {
+    in_.read_range(dst);
+    read_ += static_cast<std::int64_t>(dst.size());
   }
   // Fills the record from its byte `from` on.
   template <std::size_t N>
   void next_record(std::array<std::uint8_t, N>& record, std::size_t from = 0) {
-    next_field(record, from, N - from);
-  }
-  // The next n bytes into the record from its byte `first` on (bytes beyond
-  // the record are read and dropped).
-  template <std::size_t N>
-  void next_field(std::array<std::uint8_t, N>& record, std::size_t first, std::size_t n) {
-    const std::size_t kept = first < N ? std::min(n, N - first) : 0;
-    if (kept > 0) in_.read_range(std::span<std::uint8_t>(record.data() + first, kept));
-    if (n > kept) in_.pass_over(static_cast<std::int64_t>(n - kept));
-    read_ += static_cast<std::int64_t>(n);
+    next_bytes(std::span<std::uint8_t>(record.data() + from, N - from));
   }
   // Passes over the bytes up to the offset; nothing there concerns the walk.
   void skip_to(std::int64_t offset) {
@@ -44,15 +50,17 @@ class CountedWalk {
     in_.pass_over(offset - read_);
     read_ = offset;
   }
+  // Counts the walk on to the offset without reading: the rest of the walk
+  // has no effect, and a part of the input that is never read cannot fail.
+  void run_to(std::int64_t offset) { read_ = std::max(read_, offset); }
 
  private:
   ByteStream& in_;
   std::int64_t read_ = 0;
 };
 
-// A walk from position 1 to the input's last byte; a failed read ends the
-// walk after the byte it delivered (as 0). The stages walk the regions of
-// their input in loops of their own.
+// A walk from position 1 to the input's last byte. The stages walk the
+// regions of their input in loops of their own, a piece at a time.
 struct SizedWalk {
   explicit SizedWalk(ByteStream& source) : in(source), last(source.size()) {}
 
@@ -60,21 +68,30 @@ struct SizedWalk {
   std::int64_t end_of(std::int64_t region_last) const { return region_last < last ? region_last : last; }
   // Whether the walk goes on to the byte at pos, in a region ending at end.
   bool goes_on(std::int64_t end) const { return pos <= end && in.status() == kStreamOk; }
-  // Lets the positions run on to the end without reading.
-  void run_out() {
-    if (goes_on(last)) pos = last + 1;
+  // Whether the walk went on to the end of the region ending at region_last.
+  bool reached(std::int64_t region_last) const { return pos == region_last + 1; }
+  // Whether a read of the walk failed; the walk then stops.
+  bool failed() const { return in.read_failed(); }
+
+  // Takes up to n bytes of the region ending at region_last into dst (at
+  // most dst.size()) and returns how many: fewer where the region or the
+  // input ends, none once a read has failed.
+  std::size_t take(std::span<std::uint8_t> dst, std::int64_t region_last) {
+    const std::int64_t end = end_of(region_last);
+    if (!goes_on(end)) return 0;
+    // Mostly dst is taken whole; then its size stays as the caller has it
+    // (a record of a known size is copied as such).
+    const auto want = end - pos + 1 >= std::ssize(dst)
+                          ? dst.size()
+                          : static_cast<std::size_t>(end - pos + 1);
+    if (in.read_range(want == dst.size() ? dst : dst.first(want)) < want) return 0;
+    pos += static_cast<std::int64_t>(want);
+    return want;
   }
-  // Copies the bytes up to region_last. A read that fails delivers its byte
-  // as 0, which is copied, and ends the walk.
+  // Copies the bytes up to region_last.
   void copy_to(ByteStream& out, std::int64_t region_last) {
-    std::array<std::uint8_t, 4096> chunk;
-    for (const std::int64_t end = end_of(region_last); goes_on(end);) {
-      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(end - pos + 1, chunk.size()));
-      const std::size_t got = in.read_range(std::span<std::uint8_t>(chunk.data(), want));
-      const std::size_t taken = got < want ? got + 1 : want;
-      out.write_range(std::span<const std::uint8_t>(chunk.data(), taken));
-      pos += static_cast<std::int64_t>(taken);
-    }
+    std::array<std::uint8_t, 8 * 1024> chunk;
+    while (const std::size_t n = take(chunk, region_last)) out.write_range(std::span(chunk).first(n));
   }
   // Passes over the bytes up to region_last; nothing uses them. Beyond the
   // stream's buffer they are not read at all.
@@ -82,8 +99,13 @@ struct SizedWalk {
     const std::int64_t end = end_of(region_last);
     if (!goes_on(end)) return;
     const std::int64_t n = end - pos + 1;
-    const std::int64_t passed = in.pass_over(n);
-    pos += passed < n ? passed + 1 : n;
+    if (in.pass_over(n) == n) pos += n;
+  }
+  // Lets the positions run on to the end without reading: the rest of the
+  // walk has no effect, and a part of the input that is never read cannot
+  // fail.
+  void run_out() {
+    if (goes_on(last)) pos = last + 1;
   }
 
   ByteStream& in;

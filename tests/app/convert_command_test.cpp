@@ -160,6 +160,24 @@ TEST_F(Convert, TheLogShowsWhatTheMenuRunClearsAway) {
   EXPECT_EQ(r.out.rfind(tail), r.out.size() - tail.size());
 }
 
+// A run that fails exits 1 as the menu run does. The log hides nothing, so
+// its problem lines stand once, where they were written, and the file not
+// written is named in place of the result line.
+TEST_F(Convert, AFailedConversionExitsOneAndItsLogNamesTheFileNotWrittenWithoutRepeating) {
+  const std::string missing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
+  const RunResult r = run({"convert", "--von", "pid", "--nach", "mczap", "Fehlt.bin"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "");
+  std::size_t count = 0;
+  for (std::size_t at = r.out.find(missing); at != std::string::npos; at = r.out.find(missing, at + 1)) ++count;
+  EXPECT_EQ(count, 4u) << "one line for each of the four stages: " << r.out;
+  const std::string tail =
+      "\n   *** McZap.bin nicht geschrieben ***\nCannot find tmp.bin\nCannot find bin.tmp\n" + kEnd + "\n";
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+  EXPECT_FALSE(file_exists(folder.file("McZap.bin")));
+}
+
 // A file whose format is not told is converted only as OTV-bin or PID-bin;
 // anything else runs nothing and leaves the folder as it was.
 TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {

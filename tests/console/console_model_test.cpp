@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 #include "doubles/recording_console.h"
@@ -116,6 +117,39 @@ TEST(ConsoleModel, NumbersAreSignedDecimalsWithoutPadding) {
   c.text(",");
   c.number(32767);
   EXPECT_EQ(c.output(), "-2,32767");
+}
+
+// A piece of text put through text() in one call shows as the same bytes
+// put through put() one at a time, wherever in a run of shown characters a
+// byte that is not shown (or one next to the limits 0x20 and 0x7F) stands,
+// and wherever the line wraps.
+TEST(ConsoleModel, TextShowsWhatPuttingItsBytesOneAtATimeShows) {
+  const unsigned char specials[] = {0x00, 0x01, 0x07, 0x08, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xA0, 0xFF};
+  for (const int start_column : {0, 3, 70, 79}) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      for (const unsigned char special : specials) {
+        std::string piece = "ABCDEFGHIJKLMNOPQRSTUVWX";
+        piece[at] = static_cast<char>(special);
+        piece.insert(at + 1, std::string(at % 3, '\0'));  // a run of zero bytes after it
+        RecordingConsole whole;
+        RecordingConsole by_byte;
+        whole.text(std::string(static_cast<std::size_t>(start_column), '.'));
+        by_byte.text(std::string(static_cast<std::size_t>(start_column), '.'));
+        whole.text(piece);
+        for (const char c : piece) by_byte.put(static_cast<std::uint8_t>(c));
+        ASSERT_EQ(whole.output(), by_byte.output())
+            << "column " << start_column << ", byte 0x" << std::hex << int{special} << " at " << std::dec << at;
+        ASSERT_EQ(whole.column(), by_byte.column());
+      }
+    }
+  }
+}
+
+TEST(ConsoleModel, ANameOfZeroPaddingBetweenTwoTextsLeavesNoTrace) {
+  RecordingConsole c;
+  c.text(std::string("ZDF", 3) + std::string(21, '\0') + std::string("\x01\x1b", 2) + "3sat");
+  EXPECT_EQ(c.output(), "ZDF3sat");
+  EXPECT_EQ(c.column(), 7);
 }
 
 }  // namespace

@@ -26,6 +26,20 @@ using test::FileCall;
 using test::list_dir;
 using test::TempDir;
 
+// The next byte, read as a range of one.
+std::uint8_t next_byte(ByteStream& s) {
+  std::uint8_t b = 0xEE;
+  s.read_range(std::span<std::uint8_t>(&b, 1));
+  return b;
+}
+
+// The next n bytes, read as one range.
+Bytes next_bytes(ByteStream& s, std::size_t n) {
+  Bytes b(n, 0xEE);
+  s.read_range(b);
+  return b;
+}
+
 // Bytes that differ from their neighbours, so that a byte out of place shows.
 Bytes numbered(std::size_t n) {
   Bytes data(n);
@@ -39,22 +53,24 @@ TEST(ByteStream, OneByteReadOnAnEmptyFileDeliversZeroAndSizeTurnsMinusOne) {
   ByteStream s = ByteStream::open_read(dir.file("empty"));
   ASSERT_EQ(s.status(), kStreamOk);
   EXPECT_EQ(s.size(), 0);
-  EXPECT_EQ(s.get(), 0);
+  EXPECT_EQ(next_byte(s), 0);
   EXPECT_EQ(s.status(), kStreamShortRead);
   EXPECT_EQ(s.size(), -1);
 }
 
-TEST(ByteStream, TwoByteReadWithOneByteLeftDeliversTwoZerosAndLaterReadsToo) {
+// (A word that straddles the end of the file reads as 0x0000 in the word
+// stages: their tests pin that rule.)
+TEST(ByteStream, TwoByteReadWithOneByteLeftDeliversTheByteAndAZeroAndLaterReadsOnlyZeros) {
   TempDir dir;
   write_file(dir.file("f"), {0x11, 0x22, 0x33});
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  EXPECT_EQ(s.get_be16(), 0x1122);
-  std::uint8_t b[2] = {9, 9};
-  s.read(b, 2);
-  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(next_bytes(s, 2), (Bytes{0x11, 0x22}));
+  std::array<std::uint8_t, 2> b = {9, 9};
+  EXPECT_EQ(s.read_range(b), 1u);
+  EXPECT_EQ(b[0], 0x33);
   EXPECT_EQ(b[1], 0);
   EXPECT_EQ(s.status(), kStreamShortRead);
-  EXPECT_EQ(s.get(), 0);
+  EXPECT_EQ(next_byte(s), 0);
   EXPECT_EQ(s.size(), -1);
 }
 
@@ -65,21 +81,23 @@ TEST(ByteStream, ReadsAcrossTheBufferBoundaryInFileOrder) {
   write_file(dir.file("big"), data);
   ByteStream s = ByteStream::open_read(dir.file("big"));
   ASSERT_EQ(s.size(), 200001);
-  s.get();  // odd start, so that words straddle every buffer boundary
+  next_byte(s);  // odd start, so that pairs straddle every buffer boundary
   for (std::size_t i = 1; i + 1 < data.size(); i += 2) {
-    ASSERT_EQ(s.get_be16(), data[i] * 256 + data[i + 1]) << i;
+    std::array<std::uint8_t, 2> pair{};
+    ASSERT_EQ(s.read_range(pair), 2u) << i;
+    ASSERT_EQ(pair[0] * 256 + pair[1], data[i] * 256 + data[i + 1]) << i;
   }
   EXPECT_EQ(s.status(), kStreamOk);
-  EXPECT_EQ(s.get(), 0);
+  EXPECT_EQ(next_byte(s), 0);
 }
 
 TEST(ByteStream, SizeDoesNotMoveTheReadPosition) {
   TempDir dir;
   write_file(dir.file("f"), {1, 2, 3});
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  EXPECT_EQ(s.get(), 1);
+  EXPECT_EQ(next_byte(s), 1);
   EXPECT_EQ(s.size(), 3);
-  EXPECT_EQ(s.get(), 2);
+  EXPECT_EQ(next_byte(s), 2);
 }
 
 // Nothing is written through a name that exists: a file, a link to one
@@ -96,7 +114,8 @@ TEST(ByteStream, CreateMakesANewFileAndRefusesEveryNameThatExists) {
   EXPECT_EQ(read_file(dir.file("old")), Bytes(1000, 0xAA));
   EXPECT_EQ(list_dir(dir.path()), "dangling link old");
   ByteStream s = ByteStream::create(dir.file("out"));
-  s.write_range(Bytes{1, 2, 3});
+  s.write_range(Bytes{0x01});
+  s.write_range(Bytes{0x02, 0x03});
   EXPECT_TRUE(s.close());
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3}));
 }
@@ -125,7 +144,7 @@ TEST(ByteStream, MissingFileAndFolderDoNotOpenForReading) {
   EXPECT_EQ(ByteStream::open_read(dir.path()).status(), kStreamOpenFailed);
   EXPECT_EQ(ByteStream::open_read("").status(), kStreamOpenFailed);
   ByteStream failed = ByteStream::open_read(dir.file("missing"));
-  EXPECT_EQ(failed.get(), 0);
+  EXPECT_EQ(next_byte(failed), 0);
   EXPECT_EQ(failed.size(), -1);
 }
 
@@ -150,7 +169,8 @@ TEST(ByteStream, ALongNameIsUsedWholeNotCutShort) {
   write_file(dir.file(long_name.substr(0, 79)), {0x55});
   EXPECT_EQ(ByteStream::open_read(dir.file(long_name)).status(), kStreamOpenFailed);
   write_file(dir.file(long_name), {0x66});
-  EXPECT_EQ(ByteStream::open_read(dir.file(long_name)).get(), 0x66);
+  ByteStream s = ByteStream::open_read(dir.file(long_name));
+  EXPECT_EQ(next_byte(s), 0x66);
 }
 
 TEST(ByteStream, ANameHoldingANulByteNamesNoFileInsteadOfTheOneBeforeTheNul) {
@@ -171,7 +191,7 @@ TEST(ByteStream, WriteToAFullDiskFailsAtCloseWithShortWriteStatus) {
   ScopedFileOps installed(full);
   ByteStream s = ByteStream::create(dir.file("full"));
   ASSERT_EQ(s.status(), kStreamOk);
-  for (int i = 0; i < 100000; ++i) s.put(static_cast<std::uint8_t>(i));
+  for (int i = 0; i < 100000; ++i) s.write_range(Bytes{static_cast<std::uint8_t>(i)});
   EXPECT_TRUE(s.write_failed());  // the first full buffer could not be stored
   EXPECT_EQ(s.status(), kStreamShortWrite);
   EXPECT_FALSE(s.close());
@@ -182,7 +202,7 @@ TEST(ByteStream, ARangeReadDeliversTheRealBytesThenZerosAndSaysHowManyWereReal) 
   const Bytes data = numbered(70000);
   write_file(dir.file("f"), data);
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  EXPECT_EQ(s.get(), data[0]);
+  EXPECT_EQ(next_byte(s), data[0]);
   // Across the buffer boundary, in file order.
   Bytes first(69990, 0xEE);
   EXPECT_EQ(s.read_range(first), 69990u);
@@ -209,7 +229,7 @@ TEST(ByteStream, ARangeReadThatEndsExactlyAtTheEndOfTheFileKeepsTheStreamSound) 
   EXPECT_EQ(s.read_range(all), 4u);
   EXPECT_EQ(s.status(), kStreamOk);
   EXPECT_EQ(s.size(), 4);
-  EXPECT_EQ(s.get(), 0);
+  EXPECT_EQ(next_byte(s), 0);
   EXPECT_EQ(s.status(), kStreamShortRead);
 }
 
@@ -217,7 +237,7 @@ TEST(ByteStream, WrittenRangesAndZerosFollowEachOtherInOrderAcrossTheBuffer) {
   TempDir dir;
   const Bytes data = numbered(100000);
   ByteStream s = ByteStream::create(dir.file("out"));
-  s.put(0x55);
+  s.write_range(Bytes{0x55});
   s.write_range(std::span<const std::uint8_t>(data.data(), 70000));
   s.put_zeros(3);
   s.write_range(std::span<const std::uint8_t>(data.data() + 70000, 30000));
@@ -237,11 +257,11 @@ TEST(ByteStream, PassingOverBytesBeyondTheBufferSeeksInsteadOfReadingThem) {
   FaultyFileOps counting;
   ScopedFileOps installed(counting);
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  EXPECT_EQ(s.get(), data[0]);
+  EXPECT_EQ(next_byte(s), data[0]);
   EXPECT_EQ(s.pass_over(10), 10);  // within the buffer
-  EXPECT_EQ(s.get(), data[11]);
+  EXPECT_EQ(next_byte(s), data[11]);
   EXPECT_EQ(s.pass_over(900000), 900000);
-  EXPECT_EQ(s.get(), data[900012]);
+  EXPECT_EQ(next_byte(s), data[900012]);
   EXPECT_EQ(counting.count(FileCall::lseek), 1);
   EXPECT_EQ(counting.count(FileCall::read), 2);  // the first buffer and the one after the seek
   EXPECT_EQ(s.status(), kStreamOk);
@@ -277,7 +297,7 @@ TEST(ByteStream, AReadThatFailsDeliversZerosAndCountsAsAFailedRead) {
   FaultyFileOps failing(FileCall::read, 1, EIO);
   ScopedFileOps installed(failing);
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  EXPECT_EQ(s.get_be16(), 0);
+  EXPECT_EQ(next_bytes(s, 2), Bytes(2, 0));
   EXPECT_EQ(s.status(), kStreamIoError);
   EXPECT_TRUE(s.read_failed());
   Bytes more(4, 0xEE);
@@ -307,7 +327,7 @@ TEST(ByteStream, AFailedSizeQueryAndAFailedSeekCountAsFailedReads) {
     ByteStream s = ByteStream::open_read(dir.file("f"));
     EXPECT_EQ(s.size(), -1);
     EXPECT_TRUE(s.read_failed());
-    EXPECT_EQ(s.get(), 0);
+    EXPECT_EQ(next_byte(s), 0);
   }
   {
     FaultyFileOps failing(FileCall::lseek, 1, EIO);
@@ -315,7 +335,7 @@ TEST(ByteStream, AFailedSizeQueryAndAFailedSeekCountAsFailedReads) {
     ByteStream s = ByteStream::open_read(dir.file("f"));
     EXPECT_LT(s.pass_over(150000), 150000);
     EXPECT_TRUE(s.read_failed());
-    EXPECT_EQ(s.get(), 0);
+    EXPECT_EQ(next_byte(s), 0);
   }
 }
 
@@ -332,7 +352,7 @@ TEST(ByteStream, AFailedCloseLosesAWrittenFileButNotAReadOne) {
   FaultyFileOps failing_again(FileCall::close, 1, EIO);
   ScopedFileOps installed(failing_again);
   ByteStream out = ByteStream::create(dir.file("out"));
-  out.put(1);
+  out.write_range(Bytes{1});
   EXPECT_FALSE(out.close());
   EXPECT_TRUE(out.write_failed());
 }

@@ -29,8 +29,17 @@ using test::TempDir;
 StageStatus copy_bytes(const std::string& in, const std::string& out, int count) {
   StageFiles files;
   if (const StageStatus s = files.open(in, out); s != StageStatus::ok) return s;
-  for (int i = 0; i < count; ++i) files.out().put(files.in().get());
+  Bytes bytes(static_cast<std::size_t>(count));
+  files.in().read_range(bytes);
+  files.out().write_range(bytes);
   return files.close();
+}
+
+// The next n bytes of the stage's input, read as one range.
+Bytes next_bytes(StageFiles& files, std::size_t n) {
+  Bytes b(n, 0xEE);
+  files.in().read_range(b);
+  return b;
 }
 
 TEST(StageFiles, MissingInputCreatesNoOutputAndLeavesAnOlderOneAsItWas) {
@@ -221,10 +230,10 @@ TEST(StageFiles, ReopenedInputIsWalkedFromItsStartAgain) {
   write_file(dir.file("in"), {5, 6});
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
-  EXPECT_EQ(files.in().get_be16(), 0x0506);
-  EXPECT_EQ(files.in().get(), 0);
+  EXPECT_EQ(next_bytes(files, 2), (Bytes{5, 6}));
+  EXPECT_EQ(next_bytes(files, 1), Bytes{0});
   files.reopen_input();
-  EXPECT_EQ(files.in().get(), 5);
+  EXPECT_EQ(next_bytes(files, 1), Bytes{5});
   EXPECT_EQ(files.close(), StageStatus::ok);
 }
 
@@ -269,9 +278,9 @@ TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheInputIsOpenedAgain)
   ScopedFileOps installed(failing);
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
-  EXPECT_EQ(files.in().get(), 0);
+  EXPECT_EQ(next_bytes(files, 1), Bytes{0});
   files.reopen_input();
-  EXPECT_EQ(files.in().get(), 5);  // the second walk reads
+  EXPECT_EQ(next_bytes(files, 1), Bytes{5});  // the second walk reads
   EXPECT_EQ(files.close(), StageStatus::read_failed);
   EXPECT_FALSE(file_exists(dir.file("out")));
 }
@@ -283,9 +292,9 @@ TEST(StageFiles, InputThatCannotBeOpenedAgainGivesStatusOneAndLeavesNoOutput) {
   ScopedFileOps installed(failing);
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
-  files.out().put(files.in().get());
+  files.out().write_range(next_bytes(files, 1));
   files.reopen_input();
-  EXPECT_EQ(files.in().get(), 0);
+  EXPECT_EQ(next_bytes(files, 1), Bytes{0});
   EXPECT_EQ(files.close(), StageStatus::input_missing);
   EXPECT_FALSE(file_exists(dir.file("out")));
 }

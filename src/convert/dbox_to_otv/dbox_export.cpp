@@ -1,9 +1,11 @@
 #include "convert/dbox_to_otv/dbox_export.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "console/line_text.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
 #include "convert/dbox_to_otv/dvb_file.h"
 #include "formats/dbox_layout.h"
@@ -31,7 +33,7 @@ std::uint8_t field(const Record& record, std::int32_t n) { return record[static_
 
 // The big-endian number in fields n and n + 1, as a signed 16-bit value.
 std::int16_t number_at(const Record& record, std::int32_t n) {
-  return static_cast<std::int16_t>(be16(field(record, n), field(record, n + 1)));
+  return static_cast<std::int16_t>(load_be16(&record[static_cast<std::size_t>(n - 1)]));
 }
 
 // Walk 1 takes the TV and NVOD services, walk 2 the radio services.
@@ -56,47 +58,18 @@ bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
 bool read_record(RunState& run, ByteStream& in, std::int64_t size, Record& record) {
   // file_pos is the position of the next byte.
   if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
-  // Read as words: the bytes of a record whose read failed are never used.
-  static_assert(dbox::kRecordSize % 2 == 0);
-  for (std::size_t i = 0; i < record.size(); i += 2) {
-    const std::uint16_t word = in.get_be16();
-    record[i] = high_byte(word);
-    record[i + 1] = low_byte(word);
-  }
   run.file_pos += dbox::kRecordSize;
-  return in.status() == kStreamOk;
-}
-
-void write_header(ByteStream& out) {
-  for (const std::uint8_t byte : dbox::kHeader) out.put(byte);
+  return in.read_range(record) == record.size();
 }
 
 // The OTV service record of an exported service.
 void write_service_record(ByteStream& out, const Record& record) {
   OutRecord service{};
   service[otv::kServiceTypeField] = field(record, dbox::kTypeField);
-  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) {
-    service[static_cast<std::size_t>(otv::kServiceNameField + i)] = field(record, dbox::kNameField + i);
-  }
+  std::copy_n(&record[dbox::kNameField - 1], dbox::kNameSize, &service[otv::kServiceNameField]);
   service[otv::kServiceValueBField] = field(record, dbox::kValueBHighField);
   service[otv::kServiceValueBField + 1] = field(record, dbox::kValueBLowField);
-  static_assert(otv::kServiceRecordSize % 2 == 0);
-  for (std::size_t i = 0; i < service.size(); i += 2) out.put_be16(be16(service[i], service[i + 1]));
-}
-
-// The decimal digits of a number, after a "-" when it is negative, written
-// at `at`; returns the end of what was written (at most kNumberWidth).
-char* write_number(char* at, std::int16_t value) {
-  char digits[kNumberWidth - 1];
-  int n = 0;
-  auto v = static_cast<std::uint32_t>(value < 0 ? -value : value);
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v > 0);
-  if (value < 0) *at++ = '-';
-  while (n > 0) *at++ = digits[--n];
-  return at;
+  out.write_range(service);
 }
 
 // The console line of an exported service: the name bytes as the console
@@ -104,15 +77,12 @@ char* write_number(char* at, std::int16_t value) {
 // with the indent. The line before its line end goes to the console in one
 // piece.
 void list_service(Console& console, const Record& record) {
-  constexpr std::size_t kLineSize = dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth);
-  std::array<char, kLineSize> line;
-  char* at = line.data();
-  for (std::int32_t i = 0; i < dbox::kNameSize; ++i) *at++ = static_cast<char>(field(record, dbox::kNameField + i));
-  for (const std::int32_t n : kShownNumberFields) {
-    for (const char c : kNumberSeparator) *at++ = c;
-    at = write_number(at, number_at(record, n));
-  }
-  console.text(std::string_view(line.data(), static_cast<std::size_t>(at - line.data())));
+  static_assert(dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth) <=
+                ListingLine::kCapacity);
+  ListingLine line;
+  line.raw(&record[dbox::kNameField - 1], dbox::kNameSize);
+  for (const std::int32_t n : kShownNumberFields) line.text(kNumberSeparator).number(number_at(record, n));
+  console.text(line.view());
   console.line_end();
   console.text(kIndent);
 }
@@ -132,7 +102,7 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   while (read_record(run, files.in(), size, record)) {
     // The header comes with the list's first whole record: a list without
     // one gives an empty output.
-    if (walk == Walk::tv_and_nvod && first_record) write_header(files.out());
+    if (walk == Walk::tv_and_nvod && first_record) files.out().write_range(dbox::kHeader);
     first_record = false;
     const std::uint8_t type = field(record, dbox::kTypeField);
     selected = selection_after(walk, type, selected);
@@ -157,9 +127,12 @@ StageStatus export_dbox_services(RunState& run, Console& console, const std::str
   console.text(kIndent);
   walk_records(run, console, files, Walk::tv_and_nvod);
 
-  files.reopen_input();
-  console.text(kIndent);
-  walk_records(run, console, files, Walk::radio);
+  // A failed read ends the stage.
+  if (!files.in().read_failed()) {
+    files.reopen_input();
+    console.text(kIndent);
+    walk_records(run, console, files, Walk::radio);
+  }
 
   return files.close();
 }

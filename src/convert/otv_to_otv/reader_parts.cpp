@@ -1,34 +1,42 @@
 #include "convert/otv_to_otv/reader_parts.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "formats/otv_layout.h"
 
 namespace brovik::retarget {
 
 void write_target_header(ByteStream& out, const OtvTarget& target) {
-  out.put(otv::kSignature0);
-  out.put(otv::kSignature1);
-  out.put(otv::kLengthByte2);
-  out.put(otv::kLengthByte3);
-  out.put(otv::kLengthByte4);
-  out.put(target.length_low);
-  out.put(otv::kHeaderByte6);
-  out.put(target.model);
-  out.put_zeros(kHeaderZeroTail);
+  std::array<std::uint8_t, otv::kHeaderSize> header{};  // offsets 8-15 zero
+  header[otv::kSignature0Offset] = otv::kSignature0;
+  header[otv::kSignature1Offset] = otv::kSignature1;
+  header[otv::kLengthOffset] = otv::kLengthByte2;
+  header[otv::kLengthOffset + 1] = otv::kLengthByte3;
+  header[otv::kLengthOffset + 2] = otv::kLengthByte4;
+  header[otv::kLengthLowOffset] = target.length_low;
+  header[otv::kHeaderByte6Offset] = otv::kHeaderByte6;
+  header[otv::kModelOffset] = target.model;
+  static_assert(otv::kModelOffset + 1 + kHeaderZeroTail == otv::kHeaderSize);
+  out.write_range(header);
 }
 
 void write_target_trailer(ByteStream& out, const OtvTarget& target) {
   out.put_zeros(target.trailer_padding);
-  for (std::uint8_t b : otv::kTrailerMagic) out.put(b);
-  out.put(target.format_f1);
-  out.put(target.format_f2);
-  out.put(otv::kTrailerSpace);
-  out.put(target.format_f3);
-  out.put_zeros(kTrailerZeroTail);
+  std::array<std::uint8_t, otv::kTrailerSize> trailer{};  // the last four bytes zero
+  std::copy(std::begin(otv::kTrailerMagic), std::end(otv::kTrailerMagic), trailer.begin());
+  trailer[otv::kTrailerF1Field] = target.format_f1;
+  trailer[otv::kTrailerF2Field] = target.format_f2;
+  trailer[otv::kTrailerSpaceField] = otv::kTrailerSpace;
+  trailer[otv::kTrailerF3Field] = target.format_f3;
+  static_assert(otv::kTrailerF3Field + 1 + kTrailerZeroTail == otv::kTrailerSize);
+  out.write_range(trailer);
 }
 
-Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets) {
-  const std::int32_t field = pos - kCountBlockFirstPos;
+Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets) {
+  const std::int64_t field = pos - kCountBlockFirstPos;
   if (field < 0 || field >= otv::kCountBlockSize) return nullptr;
   high = field % 2 == 0;
   switch (field - field % 2) {
@@ -50,28 +58,26 @@ Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets)
 }
 
 void replace_trailer(SizedWalk& walk, ByteStream& out, const OtvTarget& target) {
-  if (!walk.goes_on(walk.end_of(kTrailerPos))) return;
-  walk.in.get();
-  ++walk.pos;
-  write_target_trailer(out, target);
+  std::array<std::uint8_t, 1> dropped;
+  if (walk.take(dropped, kTrailerPos) == 1) write_target_trailer(out, target);
 }
 
 bool read_marker(SizedWalk& walk, std::uint8_t& marker) {
   walk.skip_to(kMarkerPos - 1);
-  if (!walk.goes_on(walk.end_of(kMarkerPos))) return false;
-  marker = walk.in.get();
-  ++walk.pos;
-  return true;
+  return walk.take(std::span(&marker, 1), kMarkerPos) == 1;
 }
 
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {
   static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
-  for (const std::int32_t end = walk.end_of(kBodyLastPos); walk.goes_on(end); ++walk.pos) {
-    const std::uint8_t b = walk.in.get();
+  std::array<std::uint8_t, otv::kCountBlockSize> block;
+  const std::int64_t first = walk.pos;
+  const std::size_t n = walk.take(block, kBodyLastPos);
+  for (std::size_t i = 0; i < n; ++i) {
     bool high = false;
-    if (Count16* count = count_at(tally, walk.pos, high, bouquets)) (high ? count->high : count->low) = b;
-    out.put(b);
+    if (Count16* count = count_at(tally, first + static_cast<std::int64_t>(i), high, bouquets))
+      (high ? count->high : count->low) = block[i];
   }
+  out.write_range(std::span(block).first(n));
 }
 
 }  // namespace brovik::retarget

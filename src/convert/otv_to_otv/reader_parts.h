@@ -23,7 +23,7 @@ void write_target_trailer(ByteStream& out, const OtvTarget& target);
 enum class Bouquets { taken, not_taken };
 // The tally counter that the count-block byte at a position fills, and
 // whether it is the high byte; nullptr for every other position.
-Count16* count_at(Tally& tally, std::int32_t pos, bool& high, Bouquets bouquets);
+Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets);
 
 // At the trailer's position the source byte is dropped and the target's
 // trailer written (nothing when the source ends before it).

@@ -3,6 +3,10 @@
 // walk goes region by region: the header positions, the service records,
 // the rest of the body, the trailer position and the tail, where only the
 // marker byte is looked at.
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "io/coding.h"
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
@@ -21,9 +25,12 @@ using namespace retarget;
 // inserted zero bytes.
 void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
   const OtvTarget& target = run.otv_target;
-  for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
-    const std::int32_t pos = walk.pos;
-    const std::uint8_t b = walk.in.get();
+  std::array<std::uint8_t, kBodyFirstPos - 1> header;
+  const std::int64_t first = walk.pos;
+  const std::size_t n = walk.take(header, kBodyFirstPos - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int64_t pos = first + static_cast<std::int64_t>(i);
+    const std::uint8_t b = header[i];
     if (pos == kSignaturePos && b != otv::kSignature1) {
       run.source_invalid = true;
       console.line(fault_line(RetargetSourceFault::signature));
@@ -44,27 +51,28 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
 }
 
 // The service records, numbered afresh: the numbers run on from 1, a radio
-// record restarts them at 1, an empty one at 0.
+// record restarts them at 1, an empty one at 0. The walk takes whole
+// records at a time, the last one as far as the source has it.
 void renumber_services(SizedWalk& walk, ByteStream& out) {
-  ByteStream& in = walk.in;
+  constexpr std::size_t kRecord = otv::kServiceRecordSize;
   std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
-  std::int32_t field = 0;                      // 0..31 within the current service record
-  std::int32_t pos = walk.pos;
-  for (const std::int32_t end = walk.end_of(kServicesLastPos); pos <= end && in.status() == kStreamOk; ++pos) {
-    std::uint8_t b = in.get();
-    if (field == otv::kServiceNumberField) {
-      b = high_byte(number);
-    } else if (field == otv::kServiceNumberField + 1) {
-      b = low_byte(number);
-      ++number;
-    } else if (field == otv::kServiceTypeField) {
-      if (b == otv::kServiceRadio) number = kNumberAfterRadio;
-      else if (b == otv::kServiceEmpty) number = kNumberAfterEmpty;
+  std::array<std::uint8_t, 128 * kRecord> records;
+  while (const std::size_t n = walk.take(records, kServicesLastPos)) {
+    for (std::size_t at = 0; at < n; at += kRecord) {
+      std::uint8_t* record = records.data() + at;
+      const std::size_t size = std::min(kRecord, n - at);
+      if (size > otv::kServiceNumberField) record[otv::kServiceNumberField] = high_byte(number);
+      if (size > otv::kServiceNumberField + 1) {
+        record[otv::kServiceNumberField + 1] = low_byte(number);
+        ++number;
+      }
+      if (size > otv::kServiceTypeField) {
+        if (record[otv::kServiceTypeField] == otv::kServiceRadio) number = kNumberAfterRadio;
+        else if (record[otv::kServiceTypeField] == otv::kServiceEmpty) number = kNumberAfterEmpty;
+      }
     }
-    out.put(b);
-    if (++field == otv::kServiceRecordSize) field = 0;
+    out.write_range(std::span(records).first(n));
   }
-  walk.pos = pos;
 }
 
 }  // namespace
@@ -99,7 +107,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
       if (run.source_invalid) console.line(fault_line(RetargetSourceFault::marker));
     }
   }
-  walk.skip_to(walk.last);
+  walk.run_out();
 
   run.file_pos = walk.pos;
   return files.close();

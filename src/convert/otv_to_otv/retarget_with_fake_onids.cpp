@@ -3,7 +3,10 @@
 // with one shared by several transponders) a substitute ONID.
 #include <algorithm>
 #include <array>
+#include <span>
+#include <string>
 
+#include "console/line_text.h"
 #include "io/coding.h"
 #include "formats/otv_layout.h"
 #include "convert/otv_to_otv/retarget_layout.h"
@@ -60,51 +63,59 @@ struct FakeOnids {
 // The transponder records from kFakeRecordsFirstPos to kFakeRecordsLastPos,
 // each listed with its ONID and TSID and written with its ONID substituted
 // where the rules say so, up to the record whose continuation byte marks
-// the last; the bytes after that one are copied as they are.
-void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
-  ByteStream& in = walk.in;
-  FakeOnids fakes;
-  std::int32_t field = 0;  // position within the current transponder record
-  std::uint8_t onid_high = 0, onid_low = 0, tsid_high = 0, tsid_low = 0;
-  for (const std::int32_t end = walk.end_of(kFakeRecordsLastPos); walk.goes_on(end); ++walk.pos) {
-    const std::uint8_t b = in.get();
-    switch (field) {
-      case otv::kTpOnidField:
-        onid_high = b;
-        break;
-      case otv::kTpOnidField + 1:
-        onid_low = b;
-        console.text("   ONID=");
-        console.number(be16(onid_high, onid_low));
-        break;
-      case otv::kTpTsidField:
-        tsid_high = b;
-        break;
-      case otv::kTpTsidField + 1: {
-        tsid_low = b;
-        const std::uint16_t tsid = be16(tsid_high, tsid_low);
-        console.text(", TSID=");
-        console.number(tsid);
-        console.text(" ");
-        std::uint16_t onid = be16(onid_high, onid_low);
-        fakes.apply_rules(run, console, onid, tsid);
-        out.put(high_byte(onid));
-        out.put(low_byte(onid));
-        out.put(tsid_high);
-        out.put(tsid_low);
-        break;
-      }
-      default:
-        out.put(b);
-        if (field == otv::kTpContinuationField && b == otv::kContinuationLast) {
-          ++walk.pos;
-          walk.copy_to(out, kFakeRecordsLastPos);
-          return;
-        }
-        if (field == otv::kTransponderRecordSize - 1) console.line_end();
-        break;
+// the last; the bytes after that one are copied as they are. A record the
+// region or the source ends within is handled as far as it goes.
+class TransponderWalk {
+ public:
+  TransponderWalk(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
+
+  // Handles the first `size` bytes of a record; false when it was the last.
+  bool record(std::span<const std::uint8_t> r) {
+    const std::size_t size = r.size();
+    constexpr std::size_t kIds = otv::kTpOnidField;        // the bytes before the ONID
+    constexpr std::size_t kRest = otv::kTpTsidField + 2;   // the bytes after the TSID
+    static_assert(kRest == kIds + 4, "the TSID follows the ONID");
+    out_.write_range(r.first(std::min(size, kIds)));
+    if (size > otv::kTpOnidField + 1)
+      console_.text(line_.clear().text("   ONID=").number(load_be16(&r[otv::kTpOnidField])).view());
+    if (size > otv::kTpTsidField + 1) {
+      const std::uint16_t tsid = load_be16(&r[otv::kTpTsidField]);
+      console_.text(line_.clear().text(", TSID=").number(tsid).text(" ").view());
+      std::uint16_t onid = load_be16(&r[otv::kTpOnidField]);
+      fakes_.apply_rules(run_, console_, onid, tsid);
+      std::array<std::uint8_t, 4> ids;
+      store_be16(ids.data(), onid);
+      std::copy_n(&r[otv::kTpTsidField], 2, ids.data() + 2);
+      out_.write_range(ids);
     }
-    if (++field == otv::kTransponderRecordSize) field = 0;
+    if (size <= kRest) return true;
+    // The continuation byte 0x00 marks the last record; the rest of the
+    // area is copied as it is.
+    const bool last = size > otv::kTpContinuationField && r[otv::kTpContinuationField] == otv::kContinuationLast;
+    out_.write_range(r.subspan(kRest, (last ? otv::kTpContinuationField + 1 : size) - kRest));
+    if (last) return false;
+    if (size == otv::kTransponderRecordSize) console_.line_end();
+    return true;
+  }
+
+ private:
+  RunState& run_;
+  Console& console_;
+  ByteStream& out_;
+  FakeOnids fakes_;
+  ListingLine line_;
+};
+
+void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
+  TransponderWalk transponders(run, console, out);
+  std::array<std::uint8_t, otv::kTransponderRecordSize> record;
+  while (const std::size_t n = walk.take(record, kFakeRecordsLastPos)) {
+    if (!transponders.record(std::span(record).first(n))) {
+      // The bytes of the last record after its continuation byte are copied.
+      out.write_range(std::span(record).first(n).subspan(otv::kTpContinuationField + 1));
+      walk.copy_to(out, kFakeRecordsLastPos);
+      return;
+    }
   }
 }
 
@@ -127,17 +138,15 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   ByteStream& out = files.out();
   SizedWalk walk(files.in());
 
-  for (const std::int32_t end = walk.end_of(kBodyFirstPos - 1); walk.goes_on(end); ++walk.pos) {
-    const std::uint8_t b = walk.in.get();
-    if (walk.pos == kHeaderPos) write_target_header(out, run.otv_target);
-    if (walk.pos == kLengthLowPos && b != otv::kLengthLowStandard) {
-      run.source_invalid = true;
-      console.line(fault_line(FakeOnidSourceFault::length_byte));
-      ++walk.pos;
-      walk.run_out();
-      run.file_pos = walk.pos;
-      return files.close();
-    }
+  std::array<std::uint8_t, kBodyFirstPos - 1> header;
+  const std::size_t n = walk.take(header, kBodyFirstPos - 1);
+  if (n >= kHeaderPos) write_target_header(out, run.otv_target);
+  if (n >= kLengthLowPos && header[kLengthLowPos - 1] != otv::kLengthLowStandard) {
+    run.source_invalid = true;
+    console.line(fault_line(FakeOnidSourceFault::length_byte));
+    walk.run_out();
+    run.file_pos = walk.pos;
+    return files.close();
   }
 
   walk.copy_to(out, kFakeRecordsFirstPos - 1);
@@ -158,7 +167,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
       walk.run_out();
     }
   }
-  walk.skip_to(walk.last);
+  walk.run_out();
 
   run.file_pos = walk.pos;
   return files.close();

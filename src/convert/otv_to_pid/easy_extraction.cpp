@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ constexpr int kStepName = otv::kServiceNameField - otv::kServiceTypeField;      
 constexpr int kStepValueA = otv::kServiceValueAField - otv::kServiceTypeField;  // 24
 constexpr int kStepValueB = otv::kServiceValueBField - otv::kServiceTypeField;  // 26
 constexpr int kStepFlags = otv::kServiceFlagsField - otv::kServiceTypeField;    // 29
+// Values A and B follow each other in both service records.
+constexpr std::size_t kSvcValuesSize = 4;
+static_assert(kStepValueB == kStepValueA + 2 && pid::kSvcValueBField == pid::kSvcValueAField + 2);
 
 constexpr std::string_view kListIndent = "       ";  // seven blanks before every listed entry
 constexpr std::string_view kSeparator = ", ";
@@ -56,31 +60,18 @@ void fail(RunState& run, Console& console, EasySourceFault fault) {
   run.source_invalid = true;
 }
 
-// A built record, two bytes a call (records have an even size).
-template <std::size_t N>
-void put_record(ByteStream& out, const std::array<std::uint8_t, N>& record) {
-  static_assert(N % 2 == 0);
-  for (std::size_t i = 0; i < N; i += 2) out.put_be16(be16(record[i], record[i + 1]));
-}
-
-// An eight-digit BCD field, taken place by place (also when a byte is not valid BCD).
-std::uint32_t bcd8_at(const OtvTransponderRecord& record, int field) {
-  std::uint32_t v = 0;
-  for (int k = 0; k < 4; ++k) v += bcd_value(record[field + k]) * kBcd8Place[k];
-  return v;
-}
-
 // The transponder table of the first walk.
 class TransponderTable {
  public:
   TransponderTable(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
 
   // Reads the records up to the first with satellite code 0; false when a
-  // 401st record was refused.
+  // 401st record was refused or a read failed.
   bool read(CountedWalk& walk) {
     OtvTransponderRecord record;
     for (;;) {
-      record[otv::kTpSatelliteCodeField] = walk.next();
+      walk.next_record(record);
+      if (walk.failed()) return false;
       if (record[otv::kTpSatelliteCodeField] == 0) {
         end_of_table();
         return true;
@@ -90,7 +81,6 @@ class TransponderTable {
         fail(run_, console_, EasySourceFault::too_many_transponders);
         return false;
       }
-      walk.next_record(record, otv::kTpSatelliteCodeField + 1);
       convert(record);
       ++records_;
     }
@@ -104,37 +94,28 @@ class TransponderTable {
     // A code without a satellite of its own stands for "any satellite".
     const sat::Satellite* satellite = sat::satellite_of_code(record[otv::kTpSatelliteCodeField]);
     const std::uint8_t index = satellite != nullptr ? satellite->index : sat::kAnyIndex;
-    const std::uint32_t frequency = bcd8_at(record, otv::kTpFrequencyField);
-    const std::uint32_t symbol_rate = bcd8_at(record, otv::kTpSymbolRateField);
+    const std::uint32_t frequency = load_bcd8(record.data() + otv::kTpFrequencyField);
+    const std::uint32_t symbol_rate = load_bcd8(record.data() + otv::kTpSymbolRateField);
 
-    line_.assign(kListIndent);
-    append_number(line_, frequency);
-    line_ += kSeparator;
-    append_number(line_, symbol_rate);
-    line_ += kSeparator;
+    line_.clear().text(kListIndent).number(frequency).text(kSeparator).number(symbol_rate).text(kSeparator);
     std::uint8_t polarisation = pid::kPolarisationHorizontal;
     if (record[otv::kTpPolarisationField] == otv::kPolarisationHorizontal) {
-      line_ += kHorizontalText;
+      line_.text(kHorizontalText);
     } else if (record[otv::kTpPolarisationField] == otv::kPolarisationVertical) {
       polarisation = pid::kPolarisationVertical;
-      line_ += kVerticalText;
+      line_.text(kVerticalText);
     }
-    line_ += satellite != nullptr ? satellite->name : sat::kAnyListing;
-    line_ += kSeparator;
-    console_.line(line_);
+    line_.text(satellite != nullptr ? satellite->name : sat::kAnyListing).text(kSeparator);
+    console_.line(line_.view());
 
     std::array<std::uint8_t, pid::kTransponderRecordSize> r{};  // the bytes between the fields stay 0
-    r[pid::kTpTsidField] = record[otv::kTpTsidField];
-    r[pid::kTpTsidField + 1] = record[otv::kTpTsidField + 1];
-    r[pid::kTpOnidField] = record[otv::kTpOnidField];
-    r[pid::kTpOnidField + 1] = record[otv::kTpOnidField + 1];
-    for (int k = 0; k < 4; ++k) {
-      r[pid::kTpFrequencyField + k] = be32_byte(frequency, k);
-      r[pid::kTpSymbolRateField + k] = be32_byte(symbol_rate, k);
-    }
+    std::copy_n(record.data() + otv::kTpTsidField, 2, r.data() + pid::kTpTsidField);
+    std::copy_n(record.data() + otv::kTpOnidField, 2, r.data() + pid::kTpOnidField);
+    store_be32(r.data() + pid::kTpFrequencyField, frequency);
+    store_be32(r.data() + pid::kTpSymbolRateField, symbol_rate);
     r[pid::kTpPolarisationField] = polarisation;
     r[pid::kTpSatelliteIndexField] = index;
-    put_record(out_, r);
+    out_.write_range(r);
     if (index == sat::kAstraIndex) astra_ = true;
   }
 
@@ -158,18 +139,50 @@ class TransponderTable {
   ByteStream& out_;
   std::int32_t records_ = 0;
   bool astra_ = false;
-  std::string line_;  // the listing line being put together; one console call per line
+  ListingLine line_;  // the listing line being put together; one console call per line
 };
 
-// The PID header byte at a header offset, from the OTV source's byte.
-std::uint8_t header_byte(std::int32_t offset, std::uint8_t b) {
-  switch (offset) {
-    case pid::kLengthOffset + 1: return pid::kLengthByte3;
-    case pid::kLengthOffset + 2: return pid::kLengthByte4;
-    case pid::kLengthLowOffset: return pid::kLengthLow;
-    case pid::kModelOffset: return pid::kModel;
-    default: return offset >= kHeaderZeroFirstOffset ? 0 : b;
+// The PID header from the OTV source's header bytes: the length and model
+// bytes of the PID image, zero from offset 16 on, the rest carried over.
+std::array<std::uint8_t, pid::kHeaderSize> pid_header(const std::array<std::uint8_t, pid::kHeaderSize>& source) {
+  std::array<std::uint8_t, pid::kHeaderSize> header{};
+  std::copy_n(source.begin(), kHeaderZeroFirstOffset, header.begin());
+  header[pid::kLengthOffset + 1] = pid::kLengthByte3;
+  header[pid::kLengthOffset + 2] = pid::kLengthByte4;
+  header[pid::kLengthLowOffset] = pid::kLengthLow;
+  header[pid::kModelOffset] = pid::kModel;
+  return header;
+}
+
+// The checks of the source header, in offset order: the first that fails
+// ends the header after its offset.
+struct HeaderCheck {
+  std::int32_t offset;
+  std::uint8_t value;
+  EasySourceFault fault;
+};
+constexpr std::array<HeaderCheck, 2> kHeaderChecks = {{
+    {otv::kSignature1Offset, otv::kSignature1, EasySourceFault::signature},
+    {otv::kLengthLowOffset, otv::kLengthLowStandard, EasySourceFault::length_byte},
+}};
+static_assert(kHeaderChecks[0].offset < kHeaderChecks[1].offset && kHeaderChecks[1].offset < pid::kHeaderSize);
+
+// The first walk's header; false when a check or a read failed.
+bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out) {
+  std::array<std::uint8_t, pid::kHeaderSize> source;
+  walk.next_record(source);
+  if (walk.failed()) return false;
+  const std::array<std::uint8_t, pid::kHeaderSize> header = pid_header(source);
+  for (const HeaderCheck& check : kHeaderChecks) {
+    if (source[check.offset] != check.value) {
+      // The output's byte of the failing offset is still written.
+      out.write_range(std::span(header).first(check.offset + 1));
+      fail(run, console, check.fault);
+      return false;
+    }
   }
+  out.write_range(header);
+  return true;
 }
 
 // First walk: header, transponder table and count fields. Returns whether a
@@ -178,41 +191,34 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
   run.source_invalid = false;
   CountedWalk walk(in);
   TransponderTable transponders(run, console, out);
-  // The header, the output's byte of a failing offset still written.
-  while (walk.offset() < pid::kHeaderSize && !run.source_invalid) {
-    const std::int32_t offset = walk.offset();
-    const std::uint8_t b = walk.next();
-    if (offset == otv::kSignature1Offset && b != otv::kSignature1) {
-      fail(run, console, EasySourceFault::signature);
-    } else if (offset == otv::kLengthLowOffset && b != otv::kLengthLowStandard) {
-      fail(run, console, EasySourceFault::length_byte);
-    }
-    out.put(header_byte(offset, b));
-  }
-  if (!run.source_invalid) {
+  if (header(run, console, walk, out)) {
     walk.skip_to(otv::kTransponderAreaOffset);
     if (transponders.read(walk)) {
-      // The counts before the bouquet count; the PID count fields are
-      // written when the bouquet count is reached.
+      // The counts before the bouquet count give the PID count fields.
       walk.skip_to(otv::kCountBlockOffset);
       std::array<std::uint8_t, otv::kCountBouquets> counts;
       walk.next_record(counts);
-      walk.next();
+      if (walk.failed()) return false;
       const auto count_at = [&counts](std::int32_t field) { return Count16{counts[field], counts[field + 1]}; };
       Tally& tally = run.tally;
       tally.tv_list_count = count_at(otv::kCountTvList);
       tally.radio_list_count = count_at(otv::kCountRadioList);
       tally.transponder_count = count_at(otv::kCountTransponders);
       tally.service_count = count_at(otv::kCountServices);
+      std::array<std::uint8_t, pid::kCountZeroOffset - pid::kServiceCountOffset> fields;
+      std::size_t at = 0;
       for (const Count16& c : {tally.service_count, tally.tv_list_count, tally.radio_list_count}) {
-        out.put(c.high);
-        out.put(c.low);
+        fields[at++] = c.high;
+        fields[at++] = c.low;
       }
+      out.write_range(fields);
       walk.skip_to(otv::kTrailerSignatureOffset);
-      if (walk.next() != otv::kTrailerSignature) {
+      const std::uint8_t signature = walk.next();
+      if (walk.failed()) return false;
+      if (signature != otv::kTrailerSignature) {
         fail(run, console, EasySourceFault::trailer_signature);
       } else {
-        walk.skip_to(kWalkLength);
+        walk.run_to(kWalkLength);
       }
     }
   }
@@ -238,24 +244,18 @@ std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a,
 
 // One 52-byte PID service record from a step of the service walk.
 void write_service(RunState& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
-                   std::string& line) {
+                   ListingLine& line) {
   const std::uint8_t* name = step.data() + kStepName;
-  line.assign(kListIndent);
-  append_without_zeros(line, name, otv::kServiceNameSize);
-  console.line(line);
+  console.line(line.clear().text(kListIndent).without_zeros(name, otv::kServiceNameSize).view());
 
-  const std::uint8_t a_high = step[kStepValueA], a_low = step[kStepValueA + 1];
-  const std::uint8_t b_high = step[kStepValueB], b_low = step[kStepValueB + 1];
+  const std::uint8_t* values = step.data() + kStepValueA;
   std::uint8_t type = step[kStepType];
-  if (astra) type = astra_type(run, type, be16(a_high, a_low), be16(b_high, b_low));
-  for (int k = 0; k < pid::kSvcNameSize; ++k) out.put(name[k]);
-  out.put(static_cast<std::uint8_t>(16 * step[kStepFlags] + type));
-  out.put_zeros(pid::kSvcValueAField - pid::kSvcZeroField);
-  out.put(a_high);
-  out.put(a_low);
-  out.put(b_high);
-  out.put(b_low);
-  out.put_zeros(pid::kSvcTailSize);
+  if (astra) type = astra_type(run, type, load_be16(values), load_be16(step.data() + kStepValueB));
+  std::array<std::uint8_t, pid::kServiceRecordSize> r{};  // the zero byte and the tail stay 0
+  std::copy_n(name, pid::kSvcNameSize, r.data() + pid::kSvcNameField);
+  r[pid::kSvcTypeField] = static_cast<std::uint8_t>(16 * step[kStepFlags] + type);
+  std::copy_n(values, kSvcValuesSize, r.data() + pid::kSvcValueAField);
+  out.write_range(r);
   if (type >= otv::kServiceTv && type <= otv::kServiceNvod) ++run.tally.count(service_type_count(type));
 }
 
@@ -265,13 +265,13 @@ void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, 
   out.put_zeros(pid::kCountZeroSize);
   walk.skip_to(kServiceWalkOffset);
   ServiceStep step;
-  std::string line;
+  ListingLine line;
   // The PID service table has 2,000 slots.
   for (std::int32_t written = 0; written < pid::kServiceSlots; ++written) {
-    step[kStepType] = walk.next();
+    walk.next_record(step);
+    if (walk.failed()) return;
     // The first record is converted whatever its type; a later empty slot ends the table.
     if (written > 0 && step[kStepType] == otv::kServiceEmpty) break;
-    walk.next_record(step, kStepType + 1);
     write_service(run, console, out, step, astra, line);
   }
   run.file_pos = walk.offset();
@@ -287,7 +287,7 @@ StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::str
   if (!source_long_enough(run, console, files.in(), kLeastEasySourceSize, fault_line(EasySourceFault::too_short)))
     return files.close();
   const bool astra = header_and_transponders(run, console, files.in(), files.out());
-  if (!run.source_invalid) {
+  if (!run.source_invalid && !files.in().read_failed()) {
     files.reopen_input();
     services(run, console, files.in(), files.out(), astra);
   }

@@ -1,13 +1,18 @@
 #include "convert/otv_to_pid/easy_full_size.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include "formats/pid_layout.h"
 
 namespace brovik {
 
 namespace {
 
-constexpr std::int32_t kTransponderCountHighPos = pid::kTransponderCountOffset + 1;
-constexpr std::int32_t kTransponderCountLowPos = pid::kTransponderCountOffset + 2;
+// The walk takes its input a buffer at a time.
+constexpr std::int64_t kChunkBytes = 8 * 1024;
+static_assert(pid::kTransponderCountOffset + 2 <= kChunkBytes, "the count lies in the first buffer");
 
 }  // namespace
 
@@ -17,13 +22,19 @@ StageStatus copy_with_transponder_count(RunState& run, Console& /*console*/, con
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
   ByteStream& in = files.in();
   ByteStream& out = files.out();
-  for (std::int32_t p = 1; p <= pid::kImageSize; ++p) {
-    run.file_pos = p;
-    std::uint8_t b = in.get();
-    if (p == kTransponderCountHighPos) b = run.tally.transponder_count.high;
-    if (p == kTransponderCountLowPos) b = run.tally.transponder_count.low;
-    out.put(b);
+  std::array<std::uint8_t, kChunkBytes> chunk;
+  std::int64_t done = 0;
+  while (done < pid::kImageSize && !in.read_failed()) {
+    const auto bytes = std::span(chunk).first(static_cast<std::size_t>(std::min(pid::kImageSize - done, kChunkBytes)));
+    in.read_range(bytes);
+    if (done == 0) {
+      bytes[pid::kTransponderCountOffset] = run.tally.transponder_count.high;
+      bytes[pid::kTransponderCountOffset + 1] = run.tally.transponder_count.low;
+    }
+    out.write_range(bytes);
+    done += std::ssize(bytes);
   }
+  run.file_pos = done;
   return files.close();
 }
 

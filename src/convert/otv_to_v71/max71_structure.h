@@ -11,7 +11,8 @@
 
 namespace brovik {
 
-// Walks the OTV-bin image byte by byte and writes the v7.1 image: the new
+// Walks the OTV-bin image region by region, a record at a time, and writes
+// the v7.1 image: the new
 // header, the service slots rearranged (the list ends at the first record
 // whose name starts with a zero byte, or after 1,999 records; zero slots fill
 // the table), the first 300 transponder records rearranged, the first 11,114
@@ -19,7 +20,8 @@ namespace brovik {
 // satellites, and the new trailer. Shows the structure summary and the
 // service list, and copies the source's counts into the tally. A source of
 // the later layout's size or more that is shorter than a full image gives a
-// shorter output.
+// shorter output; a record it ends within is handled as far as it goes. A
+// read that fails ends the stage.
 //
 // Before it writes or shows anything the stage refuses a source shorter
 // than 115,372 bytes ("  fehler=6 (File zu kurz)"), then one whose offset 1

@@ -1,7 +1,9 @@
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -53,26 +55,52 @@ std::array<std::uint8_t, 2> orbital_position(std::uint8_t code) {
 // have no room for them.
 constexpr std::int32_t kMaxTransponders = pid::kTransponderSlots;  // 400
 constexpr std::int32_t kMaxServices = otv::kServiceSlots;          // 2,000
-// The second walk covers the length of a standard OTV image.
+// The first walk covers the length of the PID image, the second the length
+// of a standard OTV image.
+constexpr std::int32_t kFirstWalkBytes = pid::kImageSize;
 constexpr std::int32_t kSecondWalkBytes = otv::kStandardSize;
 
 // The largest tables lie wholly inside the walks, so whole records are read.
-static_assert(pid::kServiceTableOffset + pid::kServiceRecordSize * kMaxServices <= pid::kImageSize);
+static_assert(pid::kServiceTableOffset + pid::kServiceRecordSize * kMaxServices <= kFirstWalkBytes);
 static_assert(pid::kTransponderTableOffset + pid::kTransponderRecordSize * kMaxTransponders <= kSecondWalkBytes);
 
 constexpr std::string_view kIndent = "     ";  // five blanks before each listed item
 
 using PidServiceRecord = std::array<std::uint8_t, pid::kServiceRecordSize>;
-constexpr std::size_t kSvcValuesSize = 4;  // values A and B
-static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 using PidTransponderRecord = std::array<std::uint8_t, pid::kTransponderRecordSize>;
+using OtvServiceRecord = std::array<std::uint8_t, otv::kServiceRecordSize>;
+using OtvTransponderRecord = std::array<std::uint8_t, otv::kTransponderRecordSize>;
+// Values A and B follow each other in both service records.
+constexpr std::size_t kSvcValuesSize = 4;
+static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
+static_assert(otv::kServiceValueBField + 2 == otv::kServiceValueAField + kSvcValuesSize);
+
+// The checks of the header, in offset order: the first that fails ends the
+// header after its offset.
+struct HeaderCheck {
+  std::int32_t offset;
+  std::uint8_t value;
+  PidSourceFault fault;
+};
+constexpr std::array<HeaderCheck, 3> kHeaderChecks = {{
+    {pid::kSignature1Offset, pid::kSignature1, PidSourceFault::signature},
+    {pid::kLengthLowOffset, pid::kLengthLow, PidSourceFault::length_byte},
+    {pid::kModelOffset, pid::kModel, PidSourceFault::model_byte},
+}};
+static_assert(kHeaderChecks[0].offset < kHeaderChecks[1].offset && kHeaderChecks[1].offset < kHeaderChecks[2].offset);
+
+// The counts at offsets 8,026-8,031: services M, TV list N and radio list.
+constexpr std::int32_t kListCountsSize = pid::kCountZeroOffset - pid::kServiceCountOffset;  // 6
+static_assert(pid::kTvListCountOffset == pid::kServiceCountOffset + 2 &&
+              pid::kRadioListCountOffset == pid::kServiceCountOffset + 4);
 
 class OtvFromPid {
  public:
   OtvFromPid(RunState& run, Console& console, ByteStream& out)
       : run_(run), console_(console), out_(out), target_(run.otv_target) {}
 
-  // Header, counts and service table; stops at the first failed check.
+  // Header, counts and service table; stops at the first failed check or
+  // read.
   void first_walk(ByteStream& in);
   // Transponder records and everything after them.
   void second_walk(ByteStream& in);
@@ -82,12 +110,6 @@ class OtvFromPid {
     console_.line(fault_line(fault));
     run_.source_invalid = true;
   }
-  // A built record, two bytes a call (records have an even size).
-  template <std::size_t N>
-  void put_record(const std::array<std::uint8_t, N>& record) {
-    static_assert(N % 2 == 0);
-    for (std::size_t i = 0; i < N; i += 2) out_.put_be16(be16(record[i], record[i + 1]));
-  }
   void heading(std::string_view text) {
     clear_with_banner(run_, console_);
     console_.line("   bitte warten...");
@@ -95,12 +117,11 @@ class OtvFromPid {
     console_.line(text);
     console_.line_end();
   }
-  void signature_byte(std::int32_t offset, std::uint8_t b);
-  std::uint8_t header_byte(std::int32_t offset, std::uint8_t b) const;
-  void count_byte(std::int32_t offset, std::uint8_t b);
-  // Reads the source's bytes from `walk`'s offset up to `end` as count
-  // bytes; false when one of them failed its check.
-  bool count_bytes(CountedWalk& walk, std::int32_t end);
+  // False when a check failed; the header bytes up to the failing offset
+  // are written.
+  bool header(CountedWalk& walk);
+  // False when a count exceeds its table or a read failed.
+  bool counts(CountedWalk& walk);
   void service_record(std::int32_t k, const PidServiceRecord& record);
   void end_of_services();
   void transponder_record(std::int32_t j, const PidTransponderRecord& record);
@@ -118,60 +139,60 @@ class OtvFromPid {
   std::uint16_t tv_list_ = 0;
 
   // The listing line being put together; one console call per line.
-  std::string line_;
+  ListingLine line_;
 };
 
-void OtvFromPid::signature_byte(std::int32_t offset, std::uint8_t b) {
-  if (offset == pid::kSignature1Offset && b != pid::kSignature1) fail(PidSourceFault::signature);
-  if (offset == pid::kLengthLowOffset && b != pid::kLengthLow) fail(PidSourceFault::length_byte);
-  if (offset == pid::kModelOffset && b != pid::kModel) fail(PidSourceFault::model_byte);
-}
-
-std::uint8_t OtvFromPid::header_byte(std::int32_t offset, std::uint8_t b) const {
-  switch (offset) {
-    case otv::kLengthOffset: return otv::kLengthByte2;
-    case otv::kLengthOffset + 1: return otv::kLengthByte3;
-    case otv::kLengthOffset + 2: return otv::kLengthByte4;
-    case otv::kLengthLowOffset: return target_.length_low;
-    case otv::kModelOffset: return target_.model;
-    case otv::kModelOffset + 1:  // offsets 8, 9: zero
-    case otv::kModelOffset + 2: return 0x00;
-    default: return b;  // offsets 0, 1, 6 and 10-15 come from the source
+bool OtvFromPid::header(CountedWalk& walk) {
+  std::array<std::uint8_t, otv::kHeaderSize> source;
+  walk.next_record(source);
+  if (walk.failed()) return false;
+  // Offsets 0, 1, 6 and 10-15 come from the source.
+  std::array<std::uint8_t, otv::kHeaderSize> header = source;
+  header[otv::kLengthOffset] = otv::kLengthByte2;
+  header[otv::kLengthOffset + 1] = otv::kLengthByte3;
+  header[otv::kLengthOffset + 2] = otv::kLengthByte4;
+  header[otv::kLengthLowOffset] = target_.length_low;
+  header[otv::kModelOffset] = target_.model;
+  header[otv::kModelOffset + 1] = 0x00;  // offsets 8, 9: zero
+  header[otv::kModelOffset + 2] = 0x00;
+  for (const HeaderCheck& check : kHeaderChecks) {
+    if (source[check.offset] != check.value) {
+      out_.write_range(std::span(header).first(check.offset + 1));
+      fail(check.fault);
+      return false;
+    }
   }
+  out_.write_range(header);
+  return true;
 }
 
-void OtvFromPid::count_byte(std::int32_t offset, std::uint8_t b) {
+bool OtvFromPid::counts(CountedWalk& walk) {
   Tally& t = run_.tally;
-  switch (offset) {
-    case pid::kTransponderCountOffset: t.transponder_count.high = b; break;
-    case pid::kTransponderCountOffset + 1:
-      t.transponder_count.low = b;
-      transponders_ = be16(t.transponder_count.high, b);
-      if (transponders_ > kMaxTransponders) fail(PidSourceFault::too_many_transponders);
-      break;
-    case pid::kServiceCountOffset: t.service_count.high = b; break;
-    case pid::kServiceCountOffset + 1:
-      t.service_count.low = b;
-      services_ = be16(t.service_count.high, b);
-      if (services_ > kMaxServices) fail(PidSourceFault::too_many_services);
-      break;
-    case pid::kTvListCountOffset: t.tv_list_count.high = b; break;
-    case pid::kTvListCountOffset + 1:
-      t.tv_list_count.low = b;
-      tv_list_ = be16(t.tv_list_count.high, b);
-      break;
-    case pid::kRadioListCountOffset: t.radio_list_count.high = b; break;
-    case pid::kRadioListCountOffset + 1: t.radio_list_count.low = b; break;
-    default: break;
+  std::array<std::uint8_t, 2> count;
+  walk.skip_to(pid::kTransponderCountOffset);
+  walk.next_record(count);
+  if (walk.failed()) return false;
+  t.transponder_count = {count[0], count[1]};
+  transponders_ = load_be16(count.data());
+  if (transponders_ > kMaxTransponders) {
+    fail(PidSourceFault::too_many_transponders);
+    return false;
   }
-}
-
-bool OtvFromPid::count_bytes(CountedWalk& walk, std::int32_t end) {
-  while (walk.offset() < end) {
-    const std::int32_t offset = walk.offset();
-    count_byte(offset, walk.next());
-    if (run_.source_invalid) return false;
+  // The transponder table between the counts is read in the second walk.
+  std::array<std::uint8_t, kListCountsSize> lists;
+  walk.skip_to(pid::kServiceCountOffset);
+  walk.next_record(lists);
+  if (walk.failed()) return false;
+  const auto at = [&lists](std::int32_t offset) { return lists.data() + (offset - pid::kServiceCountOffset); };
+  t.service_count = {at(pid::kServiceCountOffset)[0], at(pid::kServiceCountOffset)[1]};
+  services_ = load_be16(at(pid::kServiceCountOffset));
+  if (services_ > kMaxServices) {
+    fail(PidSourceFault::too_many_services);
+    return false;
   }
+  t.tv_list_count = {at(pid::kTvListCountOffset)[0], at(pid::kTvListCountOffset)[1]};
+  tv_list_ = load_be16(at(pid::kTvListCountOffset));
+  t.radio_list_count = {at(pid::kRadioListCountOffset)[0], at(pid::kRadioListCountOffset)[1]};
   return true;
 }
 
@@ -180,19 +201,15 @@ bool OtvFromPid::count_bytes(CountedWalk& walk, std::int32_t end) {
 void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) {
   const bool tv = k <= tv_list_;
   const std::uint8_t* name = record.data() + pid::kSvcNameField;
-  out_.put_be16(0);  // service number
-  out_.put(tv ? otv::kServiceTv : otv::kServiceRadio);
-  for (int i = 0; i < pid::kSvcNameSize; ++i) out_.put(name[i]);
-  out_.put(0x00);  // the zero byte after the name
-  for (std::size_t i = 0; i < kSvcValuesSize; ++i) out_.put(record[pid::kSvcValueAField + i]);
-  out_.put_be16(0);  // the zero byte and the flags byte
+  OtvServiceRecord r{};  // service number, the zero byte after the name, zero and flags byte: 0
+  r[otv::kServiceTypeField] = tv ? otv::kServiceTv : otv::kServiceRadio;
+  std::copy_n(name, pid::kSvcNameSize, r.data() + otv::kServiceNameField);
+  std::copy_n(record.data() + pid::kSvcValueAField, kSvcValuesSize, r.data() + otv::kServiceValueAField);
+  out_.write_range(r);
 
   // TV and radio services are numbered in their own lists.
-  line_.assign(kIndent);
-  append_number(line_, static_cast<std::uint32_t>(tv ? k : k - tv_list_));
-  line_ += ". ";
-  append_without_zeros(line_, name, pid::kSvcNameSize);
-  console_.line(line_);
+  line_.clear().text(kIndent).number(tv ? k : k - tv_list_).text(". ").without_zeros(name, pid::kSvcNameSize);
+  console_.line(line_.view());
 }
 
 // The service region always fills its 2,000 slots.
@@ -205,33 +222,17 @@ void OtvFromPid::end_of_services() {
 
 void OtvFromPid::first_walk(ByteStream& in) {
   CountedWalk walk(in);
-  // The header; the header byte of a failing offset is still written.
-  while (walk.offset() < otv::kHeaderSize) {
-    const std::int32_t offset = walk.offset();
-    const std::uint8_t b = walk.next();
-    signature_byte(offset, b);
-    out_.put(header_byte(offset, b));
-    if (run_.source_invalid) break;
-  }
-  // The transponder count, the service, TV list and radio list counts; the
-  // transponder table between them is read in the second walk.
-  if (!run_.source_invalid && count_bytes(walk, pid::kTransponderTableOffset)) {
-    walk.skip_to(pid::kServiceCountOffset);
-    if (count_bytes(walk, pid::kServiceTableOffset)) {
-      // Only the name and the values of a record are used; an empty table
-      // is complete where it would begin.
-      PidServiceRecord record{};
-      for (std::int32_t k = 1; k <= services_; ++k) {
-        const std::int32_t start = walk.offset();
-        walk.next_field(record, pid::kSvcNameField, pid::kSvcNameSize);
-        walk.skip_to(start + pid::kSvcValueAField);
-        walk.next_field(record, pid::kSvcValueAField, kSvcValuesSize);
-        walk.skip_to(start + pid::kServiceRecordSize);
-        service_record(k, record);
-      }
-      end_of_services();
-      walk.skip_to(pid::kImageSize);
+  if (header(walk) && counts(walk)) {
+    walk.skip_to(pid::kServiceTableOffset);
+    // An empty table is complete where it would begin.
+    PidServiceRecord record;
+    for (std::int32_t k = 1; k <= services_; ++k) {
+      walk.next_record(record);
+      if (walk.failed()) return;
+      service_record(k, record);
     }
+    end_of_services();
+    walk.run_to(kFirstWalkBytes);
   }
   run_.file_pos = walk.offset();
 }
@@ -240,55 +241,41 @@ void OtvFromPid::first_walk(ByteStream& in) {
 // transponder record, listed as frequency, polarisation, symbol rate and
 // satellite.
 void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& record) {
-  const auto be32_at = [&record](std::int32_t field) {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v = v * 256 + record[field + k];
-    return v;
-  };
-  const std::uint32_t frequency = be32_at(pid::kTpFrequencyField);
-  const std::uint32_t symbol_rate = be32_at(pid::kTpSymbolRateField);
+  const std::uint32_t frequency = load_be32(record.data() + pid::kTpFrequencyField);
+  const std::uint32_t symbol_rate = load_be32(record.data() + pid::kTpSymbolRateField);
   const std::uint8_t code = satellite_code(record[pid::kTpSatelliteIndexField]);
 
-  line_.assign(kIndent);
-  append_number(line_, frequency);
-  line_ += ", ";
+  line_.clear().text(kIndent).number(frequency).text(", ");
   std::uint8_t polarisation = 0x00;
   switch (record[pid::kTpPolarisationField]) {
     case pid::kPolarisationHorizontal:
       polarisation = otv::kPolarisationHorizontal;
-      line_ += "h, ";
+      line_.text("h, ");
       break;
     case pid::kPolarisationVertical:
       polarisation = otv::kPolarisationVertical;
-      line_ += "v, ";
+      line_.text("v, ");
       break;
     default: break;
   }
-  append_number(line_, symbol_rate);
-  line_ += ", ";
-  line_ += satellite_listing(code);
-  console_.line(line_);
+  line_.number(symbol_rate).text(", ").text(satellite_listing(code));
+  console_.line(line_.view());
 
-  std::array<std::uint8_t, otv::kTransponderRecordSize> r{};
+  OtvTransponderRecord r{};
   r[otv::kTpSatelliteCodeField] = code;
-  r[otv::kTpOnidField] = record[pid::kTpOnidField];
-  r[otv::kTpOnidField + 1] = record[pid::kTpOnidField + 1];
-  r[otv::kTpTsidField] = record[pid::kTpTsidField];
-  r[otv::kTpTsidField + 1] = record[pid::kTpTsidField + 1];
+  std::copy_n(record.data() + pid::kTpOnidField, 2, r.data() + otv::kTpOnidField);
+  std::copy_n(record.data() + pid::kTpTsidField, 2, r.data() + otv::kTpTsidField);
   r[otv::kTpConst11Field] = otv::kTpConst11;
   r[otv::kTpConst14Field] = otv::kTpConst14;
   // Eight BCD digits: values of 100,000,000 and more keep their low eight digits.
-  for (int k = 0; k < 4; ++k) {
-    r[otv::kTpFrequencyField + k] = bcd8_byte(frequency, k);
-    r[otv::kTpSymbolRateField + k] = bcd8_byte(symbol_rate, k);
-  }
+  store_bcd8(r.data() + otv::kTpFrequencyField, frequency);
+  store_bcd8(r.data() + otv::kTpSymbolRateField, symbol_rate);
   const auto orbital = orbital_position(code);
-  r[otv::kTpOrbitalField] = orbital[0];
-  r[otv::kTpOrbitalField + 1] = orbital[1];
+  std::copy(orbital.begin(), orbital.end(), r.data() + otv::kTpOrbitalField);
   r[otv::kTpPolarisationField] = polarisation;
   r[otv::kTpConst31Field] = otv::kTpConst31;
   r[otv::kTpContinuationField] = j < transponders_ ? otv::kContinuationMore : otv::kContinuationLast;
-  put_record(r);
+  out_.write_range(r);
 }
 
 // After the last transponder record: the padding of the transponder area,
@@ -300,61 +287,61 @@ void OtvFromPid::end_of_transponders() {
   // The later layout lacks bytes of this zero area.
   out_.put_zeros(otv::kFurtherSettingsSize - target_.cut_size);
 
+  // The count block: the source's counts, no bouquets, the template's satellites.
   const Tally& t = run_.tally;
-  out_.put(t.tv_list_count.high);
-  out_.put(t.tv_list_count.low);
-  out_.put(t.radio_list_count.high);
-  out_.put(t.radio_list_count.low);
-  out_.put_be16(0);  // not used
-  out_.put(t.transponder_count.high);
-  out_.put(t.transponder_count.low);
-  out_.put(t.service_count.high);
-  out_.put(t.service_count.low);
-  out_.put_be16(0);  // bouquets
-  out_.put_be16(otv::kBuiltSatelliteCount);
+  std::array<std::uint8_t, otv::kCountBlockSize> counts{};
+  const auto put_count = [&counts](std::int32_t field, Count16 c) {
+    counts[field] = c.high;
+    counts[field + 1] = c.low;
+  };
+  put_count(otv::kCountTvList, t.tv_list_count);
+  put_count(otv::kCountRadioList, t.radio_list_count);
+  put_count(otv::kCountTransponders, t.transponder_count);
+  put_count(otv::kCountServices, t.service_count);
+  store_be16(counts.data() + otv::kCountSatellites, otv::kBuiltSatelliteCount);
+  out_.write_range(counts);
   out_.put_zeros(target_.trailer_padding);
-  for (const std::uint8_t byte : otv::kTrailerMagic) out_.put(byte);
-  out_.put(target_.format_f1);
-  out_.put(target_.format_f2);
-  out_.put(otv::kTrailerSpace);
-  out_.put(target_.format_f3);
-  out_.put_be16(0);
-  out_.put_be16(0);  // the WordCheck slot
+
+  // The trailer; its last word is the WordCheck slot.
+  std::array<std::uint8_t, otv::kTrailerSize> trailer{};
+  std::copy(std::begin(otv::kTrailerMagic), std::end(otv::kTrailerMagic), trailer.begin());
+  trailer[otv::kTrailerF1Field] = target_.format_f1;
+  trailer[otv::kTrailerF2Field] = target_.format_f2;
+  trailer[otv::kTrailerSpaceField] = otv::kTrailerSpace;
+  trailer[otv::kTrailerF3Field] = target_.format_f3;
+  out_.write_range(trailer);
 }
 
 // Copies the satellite table from "Default.bin" (the working folder's, else
-// the installed one) and lists its 48-byte records: the record number, then
-// the name in bytes 1-21.
+// the installed one, said in a line) and lists its 48-byte
+// records: the record number, then the name in bytes 1-21; the bytes after
+// the last whole record are listed as a name without a number.
 void OtvFromPid::copy_template() {
   const TemplateFile found = find_template(kDefaultBin);
   ByteStream tpl = ByteStream::open_read(found.path);
+  std::array<std::uint8_t, otv::kSatelliteTableSize> table;
+  tpl.read_range(table);
+  // A missing or short template reads as zeros; say so.
+  const bool complete = tpl.status() == kStreamOk;
+  tpl.close();
+  out_.write_range(table);
+
   console_.line_end();
-  console_.text(kIndent);
-  for (std::int32_t q = 0; q < otv::kSatelliteTableSize; ++q) {
-    const std::uint8_t b = tpl.get();
-    const std::int32_t record = q / otv::kSatelliteRecordSize;
-    const std::int32_t field = q % otv::kSatelliteRecordSize;
-    if (field == 0 && record < otv::kSatelliteRecords) {
-      console_.number(record + 1);
-      console_.text(". ");
-    }
-    if (field >= otv::kSatelliteNameField && field < otv::kSatelliteNameField + otv::kSatelliteNameSize)
-      console_.put(b);
-    out_.put(b);
-    if (field == otv::kSatelliteRecordSize - 1) {
-      console_.line_end();
-      console_.text(kIndent);
-    }
+  for (std::int32_t first = 0; first < otv::kSatelliteTableSize; first += otv::kSatelliteRecordSize) {
+    const std::int32_t record = first / otv::kSatelliteRecordSize;
+    const std::int32_t size = std::min(otv::kSatelliteRecordSize, otv::kSatelliteTableSize - first);
+    line_.clear().text(kIndent);
+    if (record < otv::kSatelliteRecords) line_.number(record + 1).text(". ");
+    const std::int32_t name_end = std::min(size, otv::kSatelliteNameField + otv::kSatelliteNameSize);
+    line_.raw(table.data() + first + otv::kSatelliteNameField,
+              static_cast<std::size_t>(name_end - otv::kSatelliteNameField));
+    console_.line(line_.view());
   }
-  console_.line_end();
   if (found.installed) {
     console_.text("   Default.bin aus ");
     console_.path(found.path);
     console_.line_end();
   }
-  // A missing or short template reads as zeros; say so.
-  const bool complete = tpl.status() == kStreamOk;
-  tpl.close();
   if (!complete) write_problem_line(run_, console_, "   *** Default.bin fehlt oder ist zu kurz ***");
 }
 
@@ -364,10 +351,11 @@ void OtvFromPid::second_walk(ByteStream& in) {
   PidTransponderRecord record;
   for (std::int32_t j = 1; j <= transponders_; ++j) {
     walk.next_record(record);
+    if (walk.failed()) return;
     transponder_record(j, record);
   }
   end_of_transponders();
-  walk.skip_to(kSecondWalkBytes);
+  walk.run_to(kSecondWalkBytes);
   run_.file_pos = walk.offset();
   console_.line_end();
 }
@@ -390,8 +378,9 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
 
   OtvFromPid builder(run, console, files.out());
   builder.first_walk(files.in());
-  // A source that failed a check gets nothing beyond its header bytes.
-  if (!run.source_invalid) {
+  // A source that failed a check gets nothing beyond its header bytes; a
+  // failed read ends the stage.
+  if (!run.source_invalid && !files.in().read_failed()) {
     files.reopen_input();
     builder.second_walk(files.in());
   }

@@ -10,11 +10,12 @@
 
 namespace brovik {
 
-// Reads the PID image twice, byte by byte: the first walk writes the header
-// and the service table, the second the transponder records, the satellite
-// table copied from "Default.bin", the zero area, the count block and the
-// trailer. The image's WordCheck slot holds zero and its ByteCheck slot the
-// source's two ByteCheck bytes; the finishing stages store both checks.
+// Reads the PID image twice, a field or record at a time: the first walk
+// writes the header and the service table, the second the transponder
+// records, the satellite table copied from "Default.bin", the zero area,
+// the count block and the trailer. The image's WordCheck slot holds zero
+// and its ByteCheck slot the source's two ByteCheck bytes; the finishing
+// stages store both checks. Nothing after the tables is read.
 //
 // The header's length and model bytes, the length of the zero area, the
 // zero bytes before the trailer and the trailer's format bytes are those of
@@ -24,9 +25,10 @@ namespace brovik {
 // writes anything: "  fehler=6 (File zu kurz)", source_invalid, an empty
 // output. A source that fails a signature check, or whose counts exceed the
 // tables (more than 400 transponders or 2,000 services), prints
-// "  fehler=N", raises source_invalid and leaves only the header bytes read
-// so far. The status is still ok. Leaves the source's four counts in the
-// tally.
+// "  fehler=N", raises source_invalid and leaves only the header bytes up to
+// the failing offset; the status is still ok. Leaves the source's four
+// counts in the tally. A read that fails ends the stage (status
+// read_failed).
 StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,
                                const std::string& output);
 
