@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the benchmarks share: a console that drops its output, the chains'
 // stage sequences with their selections, and a folder with full-size
 // sources.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zero-logic floor of a chain: a program with the same start-up as
 // brovik that performs exactly the file operations and console writes of
 // one run of a chain, recorded beforehand (bench/floor_plan.py makes the

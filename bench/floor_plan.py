@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Turns an strace log of one brovik run into the plan of the floor program
 (bench/floor.cpp): the file operations and console reads and writes after
 the start-up (which ends with the console's terminal query of standard

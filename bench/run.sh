@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One whole conversion of each chain as a user runs it (typed answers on
 # standard input, in a temporary folder with full-size sources), measured
 # four ways:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the full-size sources and templates of the benchmarks into a folder
 // (used by bench/run.sh).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each stage of each chain on full-size images, and each chain as a whole.
 //
 // Every stage gets, as its input, what the stage before it wrote in one

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads an strace log of one conversion and prints, per stage, the size of
 the stage's input, the bytes it read from files, its file read/write calls
 and all its file calls (open, read, write, lseek, fstat, stat, close,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Wall time of brovik against the floor program, side by side: the two run
 in turns (interleaved), each in a folder of its own with the same files and
 the same typed answers; the result is the median of the per-pair ratios.

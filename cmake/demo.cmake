@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Demo folder: `cmake --build --preset demo --target demo` lays out demo/ at
 # the top of the source tree (ignored by git) with "Default.bin", a
 # zero-filled stand-in "Default7.bin" (kept when a real one is there) and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules: the program, the shipped "Default.bin", the manual page
 # (gzipped, as Debian wants it), the README, the licence notice and the
 # machine-readable copyright file, in the usual places under the prefix.

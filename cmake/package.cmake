@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Packages with CPack, from a build tree (a Release build for a release):
 #   cpack -G TGZ    brovik-<version>-Linux.tar.gz
 #   cpack -G DEB    brovik_<version>_<arch>.deb

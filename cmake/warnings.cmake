@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every target of the project compiles with the same strict warnings.
 # BROVIK_WERROR makes them errors: the presets that developers and CI use
 # turn it on; a user's or packager's build leaves it off, as another

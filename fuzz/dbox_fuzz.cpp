@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dbox export on an arbitrary service list.
 //
 // Input: one selector byte (target number; bit 0x10: no templates), then the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every fuzz target shares: a working folder of its own, the input
 // split into selections and source bytes, and the checks that hold after
 // any input.

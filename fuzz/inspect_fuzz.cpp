@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik check` and `brovik list` on an arbitrary file, through the
 // terminal console as the program writes it.
 //

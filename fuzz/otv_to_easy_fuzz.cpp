@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV extraction for Easy on an arbitrary OTV-bin source.
 //
 // Input: one selector byte (0x10: no templates), then the source's bytes.

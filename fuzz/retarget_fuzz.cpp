@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-targeting reader on an arbitrary OTV-bin source.
 //
 // Input: one selector byte (low four bits: the target number; 0x10: no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target (or the ones named) for SECONDS seconds each, under
 # the address and undefined-behaviour sanitizers.
 #

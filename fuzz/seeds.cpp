@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the starting inputs of the fuzz targets into fuzz/corpus/<target>/:
 // usable sources of every chain (shortened where the tail is zeros anyway),
 // each with typed answers that select its chain. Run once by fuzz/run.sh

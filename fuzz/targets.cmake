@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The fuzz targets: fuzz/<name>_fuzz.cpp each. Read by fuzz/CMakeLists.txt
 # and by the corpus replay in tests/fuzz/, which builds the same entry
 # points without libFuzzer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The v7.1 builder on an arbitrary OTV-bin source.
 //
 // Input: one selector byte (0x10: no templates, so "Default7.bin" reads as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole run on arbitrary typed answers and an arbitrary source file.
 //
 // Input: the typed answers, up to the first zero byte, then the bytes of the

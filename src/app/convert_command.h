@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik convert [--von FORMAT] --nach ZIEL DATEI`: one conversion without
 // the menus, for scripts. It runs what the menus run for the same answers
 // (run_selections), in the current folder, with the same files and the

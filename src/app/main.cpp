@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brovik: converts the channel settings of satellite receivers between the
 // OTV-bin and PID-bin settings images. Started without arguments in the
 // folder that holds the settings files, it makes every choice in two menus;

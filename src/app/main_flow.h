@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole run: opening screen, both menus, the chains the choices select,
 // and the closing line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the typed target number into target_code, model_variant,
 // layout_rev and ca_variant.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text console: an 80-column terminal written in Windows-1252.
 //
 // Shown are the characters from 0x20 up (not 0x7F); a line wraps before the

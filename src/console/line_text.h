@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console line put together in place before it is written in one piece
 // through the console model.
 #pragma once

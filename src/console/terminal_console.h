@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console on the process's standard streams.
 //
 // With a UTF-8 locale the shown Windows-1252 characters are converted to

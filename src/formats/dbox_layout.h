@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the dbox service list.
 //
 // The service list is a file of consecutive 64-byte records from its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three stages that finish every OTV image: the WordCheck in the last
 // word, the byte sum, and the ByteCheck at offsets 10-11 written with the
 // target file. Their lengths are those of the chain's target

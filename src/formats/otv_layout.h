@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the OTV settings image, the settings download of the Matrix,
 // McZap, Action, JSTV, Matrix S Conax and Gx boxes ("OTV-bin").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description of the OTV image a chain writes, taken once per chain
 // from the run's selections and the targets' bytes (otv_targets.h).
 #pragma once

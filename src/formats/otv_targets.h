@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV images of the targets: for each row of the target menu that leads
 // to an OTV image, what each producer writes there. The producers differ:
 // the PID-to-OTV builder gives JSTV and the Matrix 6.7 row other model bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The checks of a PID image: the WordCheck in the last word, the byte sum,
 // and the ByteCheck at offsets 10-11. Each walks exactly 112,042 bytes of
 // its input; past the end of a shorter input the stream yields zero bytes.

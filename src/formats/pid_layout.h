@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the PID settings image, the settings download of the Easy S,
 // Classic S and Easy CI receivers ("PID-bin").
 //

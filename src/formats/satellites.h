@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two satellite numberings and their names. A PID transponder record
 // names its satellite by a satellite index (byte 17, 0..33), an OTV
 // transponder record by a satellite code (byte +0, 1..25; 0 ends the OTV

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three stages that finish the v7.1 image: the WordCheck in the last
 // word, the byte sum, and the ByteCheck at offsets 10-11 written with
 // "MAX_71.bin". Words and bytes are numbered from 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the v7.1 settings image, the settings download of the Matrix S
 // from release 7.1 ("MAX_71.bin").
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments of one command: its options (some with a value, as
 // "--nach 6" or "--nach=6") and its file names. Options may stand among the
 // files; "--" ends them, so that a file name may begin with "-".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik check`: what a file is, for which box, whether it is whole and its
 // checks are right, what it counts and what the conversions would make of
 // it. The file is read once, front to back, and never written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Brovik's command line: `brovik check`, `brovik list`, `--help` and
 // `--version`, and the commands that a layer above adds (the program's
 // `brovik convert`). Each command is one row of a table (its name, its

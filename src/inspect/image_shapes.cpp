@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "inspect/image_shapes.h"
 
 #include "formats/otv_checks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the inspector knows of each format: its kinds and OTV forms, where
 // its checks lie (derived from the plans of the conversions' check stages),
 // its size as the format gives it and as the conversions write it, and where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik list`: the transponders and services of a settings file, as
 // aligned columns or as CSV. The file is read in passes of its own for each
 // table and never held whole; rows are written as they are read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which format a file is, from its size and its signature bytes.
 #pragma once
 

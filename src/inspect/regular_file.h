@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file the inspector reads: opened only when it is a regular file, so
 // that a folder, a FIFO or a device is refused before any byte is read (and
 // a FIFO without a writer never blocks), then read front to back in chunks

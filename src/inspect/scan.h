@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One pass over a file: the chunks of a RegularFile are shown, in order, to
 // a set of watchers, each of which looks at one range of offsets (a region
 // to capture, a range to sum, a run of fixed-size records). The pass ends

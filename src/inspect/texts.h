@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the command line: numbers in hexadecimal, names from settings
 // files made safe to show, file names in the console's character set and
 // CSV fields. Every text here is Windows-1252, as the console takes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ByteStream: one open file, read or written a range of bytes at a time.
 //
 // Reads at or past the end of the file, and every read after any failure,

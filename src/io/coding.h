@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encode and decode helpers for the numbers inside the settings images.
 // Every multi-byte number in the images is big-endian: high byte first.
 // This is the one place that knows the byte order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system calls of the program, behind one small interface.
 //
 // ByteStream, the stage convention and the chain's removal and same-file

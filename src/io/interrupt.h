@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an interrupt (SIGINT, SIGTERM, SIGHUP during a chain) needs to know
 // at the lowest level: whether one came, and which files this run has
 // created and still owns.

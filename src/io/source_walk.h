@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walks over a stage's input in the two ways the stages walk their sources,
 // a field, a record or a region at a time. Positions and lengths are 64-bit:
 // a source may be larger than 2 GiB.

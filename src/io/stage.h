@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage convention: a stage is a function of two file names, input first
 // and output second, that walks its input from the start, writes its output
 // front to back, closes both and returns a stage status.

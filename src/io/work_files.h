@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own work files in the working folder: the pair of
 // temporary images that the chains pass an image through.
 #pragma once

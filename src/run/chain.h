@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chain procedure: how a chain calls its stages and the steps that all
 // chains share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check-sum stages shared by every image format: a WordCheck stage that
 // sums big-endian words and stores the sum in the last word, a byte-sum
 // stage that copies the image and sums its bytes, and a ByteCheck stage that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sums of the check stages, over a range of bytes at a time.
 #pragma once
 

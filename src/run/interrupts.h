@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interrupts during a chain: SIGINT, SIGTERM and SIGHUP.
 //
 // While a chain's stages run (from its first stage to its end), the three

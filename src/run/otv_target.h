@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV image that a chain writes: which target it is for and where the
 // image differs between the targets. The chain fills it from the run's
 // selections before its first stage; every stage that builds or finishes

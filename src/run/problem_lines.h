@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Problem lines: the status texts other than "   bin OK" and the warnings
 // about the templates. Each is recorded in the run as it is written; a clear
 // of the window (clear_with_banner) hides those written before it, and the

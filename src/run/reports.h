@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines that the chains' reports share: the counts of the tally, the two
 // check sums and the line naming the written file. Each chain's report is in
 // its conversion's folder.

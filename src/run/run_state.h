@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one run of the program: the selections made in the menus,
 // the OTV target an OTV-writing chain describes from them, the position
 // counter of the current stage, the tally of counts that the reports print,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The size test that a chain's first stage makes of its source right after
 // its files are opened, before it reads, writes or shows anything: a source
 // shorter than the image the stage expects is refused.

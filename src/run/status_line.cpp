@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/status_line.h"
 
 #include "run/problem_lines.h"

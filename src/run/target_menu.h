@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The row of the target menu that a run's selections stand for: the
 // inverse of the mapping of the typed target number.
 #pragma once

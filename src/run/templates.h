@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template files "Default.bin" and "Default7.bin": the one in the
 // working folder, else the one installed with the program.
 #pragma once

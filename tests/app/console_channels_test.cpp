@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's standard streams as scripts use them: long or unfinished
 // typed lines, an output that is closed early, and names from files on an
 // 8-bit output.

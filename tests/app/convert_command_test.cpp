@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik convert` through the binary, against the menu run of the same
 // choice: every target from the OTV, PID, FakeONID and dbox samples gives
 // the same files byte for byte and the same output (less the menus, the name

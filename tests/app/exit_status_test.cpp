@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exit status after the chains a run ran.
 #include <gtest/gtest.h>
 

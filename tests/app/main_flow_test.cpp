@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of the binary that stop before any chain's stage runs.
 #include <gtest/gtest.h>
 

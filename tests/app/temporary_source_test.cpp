@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source typed as one of the temporary file names must survive the run.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image builders of the tests' fixtures (tools/imagekit) place their
 // bytes with the formats' own constants. Here their bytes are pinned at
 // literal offsets, written from the formats' descriptions, so that a wrong

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three stages that finish an OTV image: WordCheck, byte sum, ByteCheck.
 #include "formats/otv_checks.h"
 

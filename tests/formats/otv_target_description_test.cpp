@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV target a chain describes from the run's selections: sizes and
 // ranges pinned with the literal numbers of the three layouts.
 #include "formats/otv_target_description.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The targets' header and trailer bytes, pinned with the literal bytes the
 // boxes expect.
 #include "formats/otv_targets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pairing of the PID satellite indexes and the OTV satellite codes.
 #include "formats/satellites.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three check stages of the v7.1 image, with sums computed from the bytes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every committed corpus input of one fuzz target to its entry point.
 // The target's own checks abort on a fault, which fails the test.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the built program in hostile situations: the chains it can run,
 // how to pick the status lines out of a transcript, and a run under an
 // unprivileged user (a read-only folder does not stop root).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile situations, end to end with the built program: folders where files
 // belong, a read-only working folder, a full disk, odd and long typed names,
 // empty and random sources, and target files that already exist. Each case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's argument parser, with a table of options such as a
 // command with a value option would have.
 #include "inspect/arguments.h"

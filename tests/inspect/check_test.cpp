@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik check` through the binary: every format and layout recognised,
 // each check recomputed over its own range, damaged files and files that
 // are not read. Offsets and ranges are written here as literal numbers.

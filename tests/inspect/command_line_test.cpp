@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line through the binary: help, version, usage errors, and
 // file names that could harm the terminal.
 #include <gtest/gtest.h>

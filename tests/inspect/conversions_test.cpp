@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file the conversions write from the demo samples, checked: run each
 // conversion with the menus, then `brovik check` its output. The file is
 // recognised as its format, its menu row is among the targets named, and

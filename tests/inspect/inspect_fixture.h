@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs `brovik check` and `brovik list` through the built binary in a fresh
 // folder, on images built by the image builders, and reads the lines of a
 // check block. Texts are Windows-1252 (the runner sets LC_ALL=C).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `brovik list` through the binary: the sample files against the channel
 // table they are written from, field by field; names with control bytes,
 // commas and quotes; the character sets of table and CSV.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the #include lines under a source tree follow the layers,
 # bottom to top: io and console, run, formats, the conversions (convert/*),
 # inspect, app. A file may include its own layer and the layers below it;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one package of Brovik from a build tree with cpack and checks what
 # it holds: the program (stripped), Default.bin as the build made it, the
 # manual page gzipped, the README, the licence notice and the copyright

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of Brovik installed with `cmake --install` into a fresh prefix
 // finds its own "Default.bin" in share/brovik beside its bin folder, says
 // so, and still gives way to a template in the working folder.

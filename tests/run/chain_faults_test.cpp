@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every chain, run in-process with the typed answers, while one file-system
 // call fails: call n = 1, 2, ... of each kind, until the run no longer
 // reaches it. Each time the run ends with "        end", the run up to the

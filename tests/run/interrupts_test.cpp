@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interrupts in the middle of a stage, end to end: the test build of the
 // program whose file system waits at the first write to a chosen file
 // (tests/support/slow_brovik.cpp) gets SIGINT, SIGTERM or SIGHUP while it

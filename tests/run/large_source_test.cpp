@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A source of more than 2 GiB: sizes and positions are 64-bit, and the
 // tail that the re-targeting reader only passes over is never read.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every stage function meets the same failures the same way: a missing
 // input, an output that cannot be created, an output that is the input
 // itself, a write that fails and a read that fails. Each row runs one stage

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversions a newcomer runs in the demo folder, on the sample files:
 // the console's report against the channel table and the files left behind
 // against images built independently from the same table.

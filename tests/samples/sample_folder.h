@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder holding what the demo folder holds: "Default.bin", the
 // zero-filled "Default7.bin" and the three samples written from the channel
 // table.

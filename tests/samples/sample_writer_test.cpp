@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample writer as the demo target runs it.
 #include <sys/wait.h>
 

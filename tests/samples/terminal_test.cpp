@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a real pseudo-terminal with a UTF-8 locale: the German texts
 // arrive as UTF-8, a clear is the terminal's clear sequence, and the typed
 // answers are echoed and edited by the terminal's line discipline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file system for tests: every call goes to the POSIX calls, except that
 // the n-th call of one chosen kind fails with a chosen errno (or, for a
 // read, finds the end of the file early, as if the file had shrunk). It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/max71_expect.h"
 
 #include "support/screens.h"

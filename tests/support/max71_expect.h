@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The v7.1 image the tests expect, assembled slot by slot from the bytes of
 // an OTV-bin source and a template, and the checks of a v7.1 image computed
 // straight from its bytes.

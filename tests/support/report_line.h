@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result line that ends a report, for the reports' tests.
 #pragma once
 

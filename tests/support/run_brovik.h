@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built brovik binary in a folder with typed answers on standard
 // input (or arguments on its command line) and captures what it writes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console texts that every run shows, as the tests expect them
 // (Windows-1252; a clear is one form feed when the output is not a terminal).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with a slow file system, for the tests that interrupt a run
 // in the middle of a stage. Only this test program has the slow seam; the
 // variables below mean nothing to brovik itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one stage on an image held by the test: writes the input into a
 // fresh folder, calls the stage with a recording console and reads back
 // what it wrote.

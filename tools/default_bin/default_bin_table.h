@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable satellite table behind "Default.bin" and the 1,312 bytes
 // made from it: 27 records of 48 bytes (byte 0 the record number, bytes
 // 1-21 the name in Windows-1252 padded with zero bytes, the rest zero),

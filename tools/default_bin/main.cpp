@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes "Default.bin" from the readable satellite table:
 //   brovik_make_default_bin <table> <output>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A console for tests: records what the model lets through (Windows-1252,
 // a clear recorded as one form feed) and answers reads from a script.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a dbox service list: consecutive 64-byte records. Field numbers
 // are 1-based positions within a record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole files as byte vectors, and the check sums of finished images
 // computed straight from their bytes.
 #pragma once

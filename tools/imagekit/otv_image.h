@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds an OTV settings image (standard layout, 115,420 bytes) in memory:
 // header, service records, transponder records, count block, trailer and,
 // on finish(), both checks.

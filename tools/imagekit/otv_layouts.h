@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The other OTV layouts, made from a standard-layout image as the
 // conversions lay them out: the later layout, the Conax / SX layout of the
 // re-targeting reader and the Conax variant of the standard layout that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds a PID settings image (112,042 bytes) in memory: header, transponder
 // records, counts, service records and, on store_checks(), both checks.
 #pragma once

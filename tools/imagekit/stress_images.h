@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Full-size settings images for benchmarks, fuzz seeds and end-to-end tests
 // of hostile situations: every slot used, names with blanks, umlauts and
 // control bytes, and the long OTV source with its marker byte.

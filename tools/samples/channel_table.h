@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readable channel table from which the sample files are written
 // (data/channels.txt): satellites, their transponders and the services on
 // each transponder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the sample files into a folder:
 //
 //   brovik_samples <channel table> <folder> [<Default.bin>]

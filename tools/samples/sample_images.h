@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sample files written from the channel table: an OTV-bin image of a
 // Matrix box, a PID-bin image of an Easy box and a dbox service list, plus
 // the zero-filled stand-in for "Default7.bin".

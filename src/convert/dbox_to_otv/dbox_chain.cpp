@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/dbox_to_otv/dbox_chain.h"
 
 #include <string_view>

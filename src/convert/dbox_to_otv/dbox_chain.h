@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dbox chain: a dbox service list is exported into "tmp.dvb".
 #pragma once
 

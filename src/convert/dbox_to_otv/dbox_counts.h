@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counters of the dbox chain in the tally, shown by its report as
 // signed 16-bit counts. The export sets them to 0 when it starts.
 #pragma once

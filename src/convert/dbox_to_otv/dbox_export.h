@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export of a dbox service list into "tmp.dvb".
 #pragma once
 

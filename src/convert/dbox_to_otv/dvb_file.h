@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tmp.dvb", the file the dbox chain writes and its result: the 16-byte
 // header of a standard-layout OTV settings image (target code 2, ByteCheck
 // field 0) followed by one 32-byte OTV service record per exported service,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the dbox chain, written where the cursor stands.
 #pragma once
 

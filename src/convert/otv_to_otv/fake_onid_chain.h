@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FakeONID chain: an OTV-bin image re-targeted with substitute network ids.
 #pragma once
 

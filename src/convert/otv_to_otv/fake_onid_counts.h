@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counter of the FakeONID chain in the tally: the substitutions made,
 // shown by its report as a signed 32-bit count.
 #pragma once

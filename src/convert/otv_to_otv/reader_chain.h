@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The procedure shared by the re-targeting and FakeONID chains: read the
 // source's name, run the chain's reader into "tmp.bin", then either report
 // the source as faulty or finish the image into the target file and report.

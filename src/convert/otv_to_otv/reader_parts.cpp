@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/otv_to_otv/reader_parts.h"
 
 #include <algorithm>

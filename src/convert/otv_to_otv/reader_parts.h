@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two re-targeting readers share: the header and trailer of the
 // chain's target, and the walk over the count block, the trailer position
 // and the marker byte of the source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-targeting chain: an OTV-bin image of one Matrix-family box becomes that of another.
 #pragma once
 

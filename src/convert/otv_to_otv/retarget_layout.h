@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Positions and rules of the two OTV re-targeting readers.
 //
 // The readers walk a source OTV image byte by byte and count 1-based

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-targeting reader: one walk over the source, from its first byte to
 // its last, writing the target's header, body and trailer as it goes. The
 // walk goes region by region: the header positions, the service records,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stages of the re-targeting and FakeONID chains: each turns an
 // OTV-bin image into an unfinished OTV image for the chosen target (checks
 // zero), to be finished by otv_word_check, otv_byte_sum and otv_byte_check.

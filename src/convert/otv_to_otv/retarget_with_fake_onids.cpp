@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FakeONID reader: one walk over an ordinary OTV source that lists the
 // transponder table and gives transponders without a usable network id (or
 // with one shared by several transponders) a substitute ONID.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults the two re-targeting readers find in their OTV sources, and the
 // one line each prints for them. The readers check different bytes, and
 // their lines differ.

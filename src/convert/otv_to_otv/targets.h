@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The targets of the re-targeting and FakeONID chains, by row of the target
 // menu: the line each report shows when the row's file was written (in its
 // place "nicht geschrieben" with the file's name). The Conax / SX rows, which

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Astra rule of the OTV-to-Easy conversion. In a source with at least
 // one transponder on Astra 19,2°E, a service with one of the first list's
 // values B and a value A (signed) below kAstraTvALimit becomes type 9 (and

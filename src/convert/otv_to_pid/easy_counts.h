@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The counters of the OTV-to-Easy chain in the tally. The Easy report shows
 // them as signed 16-bit counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of the OTV-to-Easy chain: reads an OTV settings image and
 // writes the unfinished PID settings image (header, transponder table,
 // counts, service table), listing the transponders and services on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stage after the OTV extraction: brings the unfinished Easy image to
 // its full size, with the transponder count in its header. It walks exactly
 // 112,042 bytes of its input; past the end of a shorter input the stream

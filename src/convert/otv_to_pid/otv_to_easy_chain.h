@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV-to-Easy chain: an OTV-bin image becomes "Easy.bin".
 #pragma once
 

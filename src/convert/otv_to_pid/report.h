@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the OTV-to-Easy chain, written after a clearing of the window.
 #pragma once
 

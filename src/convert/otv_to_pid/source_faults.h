@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults the OTV-to-Easy extraction finds in its OTV source, and the one
 // line it prints for each.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/otv_to_v71/max71_structure.h"
 
 #include <algorithm>

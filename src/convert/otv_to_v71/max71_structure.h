@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of the v7.1 chain: an OTV-bin image (standard layout) and
 // the settings block of "Default7.bin" become the v7.1 settings image,
 // complete but for its two checks.

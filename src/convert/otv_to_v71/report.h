@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the v7.1 chain, written after a clearing of the window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The faults the v7.1 builder finds in its OTV source, and the one line it
 // prints for each. It tests the size, then the signature and the length
 // byte, and stops at the first that fails, before it writes anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one target of the v7.1 chain: the file it writes and the line its
 // report shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The v7.1 chain: an OTV-bin image becomes "MAX_71.bin".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV-bin source (standard layout) as the v7.1 converter reads it:
 // positions of its walk and the fields it takes from each record. Positions
 // are 1-based (offset + 1), as the walk counts them.

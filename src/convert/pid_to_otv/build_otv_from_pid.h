@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of the PID-to-OTV chain: builds an unfinished OTV settings
 // image from a PID settings image and the satellite template "Default.bin".
 #pragma once

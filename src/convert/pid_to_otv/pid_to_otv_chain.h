@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PID-to-OTV chain: a PID-bin image becomes the OTV image of a Matrix-family box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/pid_to_otv/report.h"
 
 #include "convert/pid_to_otv/targets.h"

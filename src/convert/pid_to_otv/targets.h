@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The targets of the PID-to-OTV chain, by row of the target menu: the line
 // its report shows for each when the row's file was written (in its place
 // "nicht geschrieben" with the file's name). The Conax / SX rows, which do

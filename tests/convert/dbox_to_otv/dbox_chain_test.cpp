@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dbox chain end to end: the built program, run in a fresh folder with
 // typed answers, source 6.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The export stage, run on lists built in a temporary folder.
 #include "convert/dbox_to_otv/dbox_export.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What "tmp.dvb", the listing and the report should hold for a dbox service
 // list, written out byte by byte from the list's services (independently of
 // the product's layout constants).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared checks of the end-to-end runs of both re-targeting chains.
 #pragma once
 

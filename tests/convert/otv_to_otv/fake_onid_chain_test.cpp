@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of the FakeONID chain (source 3, which no menu line shows).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The FakeONID reader on its own: the transponder listing, the substitution
 // rules, the end of the list, the checks that stop the walk and the layouts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Source images for the re-targeting readers, built with the image kit, and
 // the target images the readers must make of them, modelled on whole byte
 // vectors (slices of the source) so that the expectation is independent of

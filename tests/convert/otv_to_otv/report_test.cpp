@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reports of the re-targeting and FakeONID chains.
 #include "convert/otv_to_otv/report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of the re-targeting chain (source 1 to a Matrix-family box).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-targeting reader on its own: checks, tally, renumbering, cuts,
 // header and trailer, on images written to a temporary folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/otv_to_pid/easy_extraction.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV-to-Easy chain, run through the built program in a fresh folder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the OTV-to-Easy chain.
 #include "convert/otv_to_pid/report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The first stage of the v7.1 chain, run on images built in the test.
 #include <gtest/gtest.h>
 

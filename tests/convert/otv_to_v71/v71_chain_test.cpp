@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The v7.1 chain, run end to end with the built program.
 #include <gtest/gtest.h>
 

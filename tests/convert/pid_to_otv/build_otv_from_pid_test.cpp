@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder of OTV images from PID images, run as a stage in a temporary
 // folder with a recording console.
 #include "convert/pid_to_otv/build_otv_from_pid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped "Default.bin" and the table it is generated from.
 #include <gtest/gtest.h>
 

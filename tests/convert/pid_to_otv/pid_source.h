@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PID sources the OTV tests convert, and the bytes the tests expect in
 // the OTV images built from them, written out field by field.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PID-to-OTV chain, run end to end: the built binary in a fresh folder
 // with typed answers, its console output and the files it leaves behind.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The report of the PID-to-OTV chain.
 #include "convert/pid_to_otv/report.h"
 

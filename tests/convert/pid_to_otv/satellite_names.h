@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 27 names of the shipped "Default.bin" (Windows-1252) and the console
 // listing the builder writes for a satellite table.
 #pragma once
