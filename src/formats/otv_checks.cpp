@@ -2,7 +2,9 @@
 #include "formats/otv_checks.h"
 
 #include "formats/otv_layout.h"
+#include "run/chain.h"
 #include "run/check_stages.h"
+#include "run/file_names.h"
 
 namespace brovik {
 
@@ -43,6 +45,17 @@ StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& inp
 
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
   return byte_check_stage(run, console, input, output, otv_byte_check_plan(run.otv_target.file_words));
+}
+
+OtvChecksResult run_otv_checks(RunState& run, Console& console) {
+  run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
+  OtvChecksResult result;
+  result.last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
+  if (const std::string_view file = run.otv_target.file; !file.empty()) {
+    result.last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
+    result.target = target_file_after(result.last);
+  }
+  return result;
 }
 
 }  // namespace brovik

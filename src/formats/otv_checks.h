@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "io/stage.h"
 #include "run/check_stages.h"
+#include "run/reports.h"
 #include "run/run_state.h"
 
 namespace brovik {
@@ -31,5 +32,17 @@ StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& inp
 // target file of the later layout ends in zero bytes) with the ByteCheck in
 // word 6.
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output);
+
+// What the three stages left: the status of the last one that ran, and
+// whether the target file was written.
+struct OtvChecksResult {
+  StageStatus last = StageStatus::ok;
+  TargetFile target = TargetFile::not_written;
+};
+
+// The three stages as a chain runs them after its first stage has written
+// tmp.bin: tmp.bin -> bin.tmp -> tmp.bin -> the target's file. Target code
+// 60, typed in place of a row, has no file and ends with the byte sum.
+OtvChecksResult run_otv_checks(RunState& run, Console& console);
 
 }  // namespace brovik

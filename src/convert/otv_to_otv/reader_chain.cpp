@@ -25,17 +25,10 @@ ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain&
     clear_with_banner(run, console);
     console.line("   File wird geschrieben, bitte warten...");
     console.line_end();
-    run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-    // Target code 60 typed in place of a row ends with the byte sum: it writes no file.
-    StageStatus last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-    TargetFile target = TargetFile::not_written;
-    if (const std::string_view file = run.otv_target.file; !file.empty()) {
-      last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
-      target = target_file_after(last);
-    }
-    chain.report(console, run, target);
+    const OtvChecksResult checks = run_otv_checks(run, console);
+    chain.report(console, run, checks.target);
     remove_temp_file(console, kBinTmp);
-    result = result_after(last);
+    result = result_after(checks.last);
   }
   remove_temp_file(console, kTmpBin);
   return result;

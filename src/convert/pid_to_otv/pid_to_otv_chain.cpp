@@ -23,19 +23,12 @@ ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
     remove_temp_file(console, kTmpBin);
     return ChainResult::failed;
   }
-  run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
-  // Target code 60 typed in place of a row ends with the byte sum: it writes no file.
-  StageStatus last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-  TargetFile target = TargetFile::not_written;
-  if (const std::string_view file = run.otv_target.file; !file.empty()) {
-    last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
-    target = target_file_after(last);
-  }
+  const OtvChecksResult checks = run_otv_checks(run, console);
   clear_with_banner(run, console);
-  write_pid_report(console, run, target);
+  write_pid_report(console, run, checks.target);
   remove_temp_file(console, kTmpBin);
   remove_temp_file(console, kBinTmp);
-  return result_after(last);
+  return result_after(checks.last);
 }
 
 }  // namespace brovik
