@@ -81,4 +81,13 @@ void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets b
   out.write_range(std::span(block).first(n));
 }
 
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const OtvTarget& target, Tally& tally, Bouquets bouquets) {
+  if (target.cut_size > 0) {
+    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
+    walk.skip_to(target.cut_offset + target.cut_size);
+  }
+  walk.copy_to(out, kCountBlockFirstPos - 1);
+  copy_count_block(walk, out, tally, bouquets);
+}
+
 }  // namespace brovik::retarget

@@ -35,5 +35,8 @@ bool read_marker(SizedWalk& walk, std::uint8_t& marker);
 // Copies the bytes up to the body's last byte (the end of the count block);
 // the count block's bytes also go into the tally.
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);
+// Copies the rest of the body: up to the count block, leaving out the
+// target's cut range, then the count block as copy_count_block does.
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const OtvTarget& target, Tally& tally, Bouquets bouquets);
 
 }  // namespace brovik::retarget

@@ -93,12 +93,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
 
   walk_header(walk, run, console, out);
   if (target.numbered_services) renumber_services(walk, out);
-  if (target.cut_size > 0) {
-    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
-    walk.skip_to(target.cut_offset + target.cut_size);
-  }
-  walk.copy_to(out, kCountBlockFirstPos - 1);
-  copy_count_block(walk, out, run.tally, Bouquets::taken);
+  copy_rest_of_body(walk, out, target, run.tally, Bouquets::taken);
 
   replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {

@@ -153,12 +153,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   walk.copy_to(out, kFakeRecordsFirstPos - 1);
   walk_transponders(walk, run, console, out);
   const OtvTarget& target = run.otv_target;
-  if (target.cut_size > 0) {
-    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
-    walk.skip_to(target.cut_offset + target.cut_size);
-  }
-  walk.copy_to(out, kCountBlockFirstPos - 1);
-  copy_count_block(walk, out, run.tally, Bouquets::not_taken);
+  copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);
 
   replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {
