@@ -34,16 +34,16 @@ ParsedArguments parse_arguments(std::span<const OptionSpec> options, std::span<c
     }
     const std::size_t eq = a.find('=');
     const std::string_view word = std::string_view(a).substr(0, eq);
-    const auto spec = std::find_if(options.begin(), options.end(), [word](const OptionSpec& o) {
+    const auto option = std::find_if(options.begin(), options.end(), [word](const OptionSpec& o) {
       return word == o.name || (!o.alias.empty() && word == o.alias);
     });
-    if (spec == options.end() || (eq != std::string::npos && !spec->takes_value)) {
+    if (option == options.end() || (eq != std::string::npos && !option->takes_value)) {
       p.error = ArgumentError::unknown_option;
       p.bad = a;
       return p;
     }
-    Arguments::Given given{spec->name, {}};
-    if (spec->takes_value) {
+    Arguments::Given given{option->name, {}};
+    if (option->takes_value) {
       if (eq != std::string::npos) {
         given.value = a.substr(eq + 1);
       } else if (i + 1 < args.size()) {
