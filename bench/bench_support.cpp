@@ -6,17 +6,15 @@
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "imagekit/stress_images.h"
 #include "convert/pid_to_otv/build_otv_from_pid.h"
-#include "formats/otv_checks.h"
-#include "formats/otv_target_description.h"
+#include "run/format_check_stages.h"
+#include "run/otv_target_description.h"
 #include "convert/pid_to_otv/pid_to_otv_chain.h"
 #include "convert/otv_to_pid/easy_full_size.h"
-#include "formats/pid_checks.h"
 #include "convert/otv_to_pid/easy_extraction.h"
 #include "convert/otv_to_pid/otv_to_easy_chain.h"
 #include "convert/otv_to_otv/fake_onid_chain.h"
 #include "convert/otv_to_otv/retarget_chain.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "formats/v71_checks.h"
 #include "convert/otv_to_v71/max71_structure.h"
 #include "convert/otv_to_v71/v71_chain.h"
 
@@ -102,7 +100,7 @@ RunState selections(const ChainPlan& plan) {
   run.source_format = plan.source_format;
   run.target_code = plan.typed_target;
   map_target_number(run);
-  if (plan.producer) otv::describe_otv_target(run, *plan.producer);
+  if (plan.producer) describe_otv_target(run, *plan.producer);
   return run;
 }
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 
 #include "app/target_mapping.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 
 namespace brovik::fuzz {
 
@@ -208,7 +208,7 @@ void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, co
 
   RunState run;
   select(run, source_format, typed_targets[(input.selector & 0x0F) % typed_targets.size()]);
-  if (producer) otv::describe_otv_target(run, *producer);
+  if (producer) describe_otv_target(run, *producer);
   // Moved in from a temporary: assigning the pointer draws a false -Wrestrict
   // from g++ 12 at -O2 inside std::string.
   run.source_name = std::string(kSourceName);

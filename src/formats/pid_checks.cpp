@@ -32,16 +32,4 @@ ByteCheckPlan easy_byte_check_plan() {
   return plan;
 }
 
-StageStatus easy_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, easy_word_check_plan());
-}
-
-StageStatus easy_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, easy_byte_sum_plan());
-}
-
-StageStatus easy_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, easy_byte_check_plan());
-}
-
 }  // namespace brovik

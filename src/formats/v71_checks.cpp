@@ -32,16 +32,4 @@ ByteCheckPlan max71_byte_check_plan() {
   return plan;
 }
 
-StageStatus max71_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, max71_word_check_plan());
-}
-
-StageStatus max71_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, max71_byte_sum_plan());
-}
-
-StageStatus max71_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, max71_byte_check_plan());
-}
-
 }  // namespace brovik

@@ -8,7 +8,6 @@
 #include "formats/pid_layout.h"
 #include "formats/v71_checks.h"
 #include "formats/v71_layout.h"
-#include "run/run_state.h"
 
 namespace brovik::inspect {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "formats/otv_targets.h"
-#include "run/check_stages.h"
+#include "formats/check_plans.h"
 
 namespace brovik::inspect {
 

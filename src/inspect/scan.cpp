@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "run/check_sums.h"
+#include "formats/check_sums.h"
 
 namespace brovik::inspect {
 

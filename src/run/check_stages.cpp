@@ -6,7 +6,7 @@
 #include <span>
 
 #include "io/coding.h"
-#include "run/check_sums.h"
+#include "formats/check_sums.h"
 
 namespace brovik {
 

@@ -19,10 +19,8 @@
 #include "convert/otv_to_pid/easy_full_size.h"
 #include "convert/otv_to_v71/max71_structure.h"
 #include "convert/pid_to_otv/build_otv_from_pid.h"
-#include "formats/otv_checks.h"
-#include "formats/otv_target_description.h"
-#include "formats/pid_checks.h"
-#include "formats/v71_checks.h"
+#include "run/format_check_stages.h"
+#include "run/otv_target_description.h"
 #include "imagekit/image_file.h"
 #include "imagekit/stress_images.h"
 #include "io/file_ops.h"
@@ -112,7 +110,7 @@ class EveryStage : public testing::TestWithParam<std::tuple<StageRow, Failure>> 
     run.target_code = row.typed_target;
     map_target_number(run);
     // The OTV stages read the target's description, as their chains fill it.
-    otv::describe_otv_target(run, row.source_format == 2   ? otv::Producer::pid_builder
+    describe_otv_target(run, row.source_format == 2   ? otv::Producer::pid_builder
                                   : row.source_format == 3 ? otv::Producer::fake_onid_reader
                                                            : otv::Producer::otv_reader);
     ScopedCwd cwd(dir_.path());

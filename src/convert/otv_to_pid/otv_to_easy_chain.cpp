@@ -7,7 +7,7 @@
 #include "convert/otv_to_pid/easy_full_size.h"
 #include "convert/otv_to_pid/report.h"
 #include "convert/otv_to_pid/targets.h"
-#include "formats/pid_checks.h"
+#include "run/format_check_stages.h"
 #include "run/chain.h"
 #include "run/file_names.h"
 

@@ -4,7 +4,7 @@
 #include "convert/otv_to_v71/max71_structure.h"
 #include "convert/otv_to_v71/report.h"
 #include "convert/otv_to_v71/targets.h"
-#include "formats/v71_checks.h"
+#include "run/format_check_stages.h"
 #include "run/chain.h"
 #include "run/file_names.h"
 

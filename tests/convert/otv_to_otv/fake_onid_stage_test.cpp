@@ -11,7 +11,7 @@
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +46,7 @@ class FakeOnidStage : public ::testing::Test {
     run.target_code = target_code;
     run.layout_rev = layout_rev;
     run.model_variant = model_variant;
-    otv::describe_otv_target(run, otv::Producer::fake_onid_reader);  // as the chain does before the reader
+    describe_otv_target(run, otv::Producer::fake_onid_reader);  // as the chain does before the reader
     status = retarget_with_fake_onids(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }

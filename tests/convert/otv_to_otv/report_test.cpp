@@ -6,7 +6,7 @@
 
 #include "doubles/recording_console.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "run/chain.h"
 #include "support/report_line.h"
 
@@ -23,7 +23,7 @@ RunState selected(otv::Producer reader, std::uint8_t target, std::uint8_t model 
   run.model_variant = model;
   run.layout_rev = layout;
   run.ca_variant = ca;
-  otv::describe_otv_target(run, reader);
+  describe_otv_target(run, reader);
   return run;
 }
 

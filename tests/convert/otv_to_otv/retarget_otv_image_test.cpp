@@ -9,7 +9,7 @@
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
@@ -32,7 +32,7 @@ class RetargetStage : public ::testing::Test {
     run.layout_rev = sel.layout_rev;
     run.ca_variant = sel.ca_variant;
     run.model_variant = sel.model_variant;
-    otv::describe_otv_target(run, otv::Producer::otv_reader);  // as the chain does before the reader
+    describe_otv_target(run, otv::Producer::otv_reader);  // as the chain does before the reader
     status = retarget_otv_image(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }

@@ -15,7 +15,7 @@
 #include "imagekit/pid_image.h"
 #include "convert/pid_to_otv/pid_source.h"
 #include "convert/pid_to_otv/satellite_names.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
 
@@ -55,7 +55,7 @@ void select(RunState& run, std::uint8_t target_code, std::uint8_t layout_rev = 0
   run.target_code = target_code;
   run.layout_rev = layout_rev;
   run.model_variant = model_variant;
-  otv::describe_otv_target(run, otv::Producer::pid_builder);
+  describe_otv_target(run, otv::Producer::pid_builder);
 }
 
 Built build(const Bytes& source, const Options& o = {}) {

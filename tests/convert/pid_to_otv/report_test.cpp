@@ -7,7 +7,7 @@
 #include "doubles/recording_console.h"
 #include "run/chain.h"
 #include "run/problem_lines.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "support/report_line.h"
 
 namespace brovik {
@@ -22,7 +22,7 @@ void select(RunState& run, std::uint8_t target, std::uint8_t model = 0, std::uin
   run.model_variant = model;
   run.layout_rev = layout;
   run.ca_variant = ca;
-  otv::describe_otv_target(run, otv::Producer::pid_builder);
+  describe_otv_target(run, otv::Producer::pid_builder);
 }
 
 TEST(PidReport, ShowsCountsChecksAndTheResultLine) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "formats/pid_checks.h"
+#include "run/format_check_stages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run/check_sums.h"
+#include "formats/check_sums.h"
 
 #include <gtest/gtest.h>
 

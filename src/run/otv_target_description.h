@@ -6,7 +6,7 @@
 #include "formats/otv_targets.h"
 #include "run/run_state.h"
 
-namespace brovik::otv {
+namespace brovik {
 
 // Fills run.otv_target for the chain's producer: the row of the target
 // menu the selections stand for, its file, header and trailer bytes, and
@@ -14,6 +14,6 @@ namespace brovik::otv {
 // row gets the bytes of the Conax row and no file; the re-targeting reader
 // then keeps the standard body. Selections for which the producer writes
 // no image leave a description without file or bytes.
-void describe_otv_target(RunState& run, Producer producer);
+void describe_otv_target(RunState& run, otv::Producer producer);
 
-}  // namespace brovik::otv
+}  // namespace brovik

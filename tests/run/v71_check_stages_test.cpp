@@ -8,7 +8,7 @@
 #include "imagekit/image_file.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
-#include "formats/v71_checks.h"
+#include "run/format_check_stages.h"
 #include "support/max71_expect.h"
 
 namespace brovik {

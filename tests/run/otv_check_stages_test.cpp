@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three stages that finish an OTV image: WordCheck, byte sum, ByteCheck.
-#include "formats/otv_checks.h"
+#include "run/format_check_stages.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/otv_image.h"
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 #include "run/chain.h"
 #include "support/temp_dir.h"
 
@@ -49,7 +49,7 @@ RunState state_for(Target t) {
   RunState s;
   s.target_code = t.target_code;
   s.layout_rev = t.layout_rev;
-  otv::describe_otv_target(s, otv::Producer::pid_builder);
+  describe_otv_target(s, otv::Producer::pid_builder);
   return s;
 }
 

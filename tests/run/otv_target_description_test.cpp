@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The OTV target a chain describes from the run's selections: sizes and
 // ranges pinned with the literal numbers of the three layouts.
-#include "formats/otv_target_description.h"
+#include "run/otv_target_description.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace brovik::otv {
+namespace brovik {
 namespace {
+
+using otv::Producer;
 
 struct Selection {
   std::uint8_t target_code, model_variant, layout_rev, ca_variant;
@@ -106,4 +108,4 @@ TEST(OtvTargetDescription, ReplacesAnEarlierDescription) {
 }
 
 }  // namespace
-}  // namespace brovik::otv
+}  // namespace brovik

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/format_check_stages.h"
+
+#include "formats/otv_checks.h"
+#include "formats/pid_checks.h"
+#include "formats/v71_checks.h"
+#include "run/chain.h"
+#include "run/check_stages.h"
+#include "run/file_names.h"
+
+namespace brovik {
+
+StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return word_check_stage(run, console, input, output, otv_word_check_plan(run.otv_target.image_words));
+}
+
+StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_sum_stage(run, console, input, output, otv_byte_sum_plan(run.otv_target.image_words));
+}
+
+StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_check_stage(run, console, input, output, otv_byte_check_plan(run.otv_target.file_words));
+}
+
+OtvChecksResult run_otv_checks(RunState& run, Console& console) {
+  run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
+  OtvChecksResult result;
+  result.last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
+  if (const std::string_view file = run.otv_target.file; !file.empty()) {
+    result.last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
+    result.target = target_file_after(result.last);
+  }
+  return result;
+}
+
+StageStatus easy_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return word_check_stage(run, console, input, output, easy_word_check_plan());
+}
+
+StageStatus easy_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_sum_stage(run, console, input, output, easy_byte_sum_plan());
+}
+
+StageStatus easy_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_check_stage(run, console, input, output, easy_byte_check_plan());
+}
+
+StageStatus max71_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return word_check_stage(run, console, input, output, max71_word_check_plan());
+}
+
+StageStatus max71_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_sum_stage(run, console, input, output, max71_byte_sum_plan());
+}
+
+StageStatus max71_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
+  return byte_check_stage(run, console, input, output, max71_byte_check_plan());
+}
+
+}  // namespace brovik
