@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/bench_support.h"
 
-#include "app/target_mapping.h"
 #include "convert/dbox_to_otv/dbox_chain.h"
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "imagekit/stress_images.h"
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 #include "run/format_check_stages.h"
-#include "run/otv_target_description.h"
 #include "convert/pid_to_otv/pid_to_otv_chain.h"
 #include "convert/otv_to_pid/easy_full_size.h"
 #include "convert/otv_to_pid/easy_extraction.h"
@@ -37,8 +35,7 @@ std::vector<StageStep> otv_finishing(const std::string& target) {
           {"otv_byte_check", otv_byte_check, "tmp.bin", target}};
 }
 
-ChainPlan with_first(ChainPlan plan, otv::Producer producer, StageStep first, const std::string& target) {
-  plan.producer = producer;
+ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target) {
   plan.steps.push_back(std::move(first));
   for (auto& s : otv_finishing(target)) plan.steps.push_back(std::move(s));
   return plan;
@@ -49,7 +46,7 @@ ChainPlan with_first(ChainPlan plan, otv::Producer producer, StageStep first, co
 const std::vector<ChainPlan>& chain_plans() {
   static const std::vector<ChainPlan> plans = [] {
     std::vector<ChainPlan> p;
-    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain}, otv::Producer::pid_builder,
+    p.push_back(with_first({"pid_to_otv", 2, 3, "pid.bin", {}, run_pid_to_otv_chain, Chain::pid_to_otv},
                            {"build_otv_from_pid", build_otv_from_pid, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back({"otv_to_easy",
                  1,
@@ -60,10 +57,11 @@ const std::vector<ChainPlan>& chain_plans() {
                   {"easy_word_check", easy_word_check, "bin.tmp", "tmp.bin"},
                   {"easy_byte_sum", easy_byte_sum, "tmp.bin", "bin.tmp"},
                   {"easy_byte_check", easy_byte_check, "bin.tmp", "Easy.bin"}},
-                 run_otv_to_easy_chain});
-    p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain}, otv::Producer::otv_reader,
+                 run_otv_to_easy_chain,
+                 Chain::otv_to_easy});
+    p.push_back(with_first({"retarget", 1, 3, "long.bin", {}, run_retarget_chain, Chain::retarget},
                            {"retarget_otv_image", retarget_otv_image, "@", "tmp.bin"}, "McZap.bin"));
-    p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain}, otv::Producer::fake_onid_reader,
+    p.push_back(with_first({"fake_onid", 3, 3, "long.bin", {}, run_fake_onid_chain, Chain::fake_onid},
                            {"retarget_with_fake_onids", retarget_with_fake_onids, "@", "tmp.bin"}, "McZap.bin"));
     p.push_back({"v71",
                  1,
@@ -73,13 +71,15 @@ const std::vector<ChainPlan>& chain_plans() {
                   {"max71_word_check", max71_word_check, "tmp.bin", "bin.tmp"},
                   {"max71_byte_sum", max71_byte_sum, "bin.tmp", "tmp.bin"},
                   {"max71_byte_check", max71_byte_check, "tmp.bin", "MAX_71.bin"}},
-                 run_v71_chain});
+                 run_v71_chain,
+                 Chain::v71});
     p.push_back({"dbox",
                  6,
                  2,
                  "dbox.dvb",
                  {{"export_dbox_services", export_dbox_services, "@", "tmp.dvb"}},
-                 run_dbox_chain});
+                 run_dbox_chain,
+                 Chain::dbox});
     return p;
   }();
   return plans;
@@ -98,9 +98,8 @@ void write_sources(const std::string& dir) {
 RunState selections(const ChainPlan& plan) {
   RunState run;
   run.source_format = plan.source_format;
-  run.target_code = plan.typed_target;
-  map_target_number(run);
-  if (plan.producer) describe_otv_target(run, *plan.producer);
+  run.target_row = plan.typed_target;
+  take_target(run, plan.takes);
   return run;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "formats/otv_targets.h"
+#include "formats/target_table.h"
 #include "run/chain.h"
 #include "run/run_state.h"
 
@@ -46,7 +46,7 @@ struct ChainPlan {
   std::string source_file;  // in the source folder
   std::vector<StageStep> steps;
   ChainResult (*chain)(RunState&, Console&);
-  std::optional<otv::Producer> producer = std::nullopt;  // the first stage of an OTV-writing chain
+  Chain takes;  // the chain as the target table names it
 };
 
 // The chains as they run with full-size sources.
@@ -59,8 +59,7 @@ const std::vector<ChainPlan>& chain_plans();
 void write_sources(const std::string& dir);
 
 // The selections the app sets for the plan's source number and typed target
-// number, with the OTV target that the chain describes before its first
-// stage.
+// number, with the target that the chain takes before its first stage.
 RunState selections(const ChainPlan& plan);
 
 }  // namespace brovik::bench

@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  brovik::fuzz::run_first_stage(data, size, brovik::export_dbox_services, "tmp.dvb", 6, {2, 7, 9, 13});
+  brovik::fuzz::run_first_stage(data, size, brovik::export_dbox_services, "tmp.dvb", 6, {2, 7, 9, 13},
+                                brovik::Chain::dbox);
   return 0;
 }

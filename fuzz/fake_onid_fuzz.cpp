@@ -12,7 +12,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::retarget_with_fake_onids, "tmp.bin", 3,
-                                {2, 3, 4, 5, 7, 8, 9, 10, 13}, true,
-                                brovik::otv::Producer::fake_onid_reader);
+                                {2, 3, 4, 5, 7, 8, 9, 10, 13}, brovik::Chain::fake_onid, true);
   return 0;
 }

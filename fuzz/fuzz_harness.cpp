@@ -11,9 +11,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/target_mapping.h"
-#include "run/otv_target_description.h"
-
 namespace brovik::fuzz {
 
 namespace {
@@ -186,15 +183,15 @@ void extend_past_marker(Bytes& source) {
   source.push_back(marker);
 }
 
-void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target) {
+void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target, Chain chain) {
   run.source_format = source_format;
-  run.target_code = typed_target;
-  map_target_number(run);
+  run.target_row = typed_target;
+  take_target(run, chain);
 }
 
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
-                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
-                     bool long_sources, std::optional<otv::Producer> producer) {
+                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets, Chain chain,
+                     bool long_sources) {
   StageInput input = split_stage_input(data, size);
   if (long_sources && (input.selector & kLongSource) != 0) extend_past_marker(input.source);
 
@@ -207,8 +204,7 @@ void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, co
   }
 
   RunState run;
-  select(run, source_format, typed_targets[(input.selector & 0x0F) % typed_targets.size()]);
-  if (producer) describe_otv_target(run, *producer);
+  select(run, source_format, typed_targets[(input.selector & 0x0F) % typed_targets.size()], chain);
   // Moved in from a temporary: assigning the pointer draws a false -Wrestrict
   // from g++ 12 at -O2 inside std::string.
   run.source_name = std::string(kSourceName);

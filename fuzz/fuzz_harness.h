@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "doubles/recording_console.h"
-#include "formats/otv_targets.h"
+#include "formats/target_table.h"
 #include "run/chain.h"
 #include "run/run_state.h"
 
@@ -88,21 +88,19 @@ inline constexpr std::size_t kMarkerOffset = 1154011;
 void extend_past_marker(Bytes& source);
 
 // Sets the selections the app would set for this source number and typed
-// target number (the target number goes through the app's mapping).
-void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target);
+// target number, and takes the chain's target for it, as the chain does.
+void select(RunState& run, std::uint8_t source_format, std::uint8_t typed_target, Chain chain);
 
 // Runs a chain's first stage on the input: writes the source (and, unless
 // the selector says no, the templates), calls the stage with the source name
 // and `output`, and checks that it ran to its end, created nothing but
 // `output`, changed neither the source nor the templates and kept the
 // console clean. `typed_targets` are the target numbers that select the
-// chain; the selector picks one.
+// chain; the selector picks one, and the chain's target is taken for it.
 // The long-source bit of the selector counts only where `long_sources` is
-// set (the readers that check the marker byte). A stage that writes an OTV
-// image names its producer: the target is described for it first, as its
-// chain does.
+// set (the readers that check the marker byte).
 void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, const std::string& output,
-                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets,
-                     bool long_sources = false, std::optional<otv::Producer> producer = std::nullopt);
+                     std::uint8_t source_format, const std::vector<std::uint8_t>& typed_targets, Chain chain,
+                     bool long_sources = false);
 
 }  // namespace brovik::fuzz

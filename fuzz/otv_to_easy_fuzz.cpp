@@ -9,6 +9,7 @@
 #include "convert/otv_to_pid/easy_extraction.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  brovik::fuzz::run_first_stage(data, size, brovik::extract_otv_for_easy, "tmp.bin", 1, {1});
+  brovik::fuzz::run_first_stage(data, size, brovik::extract_otv_for_easy, "tmp.bin", 1, {1},
+                                brovik::Chain::otv_to_easy);
   return 0;
 }

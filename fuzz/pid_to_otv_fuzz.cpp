@@ -11,7 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::build_otv_from_pid, "tmp.bin", 2,
-                                {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 60}, false,
-                                brovik::otv::Producer::pid_builder);
+                                {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 60}, brovik::Chain::pid_to_otv);
   return 0;
 }

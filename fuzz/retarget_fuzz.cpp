@@ -12,7 +12,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::retarget_otv_image, "tmp.bin", 1,
-                                {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 60}, true,
-                                brovik::otv::Producer::otv_reader);
+                                {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 60}, brovik::Chain::retarget, true);
   return 0;
 }

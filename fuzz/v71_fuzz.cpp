@@ -12,6 +12,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   brovik::fuzz::run_first_stage(data, size, brovik::build_max71_structure, "tmp.bin",
-                                size > 0 ? static_cast<std::uint8_t>(data[0] & 0x0F) : 0, {14});
+                                size > 0 ? static_cast<std::uint8_t>(data[0] & 0x0F) : 0, {14}, brovik::Chain::v71);
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/main_flow.h"
-#include "app/menus.h"
 #include "inspect/check_file.h"
+#include "formats/target_table.h"
 #include "inspect/texts.h"
 #include "run/run_state.h"
 
@@ -89,7 +89,7 @@ int run_convert(const Arguments& args, TerminalConsole& console) {
   }
   RunState run;
   run.source_format = *source;
-  run.target_code = *target_named(*args.value(kTo));
+  run.target_row = *target_named(*args.value(kTo));
   run.source_name = file;
   run.source_name_given = true;
   // The menu run's console, as a log: 80 columns, nothing cleared.
@@ -130,7 +130,7 @@ std::vector<std::string> convert_notes() {
       "im aktuellen Ordner, unter dem festen Namen des Ziels. ZIEL ist die Nummer",
       "einer Zeile des Zielmen\xFCs oder ihr Name:"};
   std::vector<NamedNumber> targets;
-  for (std::uint8_t row = 1; row <= kTargetMenuRows; ++row) targets.push_back({target_row_name(row), row});
+  for (std::uint8_t row = 1; row <= kMenuRows; ++row) targets.push_back({find_target_row(row)->name, row});
   for (std::string& l : name_lines(targets)) notes.push_back(std::move(l));
   notes.emplace_back("FORMAT ist die Quelle:");
   std::vector<NamedNumber> sources;
@@ -165,11 +165,11 @@ std::optional<std::uint8_t> source_named(std::string_view name) {
 std::optional<std::uint8_t> target_named(std::string_view name) {
   if (!name.empty() && name.size() <= 2 && name.find_first_not_of("0123456789") == std::string_view::npos) {
     const unsigned number = static_cast<unsigned>(std::stoul(std::string(name)));
-    if (number >= 1 && number <= kTargetMenuRows) return static_cast<std::uint8_t>(number);
+    if (number >= 1 && number <= kMenuRows) return static_cast<std::uint8_t>(number);
     return std::nullopt;
   }
-  for (std::uint8_t row = 1; row <= kTargetMenuRows; ++row)
-    if (same_word(name, target_row_name(row))) return row;
+  for (std::uint8_t row = 1; row <= kMenuRows; ++row)
+    if (same_word(name, find_target_row(row)->name)) return row;
   return std::nullopt;
 }
 

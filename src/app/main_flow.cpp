@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_flow.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "app/menus.h"
-#include "app/target_mapping.h"
 #include "convert/dbox_to_otv/dbox_chain.h"
 #include "convert/pid_to_otv/pid_to_otv_chain.h"
 #include "convert/otv_to_pid/otv_to_easy_chain.h"
@@ -19,10 +16,6 @@
 namespace brovik {
 
 namespace {
-
-bool is_otv_target(std::uint8_t t) {
-  return t == kTargetMatrix || t == kTargetMcZap || t == kTargetMatrix67 || t == kTargetJstv || t == kTargetConaxGsx;
-}
 
 // Reads a menu answer; false when it is not a number (or input ended).
 bool read_menu_answer(Console& console, std::uint8_t& answer) {
@@ -38,41 +31,44 @@ int invalid_number(Console& console) {
   return kExitInvalidNumber;
 }
 
-// At most one chain runs: the conditions exclude each other. Nothing when
-// none ran.
-std::optional<ChainResult> run_selected_chain(RunState& run, Console& console) {
-  const std::uint8_t s = run.source_format;
-  const std::uint8_t t = run.target_code;
-  if (s == kSourceOtv && t == kTargetEasy) return run_otv_to_easy_chain(run, console);
-  if (s == kSourcePid && is_otv_target(t)) return run_pid_to_otv_chain(run, console);
-  if (s == kSourcePid && t == kTargetEasy) {
-    console.line("   Quell- und Zielformat gleich!!");
-    return std::nullopt;
+// Runs the chain; nothing when it is the same-format answer, which only
+// says so.
+std::optional<ChainResult> run_chain(Chain chain, RunState& run, Console& console) {
+  switch (chain) {
+    case Chain::v71: return run_v71_chain(run, console);
+    case Chain::otv_to_easy: return run_otv_to_easy_chain(run, console);
+    case Chain::pid_to_otv: return run_pid_to_otv_chain(run, console);
+    case Chain::same_format: console.line("   Quell- und Zielformat gleich!!"); break;
+    case Chain::dbox: return run_dbox_chain(run, console);
+    case Chain::retarget: return run_retarget_chain(run, console);
+    case Chain::fake_onid: return run_fake_onid_chain(run, console);
   }
-  if (s == kSourceDbox && t == kTargetMatrix) return run_dbox_chain(run, console);
-  if (s == kSourceOtv && is_otv_target(t)) return run_retarget_chain(run, console);
-  if (s == kSourceFakeOnid && is_otv_target(t) && t != kTargetConaxGsx) return run_fake_onid_chain(run, console);
+  return std::nullopt;
+}
+
+// The chain of the row that runs for the source: at most one does
+// (formats/target_table.h). Nothing when none ran.
+std::optional<ChainResult> run_selected_chain(const TargetRow& row, RunState& run, Console& console) {
+  for (const ChainSource& c : kChainSources) {
+    if (row.of(c.chain).taken && (c.any_source || c.source == run.source_format))
+      return run_chain(c.chain, run, console);
+  }
   return std::nullopt;
 }
 
 }  // namespace
 
-int exit_status(std::span<const ChainResult> ran) {
-  if (ran.empty()) return kExitNothingRan;
-  const bool all_succeeded =
-      std::all_of(ran.begin(), ran.end(), [](ChainResult r) { return r == ChainResult::succeeded; });
-  return all_succeeded ? kExitOk : kExitFailed;
+int exit_status(std::optional<ChainResult> ran) {
+  if (!ran) return kExitNothingRan;
+  return *ran == ChainResult::succeeded ? kExitOk : kExitFailed;
 }
 
 int run_chosen_chains(RunState& run, Console& console) {
-  std::vector<ChainResult> ran;
-  if (map_target_number(run)) ran.push_back(run_v71_chain(run, console));
+  const TargetRow* row = find_target_row(run.target_row);
+  const std::optional<ChainResult> ran = row != nullptr ? run_selected_chain(*row, run, console) : std::nullopt;
   end_chain_interrupts(console);
-  if (const std::optional<ChainResult> result = run_selected_chain(run, console)) ran.push_back(*result);
-  end_chain_interrupts(console);
-
-  const std::uint8_t t = run.target_code;
-  if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");
+  // 0 chooses nothing and says nothing.
+  if (row == nullptr && run.target_row != 0) console.line("   Eingabefehler!");
   return exit_status(ran);
 }
 
@@ -81,7 +77,7 @@ int run_brovik(RunState& run, Console& console) {
   if (!read_menu_answer(console, run.source_format)) return invalid_number(console);
 
   write_target_menu(run, console);
-  if (!read_menu_answer(console, run.target_code)) return invalid_number(console);
+  if (!read_menu_answer(console, run.target_row)) return invalid_number(console);
   console.line_end();
   return run_selections(run, console);
 }

@@ -3,7 +3,7 @@
 // and the closing line.
 #pragma once
 
-#include <span>
+#include <optional>
 
 #include "console/console.h"
 #include "run/chain.h"
@@ -17,17 +17,14 @@ inline constexpr int kExitFailed = 1;           // a chain ran and did not succe
 inline constexpr int kExitNothingRan = 2;       // no chain ran
 inline constexpr int kExitInvalidNumber = 106;  // a menu answer that is not a number
 
-// The exit status after the chains that ran, in the order they ran:
-// kExitNothingRan when none ran, kExitFailed when any of them did not
-// succeed, else kExitOk.
-int exit_status(std::span<const ChainResult> ran);
+// The exit status after the chain that ran: kExitNothingRan when none ran,
+// kExitFailed when it did not succeed, else kExitOk.
+int exit_status(std::optional<ChainResult> ran);
 
-// Runs the chains that the run's selections choose: source_format, and the
-// typed target number in target_code, which is mapped here (the v7.1 chain
-// runs during the mapping, before the one other chain the selections may
-// choose). Writes "   Quell- und Zielformat gleich!!" and
-// "   Eingabefehler!" where the choices call for them. Returns the exit
-// status of the chains that ran.
+// Runs the chain that the run's selections choose (source_format and the
+// typed target number, target_row) by the target table: at most one.
+// Writes "   Quell- und Zielformat gleich!!" and "   Eingabefehler!" where
+// the choices call for them. Returns the exit status of the chain that ran.
 int run_chosen_chains(RunState& run, Console& console);
 
 // The menu run, from the opening screen to "        end"; returns its exit
@@ -36,7 +33,7 @@ int run_chosen_chains(RunState& run, Console& console);
 int run_brovik(RunState& run, Console& console);
 
 // What follows the two menu answers (source_format, and the typed target
-// number in target_code): run_chosen_chains and "        end". Returns the
+// number in target_row): run_chosen_chains and "        end". Returns the
 // exit status of run_chosen_chains. The menus and `brovik convert` both end
 // here.
 int run_selections(RunState& run, Console& console);

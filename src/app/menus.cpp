@@ -1,40 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/menus.h"
 
-#include <array>
-#include <string_view>
-
+#include "formats/target_table.h"
 #include "run/chain.h"
 
 namespace brovik {
-
-namespace {
-
-// The rows of the target menu: the line, and the name that
-// `brovik convert --nach` takes for the row's number.
-struct TargetRow {
-  std::string_view line;
-  std::string_view name;
-};
-
-constexpr std::array<TargetRow, kTargetMenuRows> kTargetMenu = {{
-    {"   1 - Easy/Classic alle                   bin-File", "easy"},
-    {"   2 - Matrix bis 6.5 +6.8                 bin-File", "matrix65"},
-    {"   3 - McZap/McZap CI (ID32/33)            bin-File", "mczap"},
-    {"   4 - Matrix 6.7+6.9+6.5sat+7.0sat        bin-File", "matrix69"},
-    {"   5 - Matrix JSTV bis v3.0                bin-File", "jstv"},
-    {"   6 - Matrix S Conax bis v0.3             bin-File", "conax"},
-    {"   7 - Matrix Action S bis v0.2            bin-File", "action"},
-    {"   8 - Matrix bis 70testw                  bin-File", "matrix70"},
-    {"   9 - Matrix Action S bis 03testf         bin-File", "action03"},
-    {"  10 - Matrix JSTV ab v3.1                 bin-File", "jstv31"},
-    {"  11 - Gx Box 2MB + SX Soft (lite)         bin-File", "gsx2mb"},
-    {"  12 - Gx Box 4MB + SX Soft                bin-File", "gsx4mb"},
-    {"  13 - Matrix CW ID35 SW0.1                bin-File", "matrix35cw"},
-    {"  14 - Matrix S ab v7.1                    bin-File", "max71"},
-}};
-
-}  // namespace
 
 void write_opening_screen(Console& c) {
   c.line(kBannerLine);
@@ -60,16 +30,13 @@ void write_target_menu(RunState& run, Console& c) {
   clear_with_banner(run, c);
   c.line("  Ziel Format w\xE4hlen:");
   c.line_end();
-  for (std::size_t n = 0; n < kTargetMenu.size(); ++n) {
-    if (n == 0 && run.source_format == kSourceFakeOnid) continue;  // no Easy target for this source
-    c.line(kTargetMenu[n].line);
+  for (std::uint8_t n = 1; n <= kMenuRows; ++n) {
+    const TargetRow& row = *find_target_row(n);
+    if (row.hidden_for_fake_onid_source && run.source_format == kSourceFakeOnid) continue;
+    c.line(row.menu_line);
   }
   c.line_end();
   c.text("   Enter -> ");
-}
-
-std::string_view target_row_name(std::uint8_t row) {
-  return row >= 1 && row <= kTargetMenu.size() ? kTargetMenu[row - 1u].name : std::string_view();
 }
 
 }  // namespace brovik

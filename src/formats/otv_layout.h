@@ -4,14 +4,14 @@
 //
 // All offsets are 0-based. Every number of more than one byte is big-endian
 // (high byte first). Three layouts exist:
-// - standard (target codes 2-5): the regions below, 115,420 bytes;
-// - later (layout_rev 1): the standard layout without the 48 bytes at
-//   115,344-115,391, so that the count block and the trailer move up;
-// - Conax / SX (target code 60): eight zero bytes between the count block
+// - standard (target menu rows 2-5 and 7): the regions below, 115,420 bytes;
+// - later (rows 8, 9, 10 and 13): the standard layout without the 48 bytes
+//   at 115,344-115,391, so that the count block and the trailer move up;
+// - Conax / SX (rows 6, 11 and 12): eight zero bytes between the count block
 //   and the trailer. The re-targeting reader also moves the body back by
 //   32 zero bytes after the header and leaves out the 32 bytes at
 //   115,299-115,330, which keeps the count block where it is.
-// The targets' header and trailer bytes are in otv_targets.h, the satellite
+// The targets' header and trailer bytes are in target_table.h, the satellite
 // codes in satellites.h.
 #pragma once
 
@@ -143,12 +143,12 @@ struct TrailerFormat {
   std::uint8_t f2;  // trailer +5
   std::uint8_t f3;  // trailer +7
 };
-inline constexpr TrailerFormat kFormatMatrix = {0x03, 0x07, 0x00};       // target codes 2, 3, 4
-inline constexpr TrailerFormat kFormatJstv = {0x15, 0x06, 0x00};         // target code 5
-inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};        // target code 60 (Conax)
-inline constexpr TrailerFormat kFormatGsx = {0x13, 0x11, 0x01};          // target code 60, GSX 2 MB / 4 MB, re-targeted
-inline constexpr TrailerFormat kFormatLaterMatrix67 = {0x24, 0x09, 0x02};  // target code 4, later layout
-inline constexpr TrailerFormat kFormatLaterJstv = {0x15, 0x10, 0x01};      // target code 5, later layout
+inline constexpr TrailerFormat kFormatMatrix = {0x03, 0x07, 0x00};         // Matrix, McZap, Action, Matrix CW
+inline constexpr TrailerFormat kFormatJstv = {0x15, 0x06, 0x00};           // JSTV
+inline constexpr TrailerFormat kFormatConax = {0x09, 0x07, 0x01};          // Conax (and the builder's GSX rows)
+inline constexpr TrailerFormat kFormatGsx = {0x13, 0x11, 0x01};            // GSX 2 MB / 4 MB, re-targeted
+inline constexpr TrailerFormat kFormatLaterMatrix67 = {0x24, 0x09, 0x02};  // Matrix up to 70testw, later layout
+inline constexpr TrailerFormat kFormatLaterJstv = {0x15, 0x10, 0x01};      // JSTV from v3.1, later layout
 
 // ---- Sizes of the three layouts ------------------------------------------
 inline constexpr std::int32_t kStandardSize = kTrailerOffset + kTrailerSize;      // 115,420 bytes
@@ -163,6 +163,50 @@ inline constexpr std::int32_t kConaxWords = kConaxSize / 2;        // 57,714
 inline constexpr std::int32_t kLaterCountBlockOffset = kCountBlockOffset - kLaterDroppedSize;  // 115,346
 inline constexpr std::int32_t kLaterTrailerOffset = kTrailerOffset - kLaterDroppedSize;        // 115,360
 inline constexpr std::int32_t kConaxTrailerOffset = kTrailerOffset + kConaxTrailerPadding;     // 115,416
+
+// ---- The forms of an image ------------------------------------------------
+// An OTV image comes in the three layouts, and the Conax / SX size in two
+// bodies: the Conax / SX layout that the re-targeting reader writes (32 zero
+// bytes after the header, the 32 bytes at 115,299 left out, the services
+// numbered afresh) and the standard body in the Conax / SX size that the
+// PID-to-OTV builder writes (and the re-targeting reader for 60 typed in
+// place of a row).
+enum class Form : std::uint8_t { standard, later, conax_sx, conax_standard };
+
+constexpr bool is_conax(Form form) { return form == Form::conax_sx || form == Form::conax_standard; }
+
+// Header offset 5, the low byte of the length field.
+constexpr std::uint8_t length_low_of(Form form) {
+  if (form == Form::later) return kLengthLowLater;
+  return is_conax(form) ? kLengthLowConax : kLengthLowStandard;
+}
+// Bytes of the image as its checks cover it.
+constexpr std::int32_t size_of(Form form) {
+  if (form == Form::later) return kLaterSize;
+  return is_conax(form) ? kConaxSize : kStandardSize;
+}
+// The words the finishing checks cover, and the words of the target file
+// written in the form: the later layout's file keeps the standard length
+// and ends in zero bytes.
+constexpr std::int32_t checked_words(Form form) { return size_of(form) / 2; }
+constexpr std::int32_t written_words(Form form) { return form == Form::later ? kStandardWords : checked_words(form); }
+// Zero bytes between the count block and the trailer.
+constexpr std::int32_t trailer_padding(Form form) { return is_conax(form) ? kConaxTrailerPadding : 0; }
+// Zero bytes after the header, and whether the service records are
+// numbered afresh.
+constexpr std::int32_t insert_size(Form form) { return form == Form::conax_sx ? kConaxInsertSize : 0; }
+constexpr bool numbered_services(Form form) { return form == Form::conax_sx; }
+// The bytes of the standard layout (standard-layout offset, size) that the
+// form leaves out; size 0 when it lacks none.
+struct Cut {
+  std::int32_t offset = 0;
+  std::int32_t size = 0;
+};
+constexpr Cut cut_of(Form form) {
+  if (form == Form::later) return {kLaterDroppedOffset, kLaterDroppedSize};
+  if (form == Form::conax_sx) return {kConaxDroppedOffset, kConaxDroppedSize};
+  return {};
+}
 
 // ---- Checks -------------------------------------------------------------
 // WordCheck: sum of the big-endian words from offset 12 to the word before
@@ -203,6 +247,14 @@ static_assert(kConaxSize == kStandardSize + kConaxInsertSize - kConaxDroppedSize
 static_assert(kLengthAboveLow + kLengthLowStandard == kStandardSize - kHeaderSize);
 static_assert(kLengthAboveLow + kLengthLowLater == kLaterSize - kHeaderSize);
 static_assert(kLengthAboveLow + kLengthLowConax == kConaxSize - kHeaderSize);
+static_assert([] {
+  const Form forms[] = {Form::standard, Form::later, Form::conax_sx, Form::conax_standard};
+  for (const Form f : forms) {
+    if (kLengthAboveLow + length_low_of(f) != size_of(f) - kHeaderSize) return false;
+    if (size_of(f) != kStandardSize + insert_size(f) - cut_of(f).size + trailer_padding(f)) return false;
+  }
+  return true;
+}());
 // Records and fields.
 static_assert(kServiceValueAField == kServiceNameField + kServiceNameSize + 1);
 static_assert(kServiceValueBField == kServiceValueAField + 2 && kServiceFlagsField == kServiceRecordSize - 1);

@@ -7,8 +7,8 @@
 
 #include "formats/dbox_layout.h"
 #include "formats/otv_layout.h"
-#include "formats/otv_targets.h"
 #include "formats/pid_layout.h"
+#include "formats/target_table.h"
 #include "formats/v71_layout.h"
 #include "inspect/image_shapes.h"
 #include "inspect/scan.h"
@@ -235,14 +235,15 @@ std::string otv_targets(OtvForm form, const Capture<pid::kHeaderSize>& head, con
   const otv::TrailerFormat f = {trailer[otv::kTrailerF1Field], trailer[otv::kTrailerF2Field],
                                 trailer[otv::kTrailerF3Field]};
   std::map<int, std::vector<std::string_view>> files;  // by menu number
-  for (const otv::TargetImage& t : otv::kTargetImages) {
-    if (t.layout != layout_of(form)) continue;
-    if (form == OtvForm::conax_sx && t.producer != otv::Producer::otv_reader) continue;
-    if (form == OtvForm::conax_standard && t.producer != otv::Producer::pid_builder) continue;
-    if (t.length_low != length_low || t.model != model) continue;
-    if (t.format.f1 != f.f1 || t.format.f2 != f.f2 || t.format.f3 != f.f3) continue;
-    auto& names = files[t.menu_number];
-    if (std::find(names.begin(), names.end(), t.file) == names.end()) names.push_back(t.file);
+  for (const TargetRow& row : kTargetRows) {
+    for (const Chain chain : {Chain::pid_to_otv, Chain::retarget, Chain::fake_onid}) {
+      const ChainTarget& t = row.of(chain);
+      if (!t.taken || t.file.empty() || t.image.form != form) continue;
+      if (otv::length_low_of(t.image.form) != length_low || t.image.model != model) continue;
+      if (t.image.format.f1 != f.f1 || t.image.format.f2 != f.f2 || t.image.format.f3 != f.f3) continue;
+      auto& names = files[row.typed];
+      if (std::find(names.begin(), names.end(), t.file) == names.end()) names.push_back(t.file);
+    }
   }
   if (files.empty()) {
     return "keines: kein Ziel des Men\xFC" "s schreibt Modellbyte " + hex2(model) + " mit den Formatbytes " +

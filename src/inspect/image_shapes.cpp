@@ -3,7 +3,6 @@
 
 #include "formats/otv_checks.h"
 #include "formats/otv_layout.h"
-#include "formats/otv_targets.h"
 #include "formats/pid_checks.h"
 #include "formats/pid_layout.h"
 #include "formats/v71_checks.h"
@@ -28,21 +27,10 @@ CheckRanges check_ranges(const WordCheckPlan& word, const ByteSumPlan& sum, cons
   return r;
 }
 
-otv::Layout layout_of(OtvForm form) {
-  switch (form) {
-    case OtvForm::standard: return otv::Layout::standard;
-    case OtvForm::later: return otv::Layout::later;
-    case OtvForm::conax_sx:
-    case OtvForm::conax_standard: return otv::Layout::conax;
-  }
-  return otv::Layout::standard;
-}
-
 ImageShape otv_shape(OtvForm form) {
   // The check stages that finish this form's layout.
-  const otv::Layout layout = layout_of(form);
-  const std::int32_t image_words = otv::checked_words(layout);
-  const std::int32_t file_words = otv::written_words(layout);
+  const std::int32_t image_words = otv::checked_words(form);
+  const std::int32_t file_words = otv::written_words(form);
 
   ImageShape s;
   s.checks = check_ranges(otv_word_check_plan(image_words), otv_byte_sum_plan(image_words),

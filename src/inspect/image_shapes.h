@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "formats/otv_targets.h"
 #include "formats/check_plans.h"
+#include "formats/otv_layout.h"
 
 namespace brovik::inspect {
 
@@ -22,15 +22,15 @@ enum class Kind : std::uint8_t {
   unknown,
 };
 
-// The forms of an OTV image. The Conax / SX size (115,428 bytes, length
-// byte 0xD4) comes in two forms: the Conax / SX layout that the
-// re-targeting reader writes (32 zero bytes after the header, the service
-// table from offset 48, the transponders 32 bytes later than in the standard
-// layout) and the Conax variant of the standard layout that the PID builder
-// writes (the standard tables at their standard offsets, eight zero bytes
-// before the trailer). Both have the count block at 115,394 and the trailer
-// at 115,416.
-enum class OtvForm : std::uint8_t { standard, later, conax_sx, conax_standard };
+// The forms of an OTV image (formats/otv_layout.h). The Conax / SX size
+// (115,428 bytes, length byte 0xD4) comes in two forms: the Conax / SX
+// layout that the re-targeting reader writes (32 zero bytes after the
+// header, the service table from offset 48, the transponders 32 bytes later
+// than in the standard layout) and the Conax variant of the standard layout
+// that the PID builder writes (the standard tables at their standard
+// offsets, eight zero bytes before the trailer). Both have the count block
+// at 115,394 and the trailer at 115,416.
+using OtvForm = otv::Form;
 
 // Where a file's checks lie, as the check stages of its conversion computed
 // them: the WordCheck first, then the byte sum and the ByteCheck.
@@ -68,9 +68,6 @@ struct ImageShape {
 ImageShape otv_shape(OtvForm form);
 ImageShape pid_shape();
 ImageShape v71_shape();
-
-// The layout of the target table that an OTV form's checks cover.
-otv::Layout layout_of(OtvForm form);
 
 // The marker byte of the long OTV source, which the re-targeting and
 // FakeONID readers look at in a source longer than this offset.

@@ -41,6 +41,8 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
   return status;
 }
 
+void take_target(RunState& run, Chain chain) { run.target = target_of(run.target_row, chain); }
+
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
   if (run.source_name_given) return;
   console.text(prompt);

@@ -44,6 +44,10 @@ void clear_with_banner(RunState& run, Console& console);
 StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
                       const std::string& output, Wording wording = Wording::file);
 
+// Takes what the chain makes of the typed row (formats/target_table.h)
+// into run.target; the chain does so before its first stage.
+void take_target(RunState& run, Chain chain);
+
 // Read a name: writes the prompt (no line end) and reads one line into
 // source_name (the empty name at end of input). A name given on the
 // command line is neither asked for nor read.

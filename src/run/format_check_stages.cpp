@@ -2,6 +2,7 @@
 #include "run/format_check_stages.h"
 
 #include "formats/otv_checks.h"
+#include "formats/otv_layout.h"
 #include "formats/pid_checks.h"
 #include "formats/v71_checks.h"
 #include "run/chain.h"
@@ -11,22 +12,22 @@
 namespace brovik {
 
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, otv_word_check_plan(run.otv_target.image_words));
+  return word_check_stage(run, console, input, output, otv_word_check_plan(otv::checked_words(run.target.image.form)));
 }
 
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, otv_byte_sum_plan(run.otv_target.image_words));
+  return byte_sum_stage(run, console, input, output, otv_byte_sum_plan(otv::checked_words(run.target.image.form)));
 }
 
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, otv_byte_check_plan(run.otv_target.file_words));
+  return byte_check_stage(run, console, input, output, otv_byte_check_plan(otv::written_words(run.target.image.form)));
 }
 
 OtvChecksResult run_otv_checks(RunState& run, Console& console) {
   run_stage(run, console, otv_word_check, kTmpBin, kBinTmp);
   OtvChecksResult result;
   result.last = run_stage(run, console, otv_byte_sum, kBinTmp, kTmpBin);
-  if (const std::string_view file = run.otv_target.file; !file.empty()) {
+  if (const std::string_view file = run.target.file; !file.empty()) {
     result.last = run_stage(run, console, otv_byte_check, kTmpBin, std::string(file));
     result.target = target_file_after(result.last);
   }

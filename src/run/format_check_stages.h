@@ -13,7 +13,7 @@
 namespace brovik {
 
 // The three stages that finish every OTV image, with the lengths of the
-// chain's target (run.otv_target), whatever the image holds.
+// form of the chain's target (run.target), whatever the image holds.
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output);
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output);
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output);
@@ -27,7 +27,7 @@ struct OtvChecksResult {
 
 // The three OTV stages as a chain runs them after its first stage has
 // written tmp.bin: tmp.bin -> bin.tmp -> tmp.bin -> the target's file.
-// Target code 60, typed in place of a row, has no file and ends with the
+// 60, typed in place of a row, has no file and ends with the
 // byte sum.
 OtvChecksResult run_otv_checks(RunState& run, Console& console);
 

@@ -55,17 +55,14 @@ void write_target_line(Console& c, std::string_view text, std::string_view file,
   c.line(" nicht geschrieben ***");
 }
 
-void write_result_line(Console& c, std::span<const ResultLine> lines, std::uint8_t menu_number,
-                       std::string_view file, TargetFile target) {
-  for (const ResultLine& line : lines) {
-    if (line.menu_number != menu_number) continue;
-    if (line.shown == Shown::always) {
-      c.line(line.text);
-    } else {
-      write_target_line(c, line.text, file, target);
-    }
+void write_result_line(Console& c, const ChainTarget& chain_target, TargetFile target) {
+  if (chain_target.result_line.empty()) return;
+  if (!chain_target.works) {
+    c.text(chain_target.result_line);
+    c.line(kNotWorkingYet);
     return;
   }
+  write_target_line(c, chain_target.result_line, chain_target.file, target);
 }
 
 }  // namespace brovik

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,25 +38,12 @@ constexpr TargetFile target_file_after(StageStatus status) {
   return status == StageStatus::ok ? TargetFile::written : TargetFile::not_written;
 }
 
-// When a report shows a result line.
-enum class Shown : std::uint8_t {
-  when_written,  // only when the target file was written; else the "nicht geschrieben" line
-  always,        // the line of a target that does not work yet, whatever became of its file
-};
-
-// The line a report shows for a row of the target menu.
-struct ResultLine {
-  std::uint8_t menu_number;
-  std::string_view text;
-  Shown shown = Shown::when_written;
-};
-
 // The line naming a target file: `text` when the file was written, else
 // "   *** " + file + " nicht geschrieben ***".
 void write_target_line(Console& console, std::string_view text, std::string_view file, TargetFile target);
-// Writes the line of the row as write_target_line does (the line of a row
-// shown always as it stands); nothing when the table has no line for it.
-void write_result_line(Console& console, std::span<const ResultLine> lines, std::uint8_t menu_number,
-                       std::string_view file, TargetFile target);
+// The result line of the chain's target: as write_target_line writes it; a
+// target that does not work yet gets its line with kNotWorkingYet, whatever
+// became of its file; nothing when the target has no result line.
+void write_result_line(Console& console, const ChainTarget& chain_target, TargetFile target);
 
 }  // namespace brovik

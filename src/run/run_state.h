@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The state of one run of the program: the selections made in the menus,
-// the OTV target an OTV-writing chain describes from them, the position
+// the target the running chain takes from them, the position
 // counter of the current stage, the tally of counts that the reports print,
 // the two check sums and the problem lines written. One object lives for the
 // whole run and is passed by reference; it starts at zero.
@@ -13,36 +13,9 @@
 #include <vector>
 
 #include "io/coding.h"
-#include "run/otv_target.h"
+#include "formats/target_table.h"
 
 namespace brovik {
-
-// ---- Values of the run selections --------------------------------------------
-// source_format: the number typed at the source menu.
-inline constexpr std::uint8_t kSourceOtv = 1;       // OTV-bin
-inline constexpr std::uint8_t kSourcePid = 2;       // PID-bin
-inline constexpr std::uint8_t kSourceFakeOnid = 3;  // OTV-bin with substitute network ids (no menu line)
-inline constexpr std::uint8_t kSourceDbox = 6;      // dbox service list (no menu line)
-// target_code after the mapping of the target menu.
-inline constexpr std::uint8_t kTargetEasy = 1;       // Easy / Classic
-inline constexpr std::uint8_t kTargetMatrix = 2;     // Matrix, Action, Matrix CW
-inline constexpr std::uint8_t kTargetMcZap = 3;      // McZap
-inline constexpr std::uint8_t kTargetMatrix67 = 4;   // Matrix 6.7 and later releases
-inline constexpr std::uint8_t kTargetJstv = 5;       // Matrix JSTV
-inline constexpr std::uint8_t kTargetMatrixV71 = 14; // Matrix S from release 7.1
-inline constexpr std::uint8_t kTargetConaxGsx = 60;  // Matrix S Conax, Gx boxes with SX software
-// model_variant of target code 2.
-inline constexpr std::uint8_t kModelPlain = 0;   // plain Matrix
-inline constexpr std::uint8_t kModelAction = 1;  // Action
-inline constexpr std::uint8_t kModelCw = 3;      // Matrix CW ID35
-// layout_rev.
-inline constexpr std::uint8_t kLayoutStandard = 0;
-inline constexpr std::uint8_t kLayoutLater = 1;  // the later Matrix layouts
-// ca_variant.
-inline constexpr std::uint8_t kCaConax = 0;   // Matrix S Conax
-inline constexpr std::uint8_t kCaNormal = 1;  // every ordinary target
-inline constexpr std::uint8_t kCaGsx2Mb = 2;  // Gx box 2 MB with SX software
-inline constexpr std::uint8_t kCaGsx4Mb = 4;  // Gx box 4 MB with SX software
 
 // A 16-bit count held as the high and low byte found in an image.
 struct Count16 {
@@ -90,16 +63,14 @@ struct ProblemLines {
 struct RunState {
   // Selections.
   std::uint8_t source_format = 0;  // source menu answer, low 8 bits
-  std::uint8_t target_code = 0;    // target menu answer after the mapping
-  std::uint8_t model_variant = 0;  // target code 2: 0 plain, 1 Action, 3 CW ID35
-  std::uint8_t layout_rev = 0;     // 1 for the later Matrix layouts
-  std::uint8_t ca_variant = 0;     // 1 normal, 0 Conax, 2 Gx 2 MB, 4 Gx 4 MB
+  std::uint8_t target_row = 0;     // target menu answer, low 8 bits: a row of the target table, or none
   std::string source_name;         // typed at the chain's prompt, as typed
   bool source_name_given = false;  // source_name came with the command line: no prompt
   bool source_invalid = false;     // raised by a chain's first stage
 
-  // The OTV image of an OTV-writing chain, filled by the chain.
-  OtvTarget otv_target;
+  // What the running chain makes of the row (formats/target_table.h),
+  // taken by the chain before its first stage.
+  ChainTarget target;
 
   // 1-based position of the unit the current stage has just read (64-bit:
   // a source may be larger than 2 GiB).

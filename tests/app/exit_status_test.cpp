@@ -2,7 +2,7 @@
 // The exit status after the chains a run ran.
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <optional>
 
 #include "app/main_flow.h"
 #include "doubles/recording_console.h"
@@ -13,20 +13,10 @@ namespace {
 constexpr ChainResult kOk = ChainResult::succeeded;
 constexpr ChainResult kFailed = ChainResult::failed;
 
-TEST(ExitStatus, IsTwoWhenNoChainRanAndOneWhenAnyChainThatRanFailed) {
-  struct Case {
-    std::vector<ChainResult> ran;
-    int status;
-  } cases[] = {
-      {{}, 2},
-      {{kOk}, 0},
-      {{kFailed}, 1},
-      // The v7.1 chain runs before the other chains.
-      {{kOk, kOk}, 0},
-      {{kOk, kFailed}, 1},
-      {{kFailed, kOk}, 1},
-  };
-  for (const Case& c : cases) EXPECT_EQ(exit_status(c.ran), c.status) << c.ran.size();
+TEST(ExitStatus, IsTwoWhenNoChainRanAndOneWhenTheChainThatRanFailed) {
+  EXPECT_EQ(exit_status(std::nullopt), 2);
+  EXPECT_EQ(exit_status(kOk), 0);
+  EXPECT_EQ(exit_status(kFailed), 1);
 }
 
 TEST(ExitStatus, ChoicesThatSelectNoChainGiveTwo) {
@@ -43,7 +33,7 @@ TEST(ExitStatus, ChoicesThatSelectNoChainGiveTwo) {
   for (const Case& c : cases) {
     RunState run;
     run.source_format = c.source;
-    run.target_code = c.typed_target;
+    run.target_row = c.typed_target;
     RecordingConsole console;
     EXPECT_EQ(run_chosen_chains(run, console), kExitNothingRan) << int(c.source) << "/" << int(c.typed_target);
     EXPECT_EQ(console.output(), c.line);

@@ -11,7 +11,6 @@
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "imagekit/otv_image.h"
-#include "run/otv_target_description.h"
 #include "run/chain.h"
 #include "support/temp_dir.h"
 
@@ -20,9 +19,9 @@ namespace {
 
 using imagekit::Bytes;
 
+// A row of the target menu, as typed.
 struct Target {
-  std::uint8_t target_code;
-  std::uint8_t layout_rev;
+  std::uint8_t typed;
 };
 
 struct StageRun {
@@ -43,13 +42,12 @@ StageRun run(Stage stage, RunState& state, const Bytes& input) {
   return r;
 }
 
-// The selections, and the target the chain describes from them before its
-// first stage.
+// The typed row, and the target the chain takes for it before its first
+// stage.
 RunState state_for(Target t) {
   RunState s;
-  s.target_code = t.target_code;
-  s.layout_rev = t.layout_rev;
-  describe_otv_target(s, otv::Producer::pid_builder);
+  s.target_row = t.typed;
+  take_target(s, Chain::pid_to_otv);
   return s;
 }
 
@@ -128,14 +126,13 @@ TEST_P(OtvCheckLengths, ByteCheckWritesTheTargetLengthWithTheCheckAtOffsetTen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, OtvCheckLengths,
-    ::testing::Values(LengthCase{"Standard", {2, 0}, 115420, 115420}, LengthCase{"McZap", {3, 0}, 115420, 115420},
-                      LengthCase{"Later", {4, 1}, 115372, 115420}, LengthCase{"LaterJstv", {5, 1}, 115372, 115420},
-                      LengthCase{"ConaxGsx", {60, 0}, 115428, 115428},
-                      LengthCase{"ConaxGsxWithLayoutRev", {60, 1}, 115428, 115428}),
+    ::testing::Values(LengthCase{"Standard", {2}, 115420, 115420}, LengthCase{"McZap", {3}, 115420, 115420},
+                      LengthCase{"Later", {8}, 115372, 115420}, LengthCase{"LaterJstv", {10}, 115372, 115420},
+                      LengthCase{"Conax", {6}, 115428, 115428}, LengthCase{"Code60Typed", {60}, 115428, 115428}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OtvWordCheck, OldContentOfTheLastWordDoesNotCount) {
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   Bytes in(115420, 0);
   in[12] = 0x12;
   in[13] = 0x34;
@@ -147,7 +144,7 @@ TEST(OtvWordCheck, OldContentOfTheLastWordDoesNotCount) {
 }
 
 TEST(OtvWordCheck, AllZeroImageGivesZero) {
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   s.word_sum = 0x7777;
   const StageRun r = run(otv_word_check, s, Bytes(115420, 0));
   EXPECT_EQ(s.word_sum, 0u);
@@ -156,20 +153,20 @@ TEST(OtvWordCheck, AllZeroImageGivesZero) {
 
 TEST(OtvWordCheck, HeaderWordsOneToSixDoNotCountButWordSevenDoes) {
   Bytes in(115420, 0);
-  RunState a = state_for({2, 0});
+  RunState a = state_for({2});
   run(otv_word_check, a, in);
   for (std::size_t i = 0; i < 12; ++i) in[i] = 0xEE;
-  RunState b = state_for({2, 0});
+  RunState b = state_for({2});
   run(otv_word_check, b, in);
   EXPECT_EQ(a.word_sum, b.word_sum);
   in[14] = 0x01;
-  RunState c = state_for({2, 0});
+  RunState c = state_for({2});
   run(otv_word_check, c, in);
   EXPECT_EQ(c.word_sum, 0x0100u);
 }
 
 TEST(OtvWordCheck, SumAboveSixteenBitsKeepsItsLowBits) {
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   Bytes in(115420, 0);
   imagekit::put_be16_at(in, 12, 0xFFFF);
   imagekit::put_be16_at(in, 14, 0xABCE);  // 0xFFFF + 0xABCE = 0x0001ABCD
@@ -181,14 +178,14 @@ TEST(OtvWordCheck, SumAboveSixteenBitsKeepsItsLowBits) {
 TEST(OtvWordCheck, StandardImageFinishedWithTheLaterLayoutLosesItsEnd) {
   imagekit::OtvImage image;
   image.set_counts(1, 2, 3, 4, 0, 27);
-  RunState s = state_for({4, 1});
+  RunState s = state_for({8});
   const StageRun r = run(otv_word_check, s, image.bytes());
   ASSERT_EQ(r.out.size(), 115372u);
   EXPECT_EQ(imagekit::be16_at(r.out, 115370), words_sum(image.bytes(), 12, 115370));
 }
 
 TEST(OtvWordCheck, ShortInputIsFilledWithZeroWords) {
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   Bytes in(100, 0);
   in[20] = 0x01;
   const StageRun r = run(otv_word_check, s, in);
@@ -198,7 +195,7 @@ TEST(OtvWordCheck, ShortInputIsFilledWithZeroWords) {
 
 TEST(OtvWordCheck, MissingInputKeepsTheEarlierSum) {
   test::TempDir dir;
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   s.word_sum = 0x4242;
   RecordingConsole console;
   EXPECT_EQ(otv_word_check(s, console, dir.file("none"), dir.file("out.bin")), StageStatus::input_missing);
@@ -208,24 +205,24 @@ TEST(OtvWordCheck, MissingInputKeepsTheEarlierSum) {
 
 TEST(OtvByteSum, BytesBeforeOffsetFifteenDoNotCountButTheWordCheckDoes) {
   Bytes in(115420, 0);
-  RunState a = state_for({2, 0});
+  RunState a = state_for({2});
   run(otv_byte_sum, a, in);
   EXPECT_EQ(a.byte_sum, 0u);
   for (std::size_t i = 0; i < 15; ++i) in[i] = 0xEE;
-  RunState b = state_for({2, 0});
+  RunState b = state_for({2});
   run(otv_byte_sum, b, in);
   EXPECT_EQ(b.byte_sum, 0u);
   in[115418] = 0x12;
   in[115419] = 0x34;
   in[15] = 0x01;
-  RunState c = state_for({2, 0});
+  RunState c = state_for({2});
   run(otv_byte_sum, c, in);
   EXPECT_EQ(c.byte_sum, 0x12u + 0x34u + 0x01u);
 }
 
 TEST(OtvByteCheck, FailedByteSumLeavesTheEarlierSumToBeStored) {
   test::TempDir dir;
-  RunState s = state_for({2, 0});
+  RunState s = state_for({2});
   s.byte_sum = 0x00012345;
   RecordingConsole console;
   EXPECT_EQ(otv_byte_sum(s, console, dir.file("none"), dir.file("tmp.bin")), StageStatus::input_missing);
@@ -234,20 +231,20 @@ TEST(OtvByteCheck, FailedByteSumLeavesTheEarlierSumToBeStored) {
 }
 
 TEST(OtvChecks, WordCheckFirstAndByteCheckSecondLeaveBothValid) {
-  for (const Target t : {Target{2, 0}, Target{4, 1}, Target{60, 0}}) {
+  for (const Target t : {Target{2}, Target{8}, Target{6}}) {
     imagekit::OtvImage image;
     image.add_service({1, "Das Erste", 1, 2, 0, 0});
     image.add_transponder({});
     image.set_counts_from_tables();
     Bytes in = image.bytes();
-    in.resize(t.target_code == 60 ? 115428 : 115420, 0);
+    in.resize(t.typed == 6 ? 115428 : 115420, 0);
     RunState s = state_for(t);
     const StageRun w = run(otv_word_check, s, in);
     const StageRun b = run(otv_byte_sum, s, w.out);
     const StageRun f = run(otv_byte_check, s, b.out);
-    const std::size_t size = t.target_code == 60 ? 115428 : t.layout_rev == 1 ? 115372 : 115420;
-    EXPECT_EQ(imagekit::be16_at(f.out, size - 2), imagekit::otv_word_check_of(f.out, size)) << int(t.target_code);
-    EXPECT_EQ(imagekit::be16_at(f.out, 10), imagekit::otv_byte_check_of(f.out, f.out.size())) << int(t.target_code);
+    const std::size_t size = t.typed == 6 ? 115428 : t.typed == 8 ? 115372 : 115420;
+    EXPECT_EQ(imagekit::be16_at(f.out, size - 2), imagekit::otv_word_check_of(f.out, size)) << int(t.typed);
+    EXPECT_EQ(imagekit::be16_at(f.out, 10), imagekit::otv_byte_check_of(f.out, f.out.size())) << int(t.typed);
     EXPECT_EQ(s.word_sum, imagekit::be16_at(f.out, size - 2));
     EXPECT_EQ(s.byte_sum, imagekit::be16_at(f.out, 10));
   }

@@ -68,35 +68,32 @@ TEST(ReportLines, CountsShowSignedAndChecksShowFourHexDigits) {
             "   ByteCheck:    0xABCD\n");
 }
 
-TEST(ReportLines, ResultLineIsTheLineOfTheRowOrNone) {
-  constexpr std::array<ResultLine, 2> lines = {{{3, "   -> McZap.bin <-"}, {8, "   -> Matrix70.bin <-"}}};
-  for (const auto& [row, shown] : {std::pair<int, const char*>{3, "   -> McZap.bin <-\n"},
-                                   {8, "   -> Matrix70.bin <-\n"}, {0, ""}, {4, ""}}) {
-    RecordingConsole c;
-    write_result_line(c, lines, static_cast<std::uint8_t>(row), "file.bin", TargetFile::written);
-    EXPECT_EQ(c.output(), shown) << row;
-  }
-}
-
-TEST(ReportLines, ANotWrittenTargetIsNamedByItsFileInPlaceOfTheResultLine) {
-  constexpr std::array<ResultLine, 2> lines = {{{8, "   -> Matrix70.bin <-"},
-                                                {6, "   -> Conax.bin <- funktioniert noch nicht!!!", Shown::always}}};
+TEST(ReportLines, ResultLineOfTheTargetOrNone) {
   struct Case {
-    int row;
-    const char* file;
+    ChainTarget target;
+    TargetFile file;
     const char* shown;
   } cases[] = {
+      {{true, "McZap.bin", "   -> McZap.bin <-", true, {}}, TargetFile::written, "   -> McZap.bin <-\n"},
       // The file the stage writes, not the name the result line gives it.
-      {8, "Matrix70w.bin", "   *** Matrix70w.bin nicht geschrieben ***\n"},
+      {{true, "Matrix70w.bin", "   -> Matrix70.bin <-", true, {}},
+       TargetFile::not_written,
+       "   *** Matrix70w.bin nicht geschrieben ***\n"},
       // A target that does not work yet keeps its line.
-      {6, "Conax.bin", "   -> Conax.bin <- funktioniert noch nicht!!!\n"},
-      // No line for the row, none in its place.
-      {0, "", ""},
+      {{true, "Conax.bin", "   -> Conax.bin <-", false, {}},
+       TargetFile::written,
+       "   -> Conax.bin <- funktioniert noch nicht!!!\n"},
+      {{true, "Conax.bin", "   -> Conax.bin <-", false, {}},
+       TargetFile::not_written,
+       "   -> Conax.bin <- funktioniert noch nicht!!!\n"},
+      // No line for the target, none in its place.
+      {{true, "", "", true, {}}, TargetFile::written, ""},
+      {{true, "", "", true, {}}, TargetFile::not_written, ""},
   };
   for (const Case& c : cases) {
     RecordingConsole con;
-    write_result_line(con, lines, static_cast<std::uint8_t>(c.row), c.file, TargetFile::not_written);
-    EXPECT_EQ(con.output(), c.shown) << c.row;
+    write_result_line(con, c.target, c.file);
+    EXPECT_EQ(con.output(), c.shown) << c.target.file;
   }
   RecordingConsole con;
   write_target_line(con, "   -> Easy.bin <-", "Easy.bin", TargetFile::not_written);

@@ -11,7 +11,6 @@
 #include <string>
 #include <tuple>
 
-#include "app/target_mapping.h"
 #include "doubles/recording_console.h"
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "convert/otv_to_otv/retarget_stages.h"
@@ -20,7 +19,6 @@
 #include "convert/otv_to_v71/max71_structure.h"
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 #include "run/format_check_stages.h"
-#include "run/otv_target_description.h"
 #include "imagekit/image_file.h"
 #include "imagekit/stress_images.h"
 #include "io/file_ops.h"
@@ -107,12 +105,15 @@ class EveryStage : public testing::TestWithParam<std::tuple<StageRow, Failure>> 
     const StageRow& row = std::get<0>(GetParam());
     RunState run;
     run.source_format = row.source_format;
-    run.target_code = row.typed_target;
-    map_target_number(run);
-    // The OTV stages read the target's description, as their chains fill it.
-    describe_otv_target(run, row.source_format == 2   ? otv::Producer::pid_builder
-                                  : row.source_format == 3 ? otv::Producer::fake_onid_reader
-                                                           : otv::Producer::otv_reader);
+    run.target_row = row.typed_target;
+    // The OTV stages read the target, as their chains take it: the chain
+    // that runs for the answers.
+    for (const ChainSource& c : kChainSources) {
+      if (target_of(run.target_row, c.chain).taken && (c.any_source || c.source == run.source_format)) {
+        take_target(run, c.chain);
+        break;
+      }
+    }
     ScopedCwd cwd(dir_.path());
     return row.stage(run, console_, input, output);
   }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/dbox_to_otv/dbox_chain.h"
 
+#include <string>
 #include <string_view>
 
 #include "convert/dbox_to_otv/dbox_export.h"
-#include "convert/dbox_to_otv/dvb_file.h"
 #include "convert/dbox_to_otv/report.h"
 #include "run/chain.h"
 
@@ -20,7 +20,9 @@ constexpr std::string_view kPrompt = "   dbox - DVB? ";
 // removed. The chain clears nothing, so its report repeats no line.
 ChainResult run_dbox_chain(RunState& run, Console& console) {
   read_source_name(run, console, kPrompt);
-  const StageStatus status = run_stage(run, console, export_dbox_services, run.source_name, dbox::kExportFile);
+  take_target(run, Chain::dbox);
+  const StageStatus status =
+      run_stage(run, console, export_dbox_services, run.source_name, std::string(run.target.file));
   write_dbox_report(console, run);
   return result_after(status);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// "tmp.dvb", the file the dbox chain writes and its result: the 16-byte
-// header of a standard-layout OTV settings image (target code 2, ByteCheck
+// "tmp.dvb", the file the dbox chain writes and its result (never removed;
+// its name is in the target table): the 16-byte
+// header of a standard-layout OTV settings image (the Matrix's, ByteCheck
 // field 0) followed by one 32-byte OTV service record per exported service,
 // and nothing else.
 #pragma once
@@ -13,10 +14,8 @@
 
 namespace brovik::dbox {
 
-inline constexpr const char* kExportFile = "tmp.dvb";  // never removed
-
 // ---- Header (16 bytes) --------------------------------------------------
-// The header of a standard-layout OTV image for target code 2: signature,
+// The header of a standard-layout OTV image for the Matrix: signature,
 // length field 0x0001C2CC, header byte 0x2C, model byte 0x37, then zero
 // (ByteCheck 0 and the four further header bytes).
 inline constexpr std::array<std::uint8_t, otv::kHeaderSize> kHeader = [] {

@@ -8,9 +8,9 @@
 namespace brovik {
 
 ChainResult run_fake_onid_chain(RunState& run, Console& console) {
-  return retarget::run_reader_chain(run, console,
-                                    {"   Matrix/McZap/JSTV - bin? ", retarget_with_fake_onids,
-                                     otv::Producer::fake_onid_reader, write_fake_onid_report});
+  return retarget::run_reader_chain(
+      run, console,
+      {"   Matrix/McZap/JSTV - bin? ", retarget_with_fake_onids, Chain::fake_onid, write_fake_onid_report});
 }
 
 }  // namespace brovik

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "run/format_check_stages.h"
-#include "run/otv_target_description.h"
 #include "run/file_names.h"
 
 namespace brovik::retarget {
@@ -12,8 +11,8 @@ namespace brovik::retarget {
 ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain& chain) {
   read_source_name(run, console, chain.prompt);
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
-  describe_otv_target(run, chain.producer);
-  if (source_is_target_file(run, console, run.otv_target.file)) return ChainResult::failed;
+  take_target(run, chain.chain);
+  if (source_is_target_file(run, console, run.target.file)) return ChainResult::failed;
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "formats/otv_targets.h"
+#include "formats/target_table.h"
 #include "run/chain.h"
 #include "run/reports.h"
 #include "run/run_state.h"
@@ -17,7 +17,7 @@ namespace brovik::retarget {
 struct ReaderChain {
   std::string_view prompt;         // the name prompt
   Stage reader;                    // the chain's first stage
-  otv::Producer producer;          // the reader, as the targets' table names it
+  Chain chain;                     // the chain, as the target table names it
   void (*report)(Console&, const RunState&, TargetFile);
 };
 

@@ -10,28 +10,28 @@
 
 namespace brovik::retarget {
 
-void write_target_header(ByteStream& out, const OtvTarget& target) {
+void write_target_header(ByteStream& out, const otv::TargetImage& target) {
   std::array<std::uint8_t, otv::kHeaderSize> header{};  // offsets 8-15 zero
   header[otv::kSignature0Offset] = otv::kSignature0;
   header[otv::kSignature1Offset] = otv::kSignature1;
   header[otv::kLengthOffset] = otv::kLengthByte2;
   header[otv::kLengthOffset + 1] = otv::kLengthByte3;
   header[otv::kLengthOffset + 2] = otv::kLengthByte4;
-  header[otv::kLengthLowOffset] = target.length_low;
+  header[otv::kLengthLowOffset] = otv::length_low_of(target.form);
   header[otv::kHeaderByte6Offset] = otv::kHeaderByte6;
   header[otv::kModelOffset] = target.model;
   static_assert(otv::kModelOffset + 1 + kHeaderZeroTail == otv::kHeaderSize);
   out.write_range(header);
 }
 
-void write_target_trailer(ByteStream& out, const OtvTarget& target) {
-  out.put_zeros(target.trailer_padding);
+void write_target_trailer(ByteStream& out, const otv::TargetImage& target) {
+  out.put_zeros(otv::trailer_padding(target.form));
   std::array<std::uint8_t, otv::kTrailerSize> trailer{};  // the last four bytes zero
   std::copy(std::begin(otv::kTrailerMagic), std::end(otv::kTrailerMagic), trailer.begin());
-  trailer[otv::kTrailerF1Field] = target.format_f1;
-  trailer[otv::kTrailerF2Field] = target.format_f2;
+  trailer[otv::kTrailerF1Field] = target.format.f1;
+  trailer[otv::kTrailerF2Field] = target.format.f2;
   trailer[otv::kTrailerSpaceField] = otv::kTrailerSpace;
-  trailer[otv::kTrailerF3Field] = target.format_f3;
+  trailer[otv::kTrailerF3Field] = target.format.f3;
   static_assert(otv::kTrailerF3Field + 1 + kTrailerZeroTail == otv::kTrailerSize);
   out.write_range(trailer);
 }
@@ -58,7 +58,7 @@ Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets)
   }
 }
 
-void replace_trailer(SizedWalk& walk, ByteStream& out, const OtvTarget& target) {
+void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target) {
   std::array<std::uint8_t, 1> dropped;
   if (walk.take(dropped, kTrailerPos) == 1) write_target_trailer(out, target);
 }
@@ -81,10 +81,11 @@ void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets b
   out.write_range(std::span(block).first(n));
 }
 
-void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const OtvTarget& target, Tally& tally, Bouquets bouquets) {
-  if (target.cut_size > 0) {
-    walk.copy_to(out, target.cut_offset);  // up to the position before the cut
-    walk.skip_to(target.cut_offset + target.cut_size);
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target, Tally& tally,
+                       Bouquets bouquets) {
+  if (const otv::Cut cut = otv::cut_of(target.form); cut.size > 0) {
+    walk.copy_to(out, cut.offset);  // up to the position before the cut
+    walk.skip_to(cut.offset + cut.size);
   }
   walk.copy_to(out, kCountBlockFirstPos - 1);
   copy_count_block(walk, out, tally, bouquets);

@@ -8,17 +8,17 @@
 
 #include "io/byte_stream.h"
 #include "io/source_walk.h"
-#include "run/otv_target.h"
+#include "formats/target_table.h"
 #include "run/run_state.h"
 
 namespace brovik::retarget {
 
 // The 16-byte header: 12 34 00 01 C2, the target's length low byte, 2C,
 // its model byte, eight zeros.
-void write_target_header(ByteStream& out, const OtvTarget& target);
+void write_target_header(ByteStream& out, const otv::TargetImage& target);
 // The trailer, after the target's zero padding; its WordCheck slot is left
 // zero.
-void write_target_trailer(ByteStream& out, const OtvTarget& target);
+void write_target_trailer(ByteStream& out, const otv::TargetImage& target);
 
 // Whether a reader takes the bouquet count into the tally.
 enum class Bouquets { taken, not_taken };
@@ -28,7 +28,7 @@ Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets)
 
 // At the trailer's position the source byte is dropped and the target's
 // trailer written (nothing when the source ends before it).
-void replace_trailer(SizedWalk& walk, ByteStream& out, const OtvTarget& target);
+void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target);
 // Reads on to the marker byte of a large source; false when the source ends
 // (or a read fails) before it.
 bool read_marker(SizedWalk& walk, std::uint8_t& marker);
@@ -37,6 +37,7 @@ bool read_marker(SizedWalk& walk, std::uint8_t& marker);
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);
 // Copies the rest of the body: up to the count block, leaving out the
 // target's cut range, then the count block as copy_count_block does.
-void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const OtvTarget& target, Tally& tally, Bouquets bouquets);
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target, Tally& tally,
+                       Bouquets bouquets);
 
 }  // namespace brovik::retarget

@@ -2,7 +2,6 @@
 #include "convert/otv_to_otv/report.h"
 
 #include "convert/otv_to_otv/fake_onid_counts.h"
-#include "convert/otv_to_otv/targets.h"
 #include "run/problem_lines.h"
 #include "run/reports.h"
 
@@ -25,7 +24,7 @@ void write_retarget_report(Console& c, const RunState& r, TargetFile target) {
   c.line_end();
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kRetargetResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  write_result_line(c, r.target, target);
   repeat_hidden_problem_lines(c, r);
 }
 
@@ -39,7 +38,7 @@ void write_fake_onid_report(Console& c, const RunState& r, TargetFile target) {
   c.line_end();
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kFakeOnidResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  write_result_line(c, r.target, target);
   repeat_hidden_problem_lines(c, r);
 }
 

@@ -8,9 +8,9 @@
 namespace brovik {
 
 ChainResult run_retarget_chain(RunState& run, Console& console) {
-  return retarget::run_reader_chain(run, console,
-                                    {"   Matrix/McZap/JSTV/Action - bin? ", retarget_otv_image,
-                                     otv::Producer::otv_reader, write_retarget_report});
+  return retarget::run_reader_chain(
+      run, console,
+      {"   Matrix/McZap/JSTV/Action - bin? ", retarget_otv_image, Chain::retarget, write_retarget_report});
 }
 
 }  // namespace brovik

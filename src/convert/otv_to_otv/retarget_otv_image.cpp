@@ -25,7 +25,7 @@ using namespace retarget;
 // Positions 1-16: the source's checks, the new header and the target's
 // inserted zero bytes.
 void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
-  const OtvTarget& target = run.otv_target;
+  const otv::TargetImage& target = run.target.image;
   std::array<std::uint8_t, kBodyFirstPos - 1> header;
   const std::int64_t first = walk.pos;
   const std::size_t n = walk.take(header, kBodyFirstPos - 1);
@@ -47,7 +47,7 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
     }
     if (pos == kHeaderPos) write_target_header(out, target);
     // The inserted zero bytes, half at each of the last two header positions.
-    if (pos == kInsertPos1 || pos == kInsertPos2) out.put_zeros(target.insert_size / 2);
+    if (pos == kInsertPos1 || pos == kInsertPos2) out.put_zeros(otv::insert_size(target.form) / 2);
   }
 }
 
@@ -88,18 +88,18 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
                           fault_line(RetargetSourceFault::too_short)))
     return files.close();
   ByteStream& out = files.out();
-  const OtvTarget& target = run.otv_target;
+  const otv::TargetImage& target = run.target.image;
   SizedWalk walk(files.in());
 
   walk_header(walk, run, console, out);
-  if (target.numbered_services) renumber_services(walk, out);
+  if (otv::numbered_services(target.form)) renumber_services(walk, out);
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::taken);
 
   replace_trailer(walk, out, target);
   if (std::uint8_t b = 0; read_marker(walk, b)) {
     if (b != kMarker) {
       // A Conax / GSX target takes a blank marker, and the source counts as valid.
-      run.source_invalid = !(run.target_code == kTargetConaxGsx && b == kMarkerConaxBlank);
+      run.source_invalid = !(otv::is_conax(target.form) && b == kMarkerConaxBlank);
       if (run.source_invalid) console.line(fault_line(RetargetSourceFault::marker));
     }
   }

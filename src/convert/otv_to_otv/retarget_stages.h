@@ -19,13 +19,13 @@ namespace brovik {
 // marks a Matrix S embedded Conax / SX source) and, in sources longer than
 // 1,154,011 bytes, the marker byte; takes the count block into the tally;
 // writes the header, the body and the trailer of the chain's target
-// (run.otv_target): the body with the target's inserted zero bytes and cut,
+// (run.target): the body with the target's inserted zero bytes and cut,
 // and its services numbered afresh where the target says so.
 StageStatus retarget_otv_image(RunState& run, Console& console, const std::string& input,
                                const std::string& output);
 
 // Writes the header, the body (with the cut of the later layout) and the
-// trailer of the chain's target (run.otv_target), lists every transponder's
+// trailer of the chain's target (run.target), lists every transponder's
 // ONID and TSID and replaces missing or clashing network ids by substitute
 // ones. A failed check stops all further reading and writing.
 StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,

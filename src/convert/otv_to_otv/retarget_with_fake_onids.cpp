@@ -141,7 +141,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   std::array<std::uint8_t, kBodyFirstPos - 1> header;
   const std::size_t n = walk.take(header, kBodyFirstPos - 1);
-  if (n >= kHeaderPos) write_target_header(out, run.otv_target);
+  if (n >= kHeaderPos) write_target_header(out, run.target.image);
   if (n >= kLengthLowPos && header[kLengthLowPos - 1] != otv::kLengthLowStandard) {
     run.source_invalid = true;
     console.line(fault_line(FakeOnidSourceFault::length_byte));
@@ -152,7 +152,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   walk.copy_to(out, kFakeRecordsFirstPos - 1);
   walk_transponders(walk, run, console, out);
-  const OtvTarget& target = run.otv_target;
+  const otv::TargetImage& target = run.target.image;
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);
 
   replace_trailer(walk, out, target);

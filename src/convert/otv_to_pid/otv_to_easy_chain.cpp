@@ -6,7 +6,6 @@
 #include "convert/otv_to_pid/easy_extraction.h"
 #include "convert/otv_to_pid/easy_full_size.h"
 #include "convert/otv_to_pid/report.h"
-#include "convert/otv_to_pid/targets.h"
 #include "run/format_check_stages.h"
 #include "run/chain.h"
 #include "run/file_names.h"
@@ -16,9 +15,9 @@ namespace brovik {
 ChainResult run_otv_to_easy_chain(RunState& run, Console& console) {
   const std::string tmp_bin = kTmpBin;
   const std::string bin_tmp = kBinTmp;
-  const std::string easy_bin = kEasyFile;
-
   read_source_name(run, console, "   Matrix/McZap - bin? ");
+  take_target(run, Chain::otv_to_easy);
+  const std::string easy_bin(run.target.file);
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   if (source_is_target_file(run, console, easy_bin)) return ChainResult::failed;
   clear_with_banner(run, console);

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "convert/otv_to_pid/easy_counts.h"
-#include "convert/otv_to_pid/targets.h"
 #include "run/problem_lines.h"
 #include "run/reports.h"
 
@@ -29,7 +28,7 @@ void write_easy_report(Console& c, const RunState& r, TargetFile target) {
     c.line(kTypeNames[type - 1]);
   }
   c.line_end();
-  write_target_line(c, kEasyResultLine, kEasyFile, target);
+  write_result_line(c, r.target, target);
   repeat_hidden_problem_lines(c, r);
 }
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/otv_to_v71/report.h"
 
-#include "convert/otv_to_v71/targets.h"
 #include "run/problem_lines.h"
 #include "run/reports.h"
 
@@ -20,7 +19,7 @@ void write_v71_report(Console& c, const RunState& r, TargetFile target) {
   c.line("   Satelliten:   29 von 29 max.");
   check_lines(c, r);
   c.line_end();
-  write_target_line(c, kMax71ResultLine, kMax71File, target);
+  write_result_line(c, r.target, target);
   repeat_hidden_problem_lines(c, r);
   c.line_end();
 }

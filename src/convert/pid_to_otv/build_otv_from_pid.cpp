@@ -98,7 +98,7 @@ static_assert(pid::kTvListCountOffset == pid::kServiceCountOffset + 2 &&
 class OtvFromPid {
  public:
   OtvFromPid(RunState& run, Console& console, ByteStream& out)
-      : run_(run), console_(console), out_(out), target_(run.otv_target) {}
+      : run_(run), console_(console), out_(out), target_(run.target.image) {}
 
   // Header, counts and service table; stops at the first failed check or
   // read.
@@ -132,7 +132,7 @@ class OtvFromPid {
   RunState& run_;
   Console& console_;
   ByteStream& out_;
-  const OtvTarget& target_;
+  const otv::TargetImage& target_;
 
   // The source's counts: transponders T, services M and TV list N.
   std::uint16_t transponders_ = 0;
@@ -152,7 +152,7 @@ bool OtvFromPid::header(CountedWalk& walk) {
   header[otv::kLengthOffset] = otv::kLengthByte2;
   header[otv::kLengthOffset + 1] = otv::kLengthByte3;
   header[otv::kLengthOffset + 2] = otv::kLengthByte4;
-  header[otv::kLengthLowOffset] = target_.length_low;
+  header[otv::kLengthLowOffset] = otv::length_low_of(target_.form);
   header[otv::kModelOffset] = target_.model;
   header[otv::kModelOffset + 1] = 0x00;  // offsets 8, 9: zero
   header[otv::kModelOffset + 2] = 0x00;
@@ -286,7 +286,7 @@ void OtvFromPid::end_of_transponders() {
   out_.put_zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
   copy_template();
   // The later layout lacks bytes of this zero area.
-  out_.put_zeros(otv::kFurtherSettingsSize - target_.cut_size);
+  out_.put_zeros(otv::kFurtherSettingsSize - otv::cut_of(target_.form).size);
 
   // The count block: the source's counts, no bouquets, the template's satellites.
   const Tally& t = run_.tally;
@@ -301,15 +301,15 @@ void OtvFromPid::end_of_transponders() {
   put_count(otv::kCountServices, t.service_count);
   store_be16(counts.data() + otv::kCountSatellites, otv::kBuiltSatelliteCount);
   out_.write_range(counts);
-  out_.put_zeros(target_.trailer_padding);
+  out_.put_zeros(otv::trailer_padding(target_.form));
 
   // The trailer; its last word is the WordCheck slot.
   std::array<std::uint8_t, otv::kTrailerSize> trailer{};
   std::copy(std::begin(otv::kTrailerMagic), std::end(otv::kTrailerMagic), trailer.begin());
-  trailer[otv::kTrailerF1Field] = target_.format_f1;
-  trailer[otv::kTrailerF2Field] = target_.format_f2;
+  trailer[otv::kTrailerF1Field] = target_.format.f1;
+  trailer[otv::kTrailerF2Field] = target_.format.f2;
   trailer[otv::kTrailerSpaceField] = otv::kTrailerSpace;
-  trailer[otv::kTrailerF3Field] = target_.format_f3;
+  trailer[otv::kTrailerF3Field] = target_.format.f3;
   out_.write_range(trailer);
 }
 

@@ -20,7 +20,7 @@ namespace brovik {
 //
 // The header's length and model bytes, the length of the zero area, the
 // zero bytes before the trailer and the trailer's format bytes are those of
-// the chain's target (run.otv_target).
+// the chain's target (run.target).
 //
 // A source shorter than a PID image is refused before the stage shows or
 // writes anything: "  fehler=6 (File zu kurz)", source_invalid, an empty

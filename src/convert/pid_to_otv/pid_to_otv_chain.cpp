@@ -6,7 +6,6 @@
 #include "convert/pid_to_otv/build_otv_from_pid.h"
 #include "convert/pid_to_otv/report.h"
 #include "run/format_check_stages.h"
-#include "run/otv_target_description.h"
 #include "run/chain.h"
 #include "run/file_names.h"
 
@@ -15,8 +14,8 @@ namespace brovik {
 ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
   read_source_name(run, console, "   Easy - bin? ");
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
-  describe_otv_target(run, otv::Producer::pid_builder);
-  if (source_is_target_file(run, console, run.otv_target.file)) return ChainResult::failed;
+  take_target(run, Chain::pid_to_otv);
+  if (source_is_target_file(run, console, run.target.file)) return ChainResult::failed;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (run.source_invalid) {
     console.line("   Die Quell.bin ist fehlerhaft!!");

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "convert/pid_to_otv/report.h"
 
-#include "convert/pid_to_otv/targets.h"
 #include "run/problem_lines.h"
 #include "run/reports.h"
 
@@ -12,7 +11,7 @@ void write_pid_report(Console& c, const RunState& r, TargetFile target) {
   c.line("   Bouquets:     0");  // the PID image counts no bouquets
   check_lines(c, r);
   c.line_end();
-  write_result_line(c, kPidToOtvResultLines, r.otv_target.menu_number, r.otv_target.file, target);
+  write_result_line(c, r.target, target);
   repeat_hidden_problem_lines(c, r);
 }
 

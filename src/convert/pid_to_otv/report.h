@@ -9,7 +9,7 @@
 namespace brovik {
 
 // The four counts, no bouquets, the checks and the line of the chain's
-// target (none for target code 60 typed in place of a row), then the
+// target (none for 60 typed in place of a row), then the
 // problem lines that a clear hid.
 void write_pid_report(Console& console, const RunState& run, TargetFile target);
 

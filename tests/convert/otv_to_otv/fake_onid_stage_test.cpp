@@ -11,7 +11,7 @@
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "run/otv_target_description.h"
+#include "run/chain.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
@@ -40,13 +40,11 @@ std::uint16_t onid_of(const Bytes& image, std::size_t record) { return imagekit:
 
 class FakeOnidStage : public ::testing::Test {
  protected:
-  Bytes run_reader(const Bytes& source, std::uint8_t target_code = 2, std::uint8_t layout_rev = 0,
-                   std::uint8_t model_variant = 0) {
+  // The reader for the typed row of the target menu.
+  Bytes run_reader(const Bytes& source, std::uint8_t typed = 2) {
     imagekit::write_file(dir.file("quelle.bin"), source);
-    run.target_code = target_code;
-    run.layout_rev = layout_rev;
-    run.model_variant = model_variant;
-    describe_otv_target(run, otv::Producer::fake_onid_reader);  // as the chain does before the reader
+    run.target_row = typed;
+    take_target(run, Chain::fake_onid);  // as the chain does before the reader
     status = retarget_with_fake_onids(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
@@ -217,11 +215,9 @@ TEST_F(FakeOnidStage, GoodMarkerOfALargeSourcePasses) {
 
 struct FakeShapeCase {
   const char* name;
-  std::uint8_t target_code;
-  std::uint8_t layout_rev;
+  std::uint8_t typed;  // row of the target menu
   TargetShape shape;
   std::size_t size;
-  std::uint8_t model_variant = 0;
 };
 
 void PrintTo(const FakeShapeCase& c, std::ostream* os) { *os << c.name; }
@@ -231,7 +227,7 @@ class FakeOnidShapes : public FakeOnidStage, public ::testing::WithParamInterfac
 TEST_P(FakeOnidShapes, HeaderBodyAndTrailerFollowTheTarget) {
   const FakeShapeCase& c = GetParam();
   const Bytes source = sample_source().bytes();  // its transponders need no substitution
-  const Bytes out = run_reader(source, c.target_code, c.layout_rev, c.model_variant);
+  const Bytes out = run_reader(source, c.typed);
   ASSERT_EQ(out.size(), c.size);
   EXPECT_EQ(out, expected_unfinished(source, c.shape));
 }
@@ -239,18 +235,23 @@ TEST_P(FakeOnidShapes, HeaderBodyAndTrailerFollowTheTarget) {
 INSTANTIATE_TEST_SUITE_P(
     Targets, FakeOnidShapes,
     ::testing::Values(
-        FakeShapeCase{"Matrix", 2, 0, {.length_low = 0xCC, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
-        FakeShapeCase{"McZap", 3, 0, {.length_low = 0xCC, .model = 0x01, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
-        FakeShapeCase{"Matrix67", 4, 0, {.length_low = 0xCC, .model = 0x34, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
-        FakeShapeCase{"Jstv", 5, 0, {.length_low = 0xCC, .model = 0x37, .f1 = 0x15, .f2 = 0x06, .f3 = 0x00}, 115420},
+        FakeShapeCase{"Matrix", 2, {.length_low = 0xCC, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
+        FakeShapeCase{"McZap", 3, {.length_low = 0xCC, .model = 0x01, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
+        FakeShapeCase{"Matrix67", 4, {.length_low = 0xCC, .model = 0x34, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00}, 115420},
+        FakeShapeCase{"Jstv", 5, {.length_low = 0xCC, .model = 0x37, .f1 = 0x15, .f2 = 0x06, .f3 = 0x00}, 115420},
         // Matrix CW ID35, the plain Matrix of the later layouts.
-        FakeShapeCase{"MatrixLater", 2, 1,
-                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00, .later = true}, 115372,
-                      3},
-        FakeShapeCase{"Matrix67Later", 4, 1,
-                      {.length_low = 0x9C, .model = 0x34, .f1 = 0x24, .f2 = 0x09, .f3 = 0x02, .later = true}, 115372},
-        FakeShapeCase{"JstvLater", 5, 1,
-                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x15, .f2 = 0x10, .f3 = 0x01, .later = true}, 115372}),
+        FakeShapeCase{"MatrixLater",
+                      13,
+                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x03, .f2 = 0x07, .f3 = 0x00, .later = true},
+                      115372},
+        FakeShapeCase{"Matrix67Later",
+                      8,
+                      {.length_low = 0x9C, .model = 0x34, .f1 = 0x24, .f2 = 0x09, .f3 = 0x02, .later = true},
+                      115372},
+        FakeShapeCase{"JstvLater",
+                      10,
+                      {.length_low = 0x9C, .model = 0x37, .f1 = 0x15, .f2 = 0x10, .f3 = 0x01, .later = true},
+                      115372}),
     [](const ::testing::TestParamInfo<FakeShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {

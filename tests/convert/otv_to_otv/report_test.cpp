@@ -6,7 +6,6 @@
 
 #include "doubles/recording_console.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
-#include "run/otv_target_description.h"
 #include "run/chain.h"
 #include "support/report_line.h"
 
@@ -15,21 +14,17 @@ namespace {
 
 Count16 count(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)}; }
 
-// The selections, and the target the chain describes from them for its reader.
-RunState selected(otv::Producer reader, std::uint8_t target, std::uint8_t model = 0, std::uint8_t layout = 0,
-                  std::uint8_t ca = 1) {
+// The typed row, and the target the chain takes for it.
+RunState selected(Chain chain, std::uint8_t typed) {
   RunState run;
-  run.target_code = target;
-  run.model_variant = model;
-  run.layout_rev = layout;
-  run.ca_variant = ca;
-  describe_otv_target(run, reader);
+  run.target_row = typed;
+  take_target(run, chain);
   return run;
 }
 
 TEST(RetargetAndFakeOnidReports, ListTheirCounts) {
-  for (const otv::Producer reader : {otv::Producer::otv_reader, otv::Producer::fake_onid_reader}) {
-    RunState run = selected(reader, 5);
+  for (const Chain chain : {Chain::retarget, Chain::fake_onid}) {
+    RunState run = selected(chain, 5);
     run.tally.tv_list_count = count(1);
     run.tally.radio_list_count = count(2);
     run.tally.transponder_count = count(3);
@@ -54,55 +49,54 @@ TEST(RetargetAndFakeOnidReports, ListTheirCounts) {
 
 TEST(RetargetAndFakeOnidReports, ResultLineFollowsTheTarget) {
   struct Case {
-    std::uint8_t target, model, layout, ca;
+    std::uint8_t typed;
     const char *retarget, *fake;
   } cases[] = {
-      {2, 0, 0, 1, "   -> Matrix65.bin <-", "   -> Matrix65.bin <-"},
-      {3, 0, 0, 1, "   -> McZap.bin <-", "   -> McZap.bin <-"},
-      {4, 0, 0, 1, "   -> Matrix69.bin <-", "   -> Matrix69.bin <-"},
-      {4, 0, 1, 1, "   -> Matrix70.bin <-", "   -> Matrix69.bin <-"},
-      {5, 0, 1, 1, "   -> JSTV.bin <-", "   -> JSTV.bin <-"},
-      {2, 1, 1, 1, "   -> Action.bin <-", "   -> Action.bin <-"},
-      {2, 3, 1, 1, "   -> Matrix35.bin <-", "   -> Matrix35.bin <-"},
-      {60, 0, 0, 0, "   -> Conax.bin <- funktioniert noch nicht!!!", ""},
-      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", ""},
-      {60, 0, 0, 4, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!", ""},
-      {60, 0, 0, 1, "", ""},  // 60 typed directly
+      {2, "   -> Matrix65.bin <-", "   -> Matrix65.bin <-"},
+      {3, "   -> McZap.bin <-", "   -> McZap.bin <-"},
+      {4, "   -> Matrix69.bin <-", "   -> Matrix69.bin <-"},
+      {8, "   -> Matrix70.bin <-", "   -> Matrix69.bin <-"},
+      {10, "   -> JSTV.bin <-", "   -> JSTV.bin <-"},
+      {9, "   -> Action.bin <-", "   -> Action.bin <-"},
+      {13, "   -> Matrix35.bin <-", "   -> Matrix35.bin <-"},
+      {6, "   -> Conax.bin <- funktioniert noch nicht!!!", ""},
+      {11, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", ""},
+      {12, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!", ""},
+      {60, "", ""},  // 60 typed directly
   };
   for (const Case& c : cases) {
-    const RunState retarget = selected(otv::Producer::otv_reader, c.target, c.model, c.layout, c.ca);
-    EXPECT_EQ(test::last_result_line(write_retarget_report, retarget), c.retarget) << int(c.target);
-    const RunState fake = selected(otv::Producer::fake_onid_reader, c.target, c.model, c.layout, c.ca);
-    EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake), c.fake) << int(c.target);
+    const RunState retarget = selected(Chain::retarget, c.typed);
+    EXPECT_EQ(test::last_result_line(write_retarget_report, retarget), c.retarget) << int(c.typed);
+    const RunState fake = selected(Chain::fake_onid, c.typed);
+    EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake), c.fake) << int(c.typed);
   }
 }
 
 TEST(RetargetAndFakeOnidReports, ATargetNotWrittenIsNamedByTheFileItsStageWrites) {
   struct Case {
-    std::uint8_t target, model, layout, ca;
+    std::uint8_t typed;
     const char *retarget, *fake;
   } cases[] = {
-      {3, 0, 0, 1, "   *** McZap.bin nicht geschrieben ***", "   *** McZap.bin nicht geschrieben ***"},
+      {3, "   *** McZap.bin nicht geschrieben ***", "   *** McZap.bin nicht geschrieben ***"},
       // The re-targeting reader writes Matrix70w.bin where its line says Matrix70.
-      {4, 0, 1, 1, "   *** Matrix70w.bin nicht geschrieben ***", "   *** Matrix69.bin nicht geschrieben ***"},
-      {2, 3, 1, 1, "   *** Matrix35CW.bin nicht geschrieben ***", "   *** Matrix35CW.bin nicht geschrieben ***"},
+      {8, "   *** Matrix70w.bin nicht geschrieben ***", "   *** Matrix69.bin nicht geschrieben ***"},
+      {13, "   *** Matrix35CW.bin nicht geschrieben ***", "   *** Matrix35CW.bin nicht geschrieben ***"},
       // The targets that do not work yet keep their lines.
-      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", ""},
-      {60, 0, 0, 1, "", ""},  // 60 typed directly
+      {11, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", ""},
+      {60, "", ""},  // 60 typed directly
   };
   for (const Case& c : cases) {
-    const RunState retarget = selected(otv::Producer::otv_reader, c.target, c.model, c.layout, c.ca);
+    const RunState retarget = selected(Chain::retarget, c.typed);
     EXPECT_EQ(test::last_result_line(write_retarget_report, retarget, TargetFile::not_written), c.retarget)
-        << int(c.target);
-    const RunState fake = selected(otv::Producer::fake_onid_reader, c.target, c.model, c.layout, c.ca);
-    EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake, TargetFile::not_written), c.fake)
-        << int(c.target);
+        << int(c.typed);
+    const RunState fake = selected(Chain::fake_onid, c.typed);
+    EXPECT_EQ(test::last_result_line(write_fake_onid_report, fake, TargetFile::not_written), c.fake) << int(c.typed);
   }
 }
 
 TEST(RetargetAndFakeOnidReports, RepeatTheProblemsAClearHidRightAfterTheResultLine) {
   for (const auto report : {write_retarget_report, write_fake_onid_report}) {
-    RunState run = selected(otv::Producer::otv_reader, 3);
+    RunState run = selected(Chain::retarget, 3);
     RecordingConsole c;
     write_status_line(run, c, StageStatus::read_failed, Wording::file);
     clear_with_banner(run, c);

@@ -9,30 +9,21 @@
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/otv_source.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "run/otv_target_description.h"
+#include "run/chain.h"
 #include "run/run_state.h"
 #include "support/temp_dir.h"
 
 namespace brovik::test {
 namespace {
 
-struct Selection {
-  std::uint8_t target_code = 2;
-  std::uint8_t layout_rev = 0;
-  std::uint8_t ca_variant = 1;
-  std::uint8_t model_variant = 0;
-};
-
 class RetargetStage : public ::testing::Test {
  protected:
-  // Runs the reader on `source` and returns what it wrote.
-  Bytes run_reader(const Bytes& source, Selection sel = {}) {
+  // Runs the reader on `source` for the typed row of the target menu and
+  // returns what it wrote.
+  Bytes run_reader(const Bytes& source, std::uint8_t typed = 2) {
     imagekit::write_file(dir.file("quelle.bin"), source);
-    run.target_code = sel.target_code;
-    run.layout_rev = sel.layout_rev;
-    run.ca_variant = sel.ca_variant;
-    run.model_variant = sel.model_variant;
-    describe_otv_target(run, otv::Producer::otv_reader);  // as the chain does before the reader
+    run.target_row = typed;
+    take_target(run, Chain::retarget);  // as the chain does before the reader
     status = retarget_otv_image(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
@@ -56,7 +47,7 @@ TEST_F(RetargetStage, OrdinaryImageForPlainMatrixKeepsItsBodyAndGetsANewHeaderAn
 }
 
 TEST_F(RetargetStage, LaterMatrixLayoutLosesTheFortyEightBytesBeforeTheCountBlock) {
-  const Bytes out = run_reader(source, {4, 1, 1});
+  const Bytes out = run_reader(source, 8);
   ASSERT_EQ(out.size(), 115372u);
   EXPECT_EQ(out[5], 0x9C);
   EXPECT_EQ(out[7], 0x34);
@@ -67,7 +58,7 @@ TEST_F(RetargetStage, LaterMatrixLayoutLosesTheFortyEightBytesBeforeTheCountBloc
 }
 
 TEST_F(RetargetStage, ConaxLayoutInsertsThirtyTwoZerosDropsThirtyTwoBytesAndPadsTheTrailer) {
-  const Bytes out = run_reader(source, {60, 0, 0});
+  const Bytes out = run_reader(source, 6);
   ASSERT_EQ(out.size(), 115428u);
   EXPECT_EQ(hex_bytes(out, 0, 8), "12 34 00 01 C2 D4 2C 37");
   EXPECT_EQ(out, expected_unfinished(source, {.length_low = 0xD4, .model = 0x37, .f1 = 0x09, .f2 = 0x07, .f3 = 0x01,
@@ -82,7 +73,7 @@ TEST_F(RetargetStage, ConaxLayoutInsertsThirtyTwoZerosDropsThirtyTwoBytesAndPads
 
 struct ShapeCase {
   const char* name;
-  Selection sel;
+  std::uint8_t typed;  // row of the target menu
   TargetShape shape;
   std::size_t size;
 };
@@ -93,7 +84,7 @@ class RetargetShapes : public RetargetStage, public ::testing::WithParamInterfac
 
 TEST_P(RetargetShapes, HeaderBodyAndTrailerFollowTheTarget) {
   const ShapeCase& c = GetParam();
-  const Bytes out = run_reader(source, c.sel);
+  const Bytes out = run_reader(source, c.typed);
   ASSERT_EQ(out.size(), c.size);
   EXPECT_EQ(out, expected_unfinished(source, c.shape));
 }
@@ -113,40 +104,42 @@ constexpr TargetShape conax(TargetShape s) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, RetargetShapes,
-    ::testing::Values(ShapeCase{"Matrix", {2, 0, 1}, shape(0xCC, 0x37, 0x03, 0x07, 0x00), 115420},
-                      ShapeCase{"McZap", {3, 0, 1}, shape(0xCC, 0x01, 0x03, 0x07, 0x00), 115420},
-                      ShapeCase{"Matrix67", {4, 0, 1}, shape(0xCC, 0x34, 0x03, 0x07, 0x00), 115420},
-                      ShapeCase{"Jstv", {5, 0, 1}, shape(0xCC, 0x37, 0x15, 0x06, 0x00), 115420},
-                      // Matrix CW ID35, the plain Matrix of the later layouts.
-                      ShapeCase{"MatrixLater", {2, 1, 1, 3}, later(shape(0x9C, 0x37, 0x03, 0x07, 0x00)), 115372},
-                      ShapeCase{"Matrix67Later", {4, 1, 1}, later(shape(0x9C, 0x34, 0x24, 0x09, 0x02)), 115372},
-                      ShapeCase{"JstvLater", {5, 1, 1}, later(shape(0x9C, 0x37, 0x15, 0x10, 0x01)), 115372},
-                      ShapeCase{"Conax", {60, 0, 0}, conax(shape(0xD4, 0x37, 0x09, 0x07, 0x01)), 115428},
-                      ShapeCase{"Gsx2Mb", {60, 0, 2}, conax(shape(0xD4, 0x01, 0x13, 0x11, 0x01)), 115428},
-                      ShapeCase{"Gsx4Mb", {60, 0, 4}, conax(shape(0xD4, 0x37, 0x13, 0x11, 0x01)), 115428},
-                      // Typed 60 directly: ordinary body, Conax header and trailer.
-                      ShapeCase{"Code60Ordinary",
-                                {60, 0, 1},
-                                [] {
-                                  TargetShape s = shape(0xD4, 0x37, 0x09, 0x07, 0x01);
-                                  s.trailer_padding = true;
-                                  return s;
-                                }(),
-                                115428}),
+    ::
+        testing::Values(ShapeCase{"Matrix", 2, shape(0xCC, 0x37, 0x03, 0x07, 0x00), 115420},
+                        ShapeCase{"McZap", 3, shape(0xCC, 0x01, 0x03, 0x07, 0x00), 115420},
+                        ShapeCase{"Matrix67", 4, shape(0xCC, 0x34, 0x03, 0x07, 0x00), 115420},
+                        ShapeCase{"Jstv", 5, shape(0xCC, 0x37, 0x15, 0x06, 0x00), 115420},
+                        // Matrix CW ID35, the plain Matrix of the later layouts.
+                        ShapeCase{"MatrixLater", 13, later(shape(0x9C, 0x37, 0x03, 0x07, 0x00)), 115372},
+                        ShapeCase{"Matrix67Later", 8, later(shape(0x9C, 0x34, 0x24, 0x09, 0x02)), 115372},
+                        ShapeCase{"JstvLater", 10, later(shape(0x9C, 0x37, 0x15, 0x10, 0x01)), 115372},
+                        ShapeCase{"Conax", 6, conax(shape(0xD4, 0x37, 0x09, 0x07, 0x01)), 115428},
+                        ShapeCase{"Gsx2Mb", 11, conax(shape(0xD4, 0x01, 0x13, 0x11, 0x01)), 115428},
+                        ShapeCase{"Gsx4Mb", 12, conax(shape(0xD4, 0x37, 0x13, 0x11, 0x01)), 115428},
+                        // Typed 60 directly: ordinary body, Conax header and trailer.
+                        ShapeCase{
+                            "Code60Ordinary",
+                            60,
+                            [] {
+                              TargetShape s = shape(0xD4, 0x37, 0x09, 0x07, 0x01);
+                              s.trailer_padding = true;
+                              return s;
+                            }(),
+                            115428}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RetargetStage, ConaxTargetsRenumberTheServicesByTheirTypes) {
   // Types 1, 1, 2, 2, 1, 0, 0 give 1, 2, 3, 1, 1, 2, 0.
-  for (std::uint8_t ca : {0, 2, 4}) {
-    const Bytes out = run_reader(source, {60, 0, ca});
+  for (std::uint8_t typed : {6, 11, 12}) {
+    const Bytes out = run_reader(source, typed);
     const std::uint16_t expected[] = {1, 2, 3, 1, 1, 2, 0};
     for (std::size_t k = 0; k < 7; ++k)
-      EXPECT_EQ(imagekit::be16_at(out, 48 + 32 * k), expected[k]) << "ca_variant " << int(ca) << ", record " << k;
+      EXPECT_EQ(imagekit::be16_at(out, 48 + 32 * k), expected[k]) << "row " << int(typed) << ", record " << k;
   }
 }
 
 TEST_F(RetargetStage, OrdinaryTargetsCopyTheServiceNumbers) {
-  const Bytes out = run_reader(source, {5, 0, 1});
+  const Bytes out = run_reader(source, 5);
   for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(imagekit::be16_at(out, 16 + 32 * k), 101 + k);
 }
 
@@ -195,9 +188,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RetargetStage, ConaxSourceIsCutByTheSamePositionsAsAnOrdinaryOne) {
-  const Bytes ordinary = run_reader(source, {4, 1, 1});
+  const Bytes ordinary = run_reader(source, 8);
   source[5] = 0xD4;
-  EXPECT_EQ(run_reader(source, {4, 1, 1}), ordinary);
+  EXPECT_EQ(run_reader(source, 8), ordinary);
 }
 
 TEST_F(RetargetStage, EarlierFailureIsForgottenOnTheNextCall) {
@@ -211,8 +204,7 @@ TEST_F(RetargetStage, EarlierFailureIsForgottenOnTheNextCall) {
 
 struct MarkerCase {
   const char* name;
-  std::uint8_t target_code;
-  std::uint8_t ca_variant;
+  std::uint8_t typed;  // row of the target menu
   std::uint8_t offset5;
   std::uint8_t marker;
   const char* lines;
@@ -226,28 +218,29 @@ class RetargetMarker : public RetargetStage, public ::testing::WithParamInterfac
 TEST_P(RetargetMarker, MarkerOfALargeSourceIsChecked) {
   const MarkerCase& c = GetParam();
   source[5] = c.offset5;
-  const Bytes out = run_reader(large_source(source, 1200000, c.marker), {c.target_code, 0, c.ca_variant});
+  const Bytes out = run_reader(large_source(source, 1200000, c.marker), c.typed);
   EXPECT_EQ(console.output(), c.lines);
   EXPECT_EQ(run.source_invalid, c.invalid);
-  EXPECT_EQ(out.size(), c.target_code == 60 ? 115428u : 115420u) << "bytes after the trailer are not written";
+  const bool conax = c.typed == 6 || c.typed == 11 || c.typed == 12;
+  EXPECT_EQ(out.size(), conax ? 115428u : 115420u) << "bytes after the trailer are not written";
   EXPECT_EQ(run.file_pos, 1200001) << "the walk reaches the last byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RetargetMarker,
-    ::testing::Values(MarkerCase{"MarkerPresent", 2, 1, 0xCC, 0x45, "", false},
-                      MarkerCase{"ZeroMarkerForMatrix", 2, 1, 0xCC, 0x00, "  fehler=4\n", true},
-                      MarkerCase{"WrongMarkerForJstv", 5, 1, 0xCC, 0x12, "  fehler=4\n", true},
-                      MarkerCase{"ZeroMarkerForConax", 60, 0, 0xCC, 0x00, "", false},
-                      MarkerCase{"WrongMarkerForGsx", 60, 2, 0xCC, 0x12, "  fehler=4\n", true},
+    ::testing::Values(MarkerCase{"MarkerPresent", 2, 0xCC, 0x45, "", false},
+                      MarkerCase{"ZeroMarkerForMatrix", 2, 0xCC, 0x00, "  fehler=4\n", true},
+                      MarkerCase{"WrongMarkerForJstv", 5, 0xCC, 0x12, "  fehler=4\n", true},
+                      MarkerCase{"ZeroMarkerForConax", 6, 0xCC, 0x00, "", false},
+                      MarkerCase{"WrongMarkerForGsx", 11, 0xCC, 0x12, "  fehler=4\n", true},
                       // A zero marker for a Conax / GSX target clears a failure recorded before.
-                      MarkerCase{"ZeroMarkerClearsEarlierFailure", 60, 4, 0x00, 0x00, "  fehler=2\n", false},
-                      MarkerCase{"GoodMarkerKeepsEarlierFailure", 3, 1, 0x00, 0x45, "  fehler=2\n", true}),
+                      MarkerCase{"ZeroMarkerClearsEarlierFailure", 12, 0x00, 0x00, "  fehler=2\n", false},
+                      MarkerCase{"GoodMarkerKeepsEarlierFailure", 3, 0x00, 0x45, "  fehler=2\n", true}),
     [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RetargetStage, SourceOfStandardSizeIsNotSubjectToTheMarkerCheck) {
   source[115411] = 0x00;  // the source's own trailer is not looked at either
-  run_reader(source, {60, 0, 0});
+  run_reader(source, 6);
   EXPECT_EQ(console.output(), "");
   EXPECT_FALSE(run.source_invalid);
 }

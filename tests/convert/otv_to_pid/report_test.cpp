@@ -11,8 +11,16 @@
 namespace brovik {
 namespace {
 
-TEST(EasyReport, AddsTheAstraCountIntoTheType1Line) {
+// The run as the chain takes its target: row 1.
+RunState easy_run() {
   RunState run;
+  run.target_row = 1;
+  take_target(run, Chain::otv_to_easy);
+  return run;
+}
+
+TEST(EasyReport, AddsTheAstraCountIntoTheType1Line) {
+  RunState run = easy_run();
   run.tally.count(EasyCount::service_type_1) = 10;
   run.tally.count(EasyCount::service_type_2) = 5;
   run.tally.count(EasyCount::service_type_3) = 1;
@@ -38,7 +46,7 @@ TEST(EasyReport, AddsTheAstraCountIntoTheType1Line) {
 }
 
 TEST(EasyReport, ShowsTheTypeCountsAsSixteenBitCounts) {
-  RunState run;
+  RunState run = easy_run();
   run.tally.count(EasyCount::service_type_1) = 32767;
   run.tally.count(EasyCount::astra_tv) = 1;
   run.tally.count(EasyCount::service_type_2) = 65535;
@@ -48,7 +56,7 @@ TEST(EasyReport, ShowsTheTypeCountsAsSixteenBitCounts) {
 }
 
 TEST(EasyReport, NamesEasyBinAsNotWrittenAndThenRepeatsTheProblemsAClearHid) {
-  RunState run;
+  RunState run = easy_run();
   RecordingConsole c;
   write_status_line(run, c, StageStatus::input_missing, Wording::file);
   clear_with_banner(run, c);

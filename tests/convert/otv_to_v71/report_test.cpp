@@ -13,10 +13,18 @@
 namespace brovik {
 namespace {
 
+// The run as the chain takes its target: row 14.
+RunState v71_run() {
+  RunState run;
+  run.target_row = 14;
+  take_target(run, Chain::v71);
+  return run;
+}
+
 Count16 count(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)}; }
 
 TEST(V71Report, ShowsTheFixedMaxima) {
-  RunState run;
+  RunState run = v71_run();
   run.tally.transponder_count = count(300);
   run.tally.service_count = count(1999);
   run.tally.tv_list_count = count(1500);
@@ -40,7 +48,7 @@ TEST(V71Report, ShowsTheFixedMaxima) {
 }
 
 TEST(V71Report, NamesMax71AsNotWrittenAndRepeatsTheHiddenProblemsBeforeItsClosingBlankLine) {
-  RunState run;
+  RunState run = v71_run();
   RecordingConsole c;
   write_problem_line(run, c, "   *** Default7.bin fehlt oder ist zu kurz ***");
   write_status_line(run, c, StageStatus::input_missing, Wording::temp);

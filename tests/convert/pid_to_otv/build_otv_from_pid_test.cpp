@@ -15,7 +15,7 @@
 #include "imagekit/pid_image.h"
 #include "convert/pid_to_otv/pid_source.h"
 #include "convert/pid_to_otv/satellite_names.h"
-#include "run/otv_target_description.h"
+#include "run/chain.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
 
@@ -43,19 +43,15 @@ struct Built {
 enum class Template { shipped, missing, custom };
 
 struct Options {
-  std::uint8_t target_code = 2;
-  std::uint8_t layout_rev = 0;
+  std::uint8_t typed = 2;  // row of the target menu
   Template tpl = Template::shipped;
   Bytes custom_template;
-  std::uint8_t model_variant = 0;
 };
 
-// The selections, and the target the chain describes from them.
-void select(RunState& run, std::uint8_t target_code, std::uint8_t layout_rev = 0, std::uint8_t model_variant = 0) {
-  run.target_code = target_code;
-  run.layout_rev = layout_rev;
-  run.model_variant = model_variant;
-  describe_otv_target(run, otv::Producer::pid_builder);
+// The typed row, and the target the chain takes for it.
+void select(RunState& run, std::uint8_t typed) {
+  run.target_row = typed;
+  take_target(run, Chain::pid_to_otv);
 }
 
 Built build(const Bytes& source, const Options& o = {}) {
@@ -65,7 +61,7 @@ Built build(const Bytes& source, const Options& o = {}) {
   if (o.tpl == Template::custom) imagekit::write_file("Default.bin", o.custom_template);
   imagekit::write_file("src.bin", source);
   Built b;
-  select(b.run, o.target_code, o.layout_rev, o.model_variant);
+  select(b.run, o.typed);
   RecordingConsole console;
   b.status = build_otv_from_pid(b.run, console, "src.bin", "tmp.bin");
   b.exists = test::file_exists("tmp.bin");
@@ -138,14 +134,12 @@ TEST(BuildOtvFromPid, LeavesTheSourceCountsInTheTally) {
 // count block and the trailer lie, and the trailer's format bytes.
 struct ShapeCase {
   const char* name;
-  std::uint8_t target_code;
-  std::uint8_t layout_rev;
+  std::uint8_t typed;  // row of the target menu
   std::size_t size;
   std::uint8_t length_low;
   std::uint8_t model;
   std::size_t count_block;
   std::uint8_t f1, f2, f3;
-  std::uint8_t model_variant = 0;
 };
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
@@ -153,8 +147,7 @@ class BuildOtvFromPidShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(BuildOtvFromPidShape, WritesTheLayoutOfTheTarget) {
   const ShapeCase& c = GetParam();
-  const Built b =
-      build(test::sample_pid().bytes(), {c.target_code, c.layout_rev, Template::shipped, {}, c.model_variant});
+  const Built b = build(test::sample_pid().bytes(), {c.typed, Template::shipped, {}});
   ASSERT_EQ(b.image.size(), c.size);
   EXPECT_EQ(slice(b.image, 0, 16), (Bytes{0x12, 0x34, 0x00, 0x01, 0xC2, c.length_low, 0x2C, c.model, 0x00, 0x00, 0xAB,
                                           0xCD, 0x01, 0x02, 0x03, 0x04}));
@@ -171,20 +164,19 @@ TEST_P(BuildOtvFromPidShape, WritesTheLayoutOfTheTarget) {
             (Bytes{0x08, 0x96, 0x06, 0x45, c.f1, c.f2, 0x20, c.f3, 0x00, 0x00, 0x00, 0x00}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, BuildOtvFromPidShape,
-    ::testing::Values(ShapeCase{"Matrix", 2, 0, kStandard, 0xCC, 0x37, 115394, 0x03, 0x07, 0x00},
-                      ShapeCase{"McZap", 3, 0, kStandard, 0xCC, 0x01, 115394, 0x03, 0x07, 0x00},
-                      ShapeCase{"Matrix67", 4, 0, kStandard, 0xCC, 0x37, 115394, 0x03, 0x07, 0x00},
-                      ShapeCase{"Jstv", 5, 0, kStandard, 0xCC, 0x34, 115394, 0x15, 0x06, 0x00},
-                      // Eight zero bytes between the count block and the trailer.
-                      ShapeCase{"ConaxGsx", 60, 0, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
-                      ShapeCase{"ConaxGsxIgnoresLayoutRev", 60, 1, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
-                      // Matrix CW ID35, the plain Matrix of the later layouts.
-                      ShapeCase{"LaterMatrix", 2, 1, kLater, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00, 3},
-                      ShapeCase{"LaterMatrix67", 4, 1, kLater, 0x9C, 0x37, 115346, 0x24, 0x09, 0x02},
-                      ShapeCase{"LaterJstv", 5, 1, kLater, 0x9C, 0x34, 115346, 0x15, 0x10, 0x01}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, BuildOtvFromPidShape,
+                         ::testing::Values(ShapeCase{"Matrix", 2, kStandard, 0xCC, 0x37, 115394, 0x03, 0x07, 0x00},
+                                           ShapeCase{"McZap", 3, kStandard, 0xCC, 0x01, 115394, 0x03, 0x07, 0x00},
+                                           ShapeCase{"Matrix67", 4, kStandard, 0xCC, 0x37, 115394, 0x03, 0x07, 0x00},
+                                           ShapeCase{"Jstv", 5, kStandard, 0xCC, 0x34, 115394, 0x15, 0x06, 0x00},
+                                           // Eight zero bytes between the count block and the trailer.
+                                           ShapeCase{"Conax", 6, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
+                                           ShapeCase{"Gsx4Mb", 12, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01},
+                                           // Matrix CW ID35, the plain Matrix of the later layouts.
+                                           ShapeCase{"LaterMatrix", 13, kLater, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00},
+                                           ShapeCase{"LaterMatrix67", 8, kLater, 0x9C, 0x37, 115346, 0x24, 0x09, 0x02},
+                                           ShapeCase{"LaterJstv", 10, kLater, 0x9C, 0x34, 115346, 0x15, 0x10, 0x01}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BuildOtvFromPid, CopiesSourceHeaderBytesZeroSixAndTenToFifteen) {
   imagekit::PidImage pid = test::sample_pid();
@@ -495,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr const char* kTemplateLine = "   *** Default.bin fehlt oder ist zu kurz ***\n";
 
 TEST(BuildOtvFromPid, MissingTemplateGivesAZeroSatelliteTableAndAWarning) {
-  const Built b = build(test::sample_pid().bytes(), {2, 0, Template::missing, {}});
+  const Built b = build(test::sample_pid().bytes(), {2, Template::missing, {}});
   ASSERT_EQ(b.image.size(), kStandard);
   EXPECT_TRUE(all_zero(b.image, kSatellites, kZeroArea));
   std::array<std::string, 27> empty;
@@ -507,7 +499,7 @@ TEST(BuildOtvFromPid, MissingTemplateGivesAZeroSatelliteTableAndAWarning) {
 TEST(BuildOtvFromPid, ShortTemplateIsCopiedAsFarAsItGoesAndWarned) {
   Bytes tpl = test::default_bin();
   tpl.resize(1311);
-  const Built b = build(test::sample_pid().bytes(), {2, 0, Template::custom, tpl});
+  const Built b = build(test::sample_pid().bytes(), {2, Template::custom, tpl});
   ASSERT_EQ(b.image.size(), kStandard);
   tpl.push_back(0);
   EXPECT_EQ(slice(b.image, kSatellites, 1312), tpl);
@@ -518,7 +510,7 @@ TEST(BuildOtvFromPid, LongerTemplateGivesOnlyItsFirstBytesAndNoWarning) {
   Bytes tpl = test::default_bin();
   const Bytes extra(500, 0x41);
   tpl.insert(tpl.end(), extra.begin(), extra.end());
-  const Built b = build(test::sample_pid().bytes(), {2, 0, Template::custom, tpl});
+  const Built b = build(test::sample_pid().bytes(), {2, Template::custom, tpl});
   EXPECT_EQ(slice(b.image, kSatellites, 1312), test::default_bin());
   EXPECT_TRUE(all_zero(b.image, kZeroArea, 115394));
   EXPECT_EQ(b.console.find("Default.bin fehlt"), std::string::npos);
@@ -529,7 +521,7 @@ TEST(BuildOtvFromPid, TemplateNameBytesGoThroughTheConsoleFilter) {
   tpl[0] = 1;
   const std::string name = "A\x1b[2JB\x07";  // an escape sequence and a bell in a name
   std::copy(name.begin(), name.end(), tpl.begin() + 1);
-  const Built b = build(test::sample_pid().bytes(), {2, 0, Template::custom, tpl});
+  const Built b = build(test::sample_pid().bytes(), {2, Template::custom, tpl});
   EXPECT_NE(b.console.find("     1. A[2JB\x07\n"), std::string::npos);
   EXPECT_EQ(b.console.find('\x1b'), std::string::npos);
 }

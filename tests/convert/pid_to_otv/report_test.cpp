@@ -7,7 +7,6 @@
 #include "doubles/recording_console.h"
 #include "run/chain.h"
 #include "run/problem_lines.h"
-#include "run/otv_target_description.h"
 #include "support/report_line.h"
 
 namespace brovik {
@@ -15,14 +14,10 @@ namespace {
 
 Count16 count(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)}; }
 
-// The selections, and the target the chain describes from them.
-void select(RunState& run, std::uint8_t target, std::uint8_t model = 0, std::uint8_t layout = 0,
-            std::uint8_t ca = 1) {
-  run.target_code = target;
-  run.model_variant = model;
-  run.layout_rev = layout;
-  run.ca_variant = ca;
-  describe_otv_target(run, otv::Producer::pid_builder);
+// The typed row, and the target the chain takes for it.
+void select(RunState& run, std::uint8_t typed) {
+  run.target_row = typed;
+  take_target(run, Chain::pid_to_otv);
 }
 
 TEST(PidReport, ShowsCountsChecksAndTheResultLine) {
@@ -51,44 +46,41 @@ TEST(PidReport, ShowsCountsChecksAndTheResultLine) {
 TEST(PidReport, ResultLineFollowsTheTarget) {
   // The line when the target file was written, and when it was not.
   struct Case {
-    std::uint8_t target, model, layout, ca;
+    std::uint8_t typed;
     const char* line;
     const char* not_written;
   } cases[] = {
-      {2, 0, 0, 1, "   -> Matrix65.bin <-", "   *** Matrix65.bin nicht geschrieben ***"},
-      {3, 0, 0, 1, "   -> McZap.bin <-", "   *** McZap.bin nicht geschrieben ***"},
-      {4, 0, 0, 1, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
-      {4, 0, 1, 1, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
-      {5, 0, 1, 1, "   -> JSTV.bin <-", "   *** JSTV.bin nicht geschrieben ***"},
-      {2, 1, 1, 1, "   -> Action.bin <-", "   *** Action.bin nicht geschrieben ***"},
-      {2, 3, 1, 1, "   -> Matrix35.bin <-", "   *** Matrix35CW.bin nicht geschrieben ***"},
-      {60, 0, 0, 0, "   -> Conax.bin <- funktioniert noch nicht!!!", "   -> Conax.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 2, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!",
-       "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 4, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!",
-       "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
-      {60, 0, 0, 1, "", ""},  // 60 typed directly
+      {2, "   -> Matrix65.bin <-", "   *** Matrix65.bin nicht geschrieben ***"},
+      {3, "   -> McZap.bin <-", "   *** McZap.bin nicht geschrieben ***"},
+      {4, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
+      {8, "   -> Matrix69.bin <-", "   *** Matrix69.bin nicht geschrieben ***"},
+      {10, "   -> JSTV.bin <-", "   *** JSTV.bin nicht geschrieben ***"},
+      {9, "   -> Action.bin <-", "   *** Action.bin nicht geschrieben ***"},
+      {13, "   -> Matrix35.bin <-", "   *** Matrix35CW.bin nicht geschrieben ***"},
+      {6, "   -> Conax.bin <- funktioniert noch nicht!!!", "   -> Conax.bin <- funktioniert noch nicht!!!"},
+      {11, "   -> GSX_2MB.bin <- funktioniert noch nicht!!!", "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
+      {12, "   -> GSX_4MB.bin <- funktioniert noch nicht!!!", "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
+      {60, "", ""},  // 60 typed directly
   };
   for (const Case& c : cases) {
     RunState run;
-    select(run, c.target, c.model, c.layout, c.ca);
-    EXPECT_EQ(test::last_result_line(write_pid_report, run), c.line) << int(c.target) << "/" << int(c.ca);
-    EXPECT_EQ(test::last_result_line(write_pid_report, run, TargetFile::not_written), c.not_written)
-        << int(c.target) << "/" << int(c.ca);
+    select(run, c.typed);
+    EXPECT_EQ(test::last_result_line(write_pid_report, run), c.line) << int(c.typed);
+    EXPECT_EQ(test::last_result_line(write_pid_report, run, TargetFile::not_written), c.not_written) << int(c.typed);
   }
 }
 
 TEST(PidReport, TheProblemsAClearHidFollowTheResultLineOrStandWhereItWouldStand) {
-  // McZap, and target code 60 typed directly, which has no result line.
-  for (const std::uint8_t target : {kTargetMcZap, kTargetConaxGsx}) {
+  // McZap, and 60 typed directly, which has no result line.
+  for (const std::uint8_t typed : {3, 60}) {
     RunState run;
-    select(run, target);
+    select(run, typed);
     RecordingConsole c;
     write_problem_line(run, c, "   *** Default.bin fehlt oder ist zu kurz ***");
     clear_with_banner(run, c);
     c.clear_output();
     write_pid_report(c, run, TargetFile::written);
-    const std::string result = target == kTargetMcZap ? "   -> McZap.bin <-\n" : "";
+    const std::string result = typed == 3 ? "   -> McZap.bin <-\n" : "";
     EXPECT_EQ(c.output().substr(c.output().find("ByteCheck")),
               "ByteCheck:    0x0000\n\n" + result + "   *** Default.bin fehlt oder ist zu kurz ***\n");
   }
