@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Layout of the dbox service list.
+// Layout of the dbox service list, and of its export "tmp.dvb".
 //
 // The service list is a file of consecutive 64-byte records from its first
 // byte on; record k is bytes 64k+1 .. 64k+64 of the file. Fields are named
@@ -8,7 +8,10 @@
 // meaning.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "formats/otv_layout.h"
 
 namespace brovik::dbox {
 
@@ -33,5 +36,29 @@ static_assert(kValueBLowField == kValueBHighField + 1 && kValueBLowField < kNumb
 static_assert(kNumber2Field == kNumber1Field + 2 && kNumber2Field + 1 < kTypeField);
 static_assert(kTypeField < kNumber3Field && kNumber3Field + 2 <= kNameField);
 static_assert(kNameField + kNameSize <= kNumber4Field && kNumber4Field + 1 == kRecordSize);
+
+// ---- The export "tmp.dvb" ------------------------------------------------
+// The 16-byte header of a standard-layout OTV image for the Matrix
+// (signature, length field 0x0001C2CC, header byte 0x2C, model byte 0x37,
+// then zero: ByteCheck 0 and the four further header bytes), followed by
+// one 32-byte OTV service record per exported service, and nothing else.
+inline constexpr std::array<std::uint8_t, otv::kHeaderSize> kExportHeader = [] {
+  std::array<std::uint8_t, otv::kHeaderSize> h{};
+  h[otv::kSignature0Offset] = otv::kSignature0;
+  h[otv::kSignature1Offset] = otv::kSignature1;
+  h[otv::kLengthOffset + 0] = otv::kLengthByte2;
+  h[otv::kLengthOffset + 1] = otv::kLengthByte3;
+  h[otv::kLengthOffset + 2] = otv::kLengthByte4;
+  h[otv::kLengthLowOffset] = otv::kLengthLowStandard;
+  h[otv::kHeaderByte6Offset] = otv::kHeaderByte6;
+  h[otv::kModelOffset] = otv::kModelMatrix;
+  return h;
+}();
+// A service record of the export, from the list record: the type byte
+// (field 28) at the OTV type field, the name (fields 33 .. 52) in the first
+// 20 bytes of the OTV name, fields 5 and 6 in order as value B. Service
+// number, value A, the last two name bytes, the zero bytes and the flags
+// byte are 0.
+static_assert(kNameSize <= otv::kServiceNameSize, "the list name fits the OTV name field");
 
 }  // namespace brovik::dbox

@@ -10,17 +10,12 @@
 
 #include "formats/check_plans.h"
 #include "formats/otv_layout.h"
+#include "formats/recognition.h"
 
 namespace brovik::inspect {
 
-enum class Kind : std::uint8_t {
-  otv,          // OTV-bin settings image
-  pid,          // PID-bin settings image
-  v71,          // v7.1 settings image
-  dbox_list,    // dbox service list (64-byte records)
-  dbox_export,  // the export of a dbox list ("tmp.dvb")
-  unknown,
-};
+// The kinds of file (formats/recognition.h).
+using Kind = FileKind;
 
 // The forms of an OTV image (formats/otv_layout.h). The Conax / SX size
 // (115,428 bytes, length byte 0xD4) comes in two forms: the Conax / SX

@@ -8,7 +8,6 @@
 
 #include "console/line_text.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
-#include "convert/dbox_to_otv/dvb_file.h"
 #include "formats/dbox_layout.h"
 #include "formats/otv_layout.h"
 #include "io/coding.h"
@@ -103,7 +102,7 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
   while (read_record(run, files.in(), size, record)) {
     // The header comes with the list's first whole record: a list without
     // one gives an empty output.
-    if (walk == Walk::tv_and_nvod && first_record) files.out().write_range(dbox::kHeader);
+    if (walk == Walk::tv_and_nvod && first_record) files.out().write_range(dbox::kExportHeader);
     first_record = false;
     const std::uint8_t type = field(record, dbox::kTypeField);
     selected = selection_after(walk, type, selected);

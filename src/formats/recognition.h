@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Which format a file is, from its first bytes and its size: a plain
+// function over bytes. The texts that say why a file is no image are the
+// caller's (the inspector's); here is only what was found.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/otv_layout.h"
+
+namespace brovik {
+
+enum class FileKind : std::uint8_t {
+  otv,          // OTV-bin settings image
+  pid,          // PID-bin settings image
+  v71,          // v7.1 settings image
+  dbox_list,    // dbox service list (64-byte records): a candidate, see below
+  dbox_export,  // the export of a dbox list ("tmp.dvb")
+  unknown,
+};
+
+// Why a file is no image.
+enum class Misfit : std::uint8_t {
+  none,
+  empty,            // it has no bytes
+  no_header,        // it ends before offset 5
+  signature,        // offset 1 is not 0x34 (`found`)
+  v71_length_byte,  // offset 5 is the v7.1 image's 0x6A, offset 4 not its 0x54 (`found`: offset 4)
+  length_byte,      // offset 5 (`found`) names no format
+};
+
+struct FileFormat {
+  FileKind kind = FileKind::unknown;
+  otv::Form form = otv::Form::standard;  // for FileKind::otv
+  // For FileKind::unknown, and for a dbox list candidate in case a
+  // record's type byte does not fit: why it is no image.
+  Misfit misfit = Misfit::none;
+  std::uint8_t found = 0;
+  // For a file that is no image: whether it holds whole 64-byte records.
+  bool whole_dbox_records = false;
+};
+
+// From the file's first bytes (as many as it has of its first chunk) and
+// its size:
+// - an image has the signature byte 0x34 at offset 1 and at offset 5 the
+//   low byte of its length field: 0xCC, 0x9C or 0xD4 an OTV-bin image in
+//   the standard, later or Conax / SX size, 0x9A a PID-bin image, 0x6A
+//   (with 0x54 at offset 4) a v7.1 image; of the Conax / SX size, an image
+//   with 32 zero bytes after the header and a first service numbered 1 is
+//   the Conax / SX layout, any other the standard body in that size;
+// - the export of a dbox list begins with the export's own 16-byte header
+//   and holds only whole 32-byte records, at most 2,000;
+// - a file of whole 64-byte records is a dbox list candidate: it is one
+//   when every record's type byte (field 28) fits (dbox_type_fits), which
+//   the caller checks over the whole file;
+// - anything else is unknown, with its misfit.
+FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t size);
+
+// Whether a dbox record's type byte is one of 0-4.
+constexpr bool dbox_type_fits(std::uint8_t type) { return type <= 4; }
+
+}  // namespace brovik
