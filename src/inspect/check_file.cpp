@@ -7,7 +7,9 @@
 
 #include "formats/dbox_layout.h"
 #include "formats/otv_layout.h"
+#include "formats/otv_source_rules.h"
 #include "formats/pid_layout.h"
+#include "formats/pid_source_rules.h"
 #include "formats/target_table.h"
 #include "formats/v71_layout.h"
 #include "inspect/image_shapes.h"
@@ -21,18 +23,16 @@ namespace {
 
 // ---- Texts ------------------------------------------------------------------
 
-constexpr std::string_view kSizeWord = "Gr\xF6\xDF" "e";
-constexpr std::string_view kAccepts = "nimmt sie an";
-// The first stages of the conversions refuse a source shorter than the
-// image they read: the PID reader one shorter than a PID image, the OTV
-// readers one shorter than the smallest OTV image (the later layout).
-constexpr std::string_view kTooShort = "lehnt ab, fehler=6 (File zu kurz)";
-constexpr std::uint64_t kLeastPidSource = pid::kImageSize;  // 112,042
-constexpr std::uint64_t kLeastOtvSource = otv::kLaterSize;  // 115,372
+constexpr std::string_view kSizeWord =
+    "Gr\xF6\xDF"
+    "e";
 constexpr std::string_view kAllZero = "alle Null";
 
 // The capacities the conversions hold to.
 constexpr std::uint32_t kMaxTransponders = pid::kTransponderSlots;  // 400: the PID table, the PID reader
+// The Easy reader refuses a 401st transponder record (otv_source_rules.h).
+constexpr const SourceRule& kEasyRecordsRule =
+    rule_at(otv::kEasyRules, SourcePlace::transponders, otv::kTransponderAreaOffset);
 constexpr std::uint32_t kMaxServices = otv::kServiceSlots;          // 2,000
 constexpr std::uint32_t kMaxV71Transponders = v71::kTransponderSlots;  // 300
 constexpr std::uint32_t kMaxV71Services = v71::kMaxServices;           // 1,999
@@ -125,6 +125,67 @@ void check_length_field(const ImageShape& s, const ImageWatch& w, FileCheck& fc)
                               w.head.be16_at(otv::kLengthOffset + 2);
   if (found != expected)
     fc.header_faults.push_back("L\xE4ngenfeld (Offset 2-5) ist " + hex8(found) + ", erwartet " + hex8(expected));
+}
+
+// ---- What the conversions' readers say -------------------------------------------
+
+// A check text with '#' standing for the byte found and '%' for the fault
+// line without its indent.
+std::string filled(std::string_view text, std::uint32_t found, SourceFault fault) {
+  std::string_view line = fault_line(fault);
+  line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+  std::string s;
+  for (const char c : text) {
+    if (c == '#') {
+      s += hex2(static_cast<std::uint8_t>(found));
+    } else if (c == '%') {
+      s += line;
+    } else {
+      s.push_back(c);
+    }
+  }
+  return s;
+}
+
+// A reader's verdict on the file, by its rules (formats/*_source_rules.h)
+// run over what the file has where they look (`found`), in the reader's
+// order: the first test that fails refuses the file. A test whose quirk
+// takes what the file has gives its own verdict; the zero marker that the
+// re-targeting reader takes for the Conax / SX targets only is judged as
+// for them, and its verdict says so.
+template <typename Found>
+std::string reader_verdict(std::span<const SourceRule> rules, Found found) {
+  const SourceVerdict v = judge_source(rules, found, /*conax_target=*/true);
+  if (v.failed != nullptr) {
+    std::string s = filled("lehnt ab, %", v.found, v.failed->fault);
+    if (!v.failed->found.empty()) s += " (" + filled(v.failed->found, v.found, v.failed->fault) + ")";
+    return s;
+  }
+  if (v.passed_by_quirk != nullptr) return filled(v.passed_by_quirk->quirk_verdict, v.found, v.passed_by_quirk->fault);
+  return "nimmt sie an";
+}
+
+// The check captures every byte and count the readers test: the header's
+// 24 bytes, the Easy reader's trailer byte and the PID counts.
+static_assert([] {
+  for (const SourceRule& r : otv::kSourceRules) {
+    if (r.test == SourceTest::byte && r.offset >= pid::kHeaderSize && r.offset != otv::kTrailerSignatureOffset)
+      return false;
+    if (r.test == SourceTest::count) return false;
+  }
+  for (const SourceRule& r : pid::kSourceRules) {
+    if (r.test == SourceTest::byte && r.offset >= pid::kHeaderSize) return false;
+    if (r.test == SourceTest::count && r.offset != pid::kTransponderCountOffset &&
+        (r.offset < pid::kServiceCountOffset || r.offset + 2 > pid::kRadioListCountOffset + 2))
+      return false;
+    if (r.test == SourceTest::records || r.test == SourceTest::marker) return false;
+  }
+  return true;
+}());
+
+// A size as a rule sees it.
+std::uint32_t size_found(std::uint64_t size) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(size, UINT32_MAX));
 }
 
 // ---- Size ---------------------------------------------------------------------
@@ -269,7 +330,7 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   // The reader for Easy takes the transponder records up to the first with
   // satellite code 0 and refuses a 401st.
   std::uint64_t easy_records = 0;
-  RecordRun records(otv::kTransponderAreaOffset, otv::kTransponderRecordSize, kMaxTransponders + 1,
+  RecordRun records(kEasyRecordsRule.offset, otv::kTransponderRecordSize, kEasyRecordsRule.value + 1,
                     [&easy_records](std::size_t, std::span<const std::uint8_t> r) {
                       if (r[otv::kTpSatelliteCodeField] == 0) return false;
                       ++easy_records;
@@ -298,61 +359,28 @@ void check_otv(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   take_count_block(counts, s.count_block, fc);
   table_limits(fc, kMaxTransponders, kMaxServices, " (die Umsetzungen nehmen nicht mehr)");
 
-  // What the readers of the conversions say, in the order they test.
-  const std::uint8_t low = w.head[otv::kLengthLowOffset];
-  const std::string low_text = "Offset 5 ist " + hex2(low) + ", nicht 0xCC";
-  std::string easy;
-  if (fc.size < kLeastOtvSource) {
-    easy = kTooShort;
-  } else if (low != otv::kLengthLowStandard) {
-    easy = "lehnt ab, fehler=2 (" + low_text + ")";
-  } else if (easy_records > kMaxTransponders) {
-    easy = "lehnt ab, fehler=4 (mehr als 400 Transponder)";
-  } else if (!easy_signature.complete() || easy_signature[0] != otv::kTrailerSignature) {
-    easy = "lehnt ab, fehler=3 (Offset " + decimal(otv::kTrailerSignatureOffset) + " ist " +
-           hex2(easy_signature.complete() ? easy_signature[0] : 0) + ", nicht 0x45)";
-  } else {
-    easy = kAccepts;
-  }
-  fc.readers.push_back("Quelle 1, Ziel 1 (Easy.bin): " + easy);
-
-  const bool short_for_readers = fc.size < kLeastOtvSource;
-  std::string retarget;
-  if (short_for_readers) {
-    retarget = kTooShort;
-  } else if (low == otv::kLengthLowStandard) {
-    retarget = kAccepts;
-  } else if (low == otv::kLengthLowConax) {
-    retarget = "nimmt sie an, als \"Matrix S embedded Conax / SX\"";
-  } else {
-    retarget = "lehnt ab, fehler=2 (" + low_text + " oder 0xD4)";
-  }
-  std::string fake = short_for_readers                 ? std::string(kTooShort)
-                     : low == otv::kLengthLowStandard ? std::string(kAccepts)
-                                                      : "lehnt ab, Fehler=2 (" + low_text + ")";
-  if (long_source && (low == otv::kLengthLowStandard || low == otv::kLengthLowConax)) {
-    const std::uint8_t m = marker.complete() ? marker[0] : 0;
-    if (m == 0x00) {
-      retarget = "nimmt sie nur f\xFCr die Ziele 6, 11 und 12 an (Markierungsbyte 0x00), sonst fehler=4";
-    } else if (m != kLongSourceMarker) {
-      retarget = "lehnt ab, fehler=4 (Markierungsbyte " + hex2(m) + ", nicht 0x45)";
+  // What the readers of the conversions say: what they test lies in the
+  // header, at the Easy reader's trailer byte, in its transponder records and
+  // at the marker of a long source.
+  const auto found = [&](const SourceRule& r) -> std::optional<std::uint32_t> {
+    switch (r.test) {
+      case SourceTest::least_size: return size_found(fc.size);
+      case SourceTest::byte:
+        if (r.offset == otv::kTrailerSignatureOffset) return easy_signature.complete() ? easy_signature[0] : 0;
+        return w.head[static_cast<std::size_t>(r.offset)];
+      case SourceTest::records: return static_cast<std::uint32_t>(easy_records);
+      case SourceTest::marker:
+        if (!long_source) return std::nullopt;
+        return marker.complete() ? marker[0] : 0;
+      case SourceTest::count: break;
     }
-    if (low == otv::kLengthLowStandard && m != kLongSourceMarker)
-      fake = "lehnt ab, Fehler=3 (Markierungsbyte " + hex2(m) + ", nicht 0x45)";
-  }
-  fc.readers.push_back("Quelle 1, Ziele 2-13: " + retarget);
-  fc.readers.push_back("Quelle 3 (FakeONID): " + fake);
-  // The v7.1 builder reads the standard layout only.
-  std::string v71;
-  if (fc.size < kLeastOtvSource) {
-    v71 = kTooShort;
-  } else if (low != otv::kLengthLowStandard) {
-    v71 = "lehnt ab, fehler=2 (" + low_text + ")";
-  } else {
-    v71 = kAccepts;
-  }
-  fc.readers.push_back("Ziel 14 (MAX_71.bin): " + v71);
-  length_note(s, fc, kLeastOtvSource);
+    return std::nullopt;
+  };
+  fc.readers.push_back("Quelle 1, Ziel 1 (Easy.bin): " + reader_verdict(otv::kEasyRules, found));
+  fc.readers.push_back("Quelle 1, Ziele 2-13: " + reader_verdict(otv::kRetargetRules, found));
+  fc.readers.push_back("Quelle 3 (FakeONID): " + reader_verdict(otv::kFakeOnidRules, found));
+  fc.readers.push_back("Ziel 14 (MAX_71.bin): " + reader_verdict(otv::kV71Rules, found));
+  length_note(s, fc, otv::kLeastSourceSize);
 }
 
 // ---- PID ----------------------------------------------------------------------------
@@ -392,24 +420,23 @@ void check_pid(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
   }
   table_limits(fc, kMaxTransponders, kMaxServices, " (die Umsetzung von PID-bin lehnt sie ab)");
 
-  // The PID builder tests in this order.
-  std::string builder = std::string(kAccepts);
-  if (fc.size < kLeastPidSource) {
-    builder = kTooShort;
-  } else if (model != pid::kModel) {
-    builder = "lehnt ab, fehler=3 (Modellbyte " + hex2(model) + ", nicht 0x01)";
-  } else if (!fc.counts.empty() && count_of(fc, "Transponder") > kMaxTransponders) {
-    builder = "lehnt ab, fehler=4 (mehr als 400 Transponder)";
-  } else if (!fc.counts.empty() && count_of(fc, "Service") > kMaxServices) {
-    builder = "lehnt ab, fehler=5 (mehr als 2000 Services)";
-  }
-  fc.readers.push_back("Quelle 2, Ziele 2-13: " + builder);
-  // A PID image is shorter than an OTV image; with a tail long enough, its
-  // length byte is not an OTV image's.
-  const std::string low_text = "Offset 5 ist " + hex2(w.head[pid::kLengthLowOffset]) + ", nicht 0xCC";
-  fc.readers.push_back(std::string("Ziel 14 (MAX_71.bin): ") +
-                       (fc.size < kLeastOtvSource ? std::string(kTooShort) : "lehnt ab, fehler=2 (" + low_text + ")"));
-  length_note(s, fc, kLeastPidSource);
+  // What the PID builder says, and the v7.1 builder, which reads OTV-bin
+  // only: what they test lies in the header and the counts.
+  const auto found = [&](const SourceRule& r) -> std::optional<std::uint32_t> {
+    switch (r.test) {
+      case SourceTest::least_size: return size_found(fc.size);
+      case SourceTest::byte: return w.head[static_cast<std::size_t>(r.offset)];
+      case SourceTest::count:
+        if (r.offset == pid::kTransponderCountOffset) return t;
+        return counts.be16_at(static_cast<std::size_t>(r.offset - pid::kServiceCountOffset));
+      case SourceTest::records:
+      case SourceTest::marker: break;
+    }
+    return std::nullopt;
+  };
+  fc.readers.push_back("Quelle 2, Ziele 2-13: " + reader_verdict(pid::kBuilderRules, found));
+  fc.readers.push_back("Ziel 14 (MAX_71.bin): " + reader_verdict(otv::kV71Rules, found));
+  length_note(s, fc, rule_at(pid::kBuilderRules, SourcePlace::opening).value);
 }
 
 // ---- v7.1 ----------------------------------------------------------------------------

@@ -83,6 +83,11 @@ bool source_is_target_file(const RunState& run, Console& console, std::string_vi
   return true;
 }
 
+bool source_refused(const RunState& run, Console& console) {
+  if (run.source_invalid) console.line("   Die Quell.bin ist fehlerhaft!!");
+  return run.source_invalid;
+}
+
 void remove_temp_file(Console& console, const std::string& name) {
   ByteStream file = ByteStream::open_read(name);
   if (file.status() != kStreamOk) {

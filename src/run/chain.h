@@ -63,6 +63,10 @@ bool source_is_temporary_file(const RunState& run, Console& console);
 // result, so it must not run.
 bool source_is_target_file(const RunState& run, Console& console, std::string_view target);
 
+// Whether the chain's first stage refused its source (source_invalid):
+// then after the line that says the source is faulty.
+bool source_refused(const RunState& run, Console& console);
+
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it.
 void remove_temp_file(Console& console, const std::string& name);

@@ -3,12 +3,11 @@
 
 namespace brovik {
 
-bool source_long_enough(RunState& run, Console& console, ByteStream& in, std::int64_t least,
-                        std::string_view fault_line) {
+bool source_long_enough(RunState& run, Console& console, ByteStream& in, const SourceRule& least_size) {
   const std::int64_t size = in.size();
   if (size < 0) return false;
-  if (size >= least) return true;
-  console.line(fault_line);
+  if (size >= least_size.value) return true;
+  console.line(fault_line(least_size.fault));
   run.source_invalid = true;
   return false;
 }

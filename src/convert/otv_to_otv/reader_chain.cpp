@@ -18,9 +18,7 @@ ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain&
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);
   console.line_end();
   ChainResult result = ChainResult::failed;
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
-  } else {
+  if (!source_refused(run, console)) {
     clear_with_banner(run, console);
     console.line("   File wird geschrieben, bitte warten...");
     console.line_end();

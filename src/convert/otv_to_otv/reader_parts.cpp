@@ -63,9 +63,10 @@ void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& t
   if (walk.take(dropped, kTrailerPos) == 1) write_target_trailer(out, target);
 }
 
-bool read_marker(SizedWalk& walk, std::uint8_t& marker) {
-  walk.skip_to(kMarkerPos - 1);
-  return walk.take(std::span(&marker, 1), kMarkerPos) == 1;
+bool read_marker(SizedWalk& walk, const SourceRule& rule, std::uint8_t& marker) {
+  const std::int64_t pos = rule.offset + 1;  // the walk counts positions
+  walk.skip_to(pos - 1);
+  return walk.take(std::span(&marker, 1), pos) == 1;
 }
 
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {

@@ -8,6 +8,7 @@
 
 #include "io/byte_stream.h"
 #include "io/source_walk.h"
+#include "formats/source_rules.h"
 #include "formats/target_table.h"
 #include "run/run_state.h"
 
@@ -29,9 +30,9 @@ Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets)
 // At the trailer's position the source byte is dropped and the target's
 // trailer written (nothing when the source ends before it).
 void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target);
-// Reads on to the marker byte of a large source; false when the source ends
-// (or a read fails) before it.
-bool read_marker(SizedWalk& walk, std::uint8_t& marker);
+// Reads on to the marker byte of a large source, which the rule tests;
+// false when the source ends (or a read fails) before it.
+bool read_marker(SizedWalk& walk, const SourceRule& rule, std::uint8_t& marker);
 // Copies the bytes up to the body's last byte (the end of the count block);
 // the count block's bytes also go into the tally.
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);

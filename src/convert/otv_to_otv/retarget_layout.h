@@ -14,14 +14,7 @@
 
 namespace brovik::retarget {
 
-// ---- Source checks --------------------------------------------------------
-inline constexpr std::int32_t kSignaturePos = otv::kSignature1Offset + 1;  // 2: must be 0x34
-inline constexpr std::int32_t kLengthLowPos = otv::kLengthLowOffset + 1;   // 6: 0xCC, or 0xD4 (Conax / SX)
-// The marker byte of a large source, must be 0x45.
-inline constexpr std::int32_t kMarkerPos = otv::kLongSourceMarkerOffset + 1;
-inline constexpr std::uint8_t kMarker = otv::kLongSourceMarker;
-// A Conax / GSX target accepts a zero marker byte.
-inline constexpr std::uint8_t kMarkerConaxBlank = 0x00;
+// The tests of the source are in formats/otv_source_rules.h.
 
 // ---- Positions of the source walk -----------------------------------------
 inline constexpr std::int32_t kHeaderPos = otv::kSignature0Offset + 1;  // 1: the new header is written here
@@ -75,9 +68,9 @@ inline constexpr std::array<OnidPair, 5> kRepeatPairs = {{
     {0xF001, 10000}, {0xF001, 10001}, {0xF001, 10002}, {0xF001, 10003}, {133, 1}}};
 
 // The regions follow each other as the walks take them.
-static_assert(kHeaderPos < kLengthLowPos && kLengthLowPos < kBodyFirstPos && kInsertPos2 < kBodyFirstPos);
+static_assert(kHeaderPos < kInsertPos1 && kInsertPos2 < kBodyFirstPos);
 static_assert(kServicesLastPos < kFakeRecordsFirstPos && kFakeRecordsLastPos < kCountBlockFirstPos);
 static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
-static_assert(kTrailerPos == kBodyLastPos + 1 && kMarkerPos > kTrailerPos, "the tail follows the trailer");
+static_assert(kTrailerPos == kBodyLastPos + 1, "the tail follows the trailer");
 
 }  // namespace brovik::retarget

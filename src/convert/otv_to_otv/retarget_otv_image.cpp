@@ -10,9 +10,9 @@
 
 #include "io/coding.h"
 #include "formats/otv_layout.h"
+#include "formats/otv_source_rules.h"
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/reader_parts.h"
 #include "run/source_size.h"
 
@@ -22,7 +22,23 @@ namespace {
 
 using namespace retarget;
 
-// Positions 1-16: the source's checks, the new header and the target's
+// The outcome of a test: the reader goes on whatever it finds, and a value
+// the test's quirk takes makes the source count as sound again.
+void take_outcome(RunState& run, Console& console, const SourceRule& rule, Outcome outcome) {
+  switch (outcome) {
+    case Outcome::passed: break;
+    case Outcome::failed:
+      run.source_invalid = true;
+      console.line(fault_line(rule.fault));
+      break;
+    case Outcome::passed_by_quirk:
+      run.source_invalid = false;
+      if (!rule.also_line.empty()) console.line(rule.also_line);
+      break;
+  }
+}
+
+// Positions 1-16: the source's tests, the new header and the target's
 // inserted zero bytes.
 void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
   const otv::TargetImage& target = run.target.image;
@@ -32,18 +48,8 @@ void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& o
   for (std::size_t i = 0; i < n; ++i) {
     const std::int64_t pos = first + static_cast<std::int64_t>(i);
     const std::uint8_t b = header[i];
-    if (pos == kSignaturePos && b != otv::kSignature1) {
-      run.source_invalid = true;
-      console.line(fault_line(RetargetSourceFault::signature));
-    }
-    if (pos == kLengthLowPos && b != otv::kLengthLowStandard) {
-      run.source_invalid = true;
-      if (b == otv::kLengthLowConax) {
-        run.source_invalid = false;
-        console.line("   Quelle: Matrix S embedded Conax / SX");
-      } else {
-        console.line(fault_line(RetargetSourceFault::length_byte));
-      }
+    for (const SourceRule& rule : otv::kRetargetRules) {
+      if (rule.place == SourcePlace::header && pos == rule.offset + 1) take_outcome(run, console, rule, judge(rule, b));
     }
     if (pos == kHeaderPos) write_target_header(out, target);
     // The inserted zero bytes, half at each of the last two header positions.
@@ -84,8 +90,7 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), kLeastReaderSourceSize,
-                          fault_line(RetargetSourceFault::too_short)))
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kRetargetRules, SourcePlace::opening)))
     return files.close();
   ByteStream& out = files.out();
   const otv::TargetImage& target = run.target.image;
@@ -96,13 +101,10 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::taken);
 
   replace_trailer(walk, out, target);
-  if (std::uint8_t b = 0; read_marker(walk, b)) {
-    if (b != kMarker) {
-      // A Conax / GSX target takes a blank marker, and the source counts as valid.
-      run.source_invalid = !(otv::is_conax(target.form) && b == kMarkerConaxBlank);
-      if (run.source_invalid) console.line(fault_line(RetargetSourceFault::marker));
-    }
-  }
+  constexpr const SourceRule& kMarkerRule =
+      rule_at(otv::kRetargetRules, SourcePlace::tail, otv::kLongSourceMarkerOffset);
+  if (std::uint8_t b = 0; read_marker(walk, kMarkerRule, b))
+    take_outcome(run, console, kMarkerRule, judge(kMarkerRule, b, otv::is_conax(target.form)));
   walk.run_out();
 
   run.file_pos = walk.pos;

@@ -2,9 +2,9 @@
 // The first stages of the re-targeting and FakeONID chains: each turns an
 // OTV-bin image into an unfinished OTV image for the chosen target (checks
 // zero), to be finished by otv_word_check, otv_byte_sum and otv_byte_check.
-// Both refuse a source shorter than the smallest OTV image (115,372 bytes)
-// before they read anything: "  fehler=6 (File zu kurz)", source_invalid,
-// an empty output.
+// Their tests of the source are in formats/otv_source_rules.h. Both refuse
+// a source shorter than the smallest OTV image (115,372 bytes) before they
+// read anything: its fault line, source_invalid, an empty output.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@
 
 namespace brovik {
 
-// Checks the source's signature (position 2), length byte (position 6; 0xD4
+// Tests the source's signature (offset 1), length byte (offset 5; 0xD4
 // marks a Matrix S embedded Conax / SX source) and, in sources longer than
 // 1,154,011 bytes, the marker byte; takes the count block into the tally;
 // writes the header, the body and the trailer of the chain's target

@@ -10,10 +10,10 @@
 #include "console/line_text.h"
 #include "io/coding.h"
 #include "formats/otv_layout.h"
+#include "formats/otv_source_rules.h"
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/fake_onid_counts.h"
 #include "convert/otv_to_otv/retarget_stages.h"
-#include "convert/otv_to_otv/source_faults.h"
 #include "convert/otv_to_otv/reader_parts.h"
 #include "run/source_size.h"
 
@@ -133,8 +133,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
 
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), kLeastReaderSourceSize,
-                          fault_line(FakeOnidSourceFault::too_short)))
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kFakeOnidRules, SourcePlace::opening)))
     return files.close();
   ByteStream& out = files.out();
   SizedWalk walk(files.in());
@@ -142,9 +141,11 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   std::array<std::uint8_t, kBodyFirstPos - 1> header;
   const std::size_t n = walk.take(header, kBodyFirstPos - 1);
   if (n >= kHeaderPos) write_target_header(out, run.target.image);
-  if (n >= kLengthLowPos && header[kLengthLowPos - 1] != otv::kLengthLowStandard) {
+  constexpr const SourceRule& kLengthRule = rule_at(otv::kFakeOnidRules, SourcePlace::header, otv::kLengthLowOffset);
+  if (n > static_cast<std::size_t>(kLengthRule.offset) &&
+      judge(kLengthRule, header[kLengthRule.offset]) == Outcome::failed) {
     run.source_invalid = true;
-    console.line(fault_line(FakeOnidSourceFault::length_byte));
+    console.line(fault_line(kLengthRule.fault));
     walk.run_out();
     run.file_pos = walk.pos;
     return files.close();
@@ -156,10 +157,12 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);
 
   replace_trailer(walk, out, target);
-  if (std::uint8_t b = 0; read_marker(walk, b)) {
-    if (b != kMarker) {
+  constexpr const SourceRule& kMarkerRule =
+      rule_at(otv::kFakeOnidRules, SourcePlace::tail, otv::kLongSourceMarkerOffset);
+  if (std::uint8_t b = 0; read_marker(walk, kMarkerRule, b)) {
+    if (judge(kMarkerRule, b) == Outcome::failed) {
       run.source_invalid = true;
-      console.line(fault_line(FakeOnidSourceFault::marker));
+      console.line(fault_line(kMarkerRule.fault));
       walk.run_out();
     }
   }

@@ -11,8 +11,8 @@
 #include "console/line_text.h"
 #include "convert/otv_to_pid/astra_rule.h"
 #include "convert/otv_to_pid/easy_counts.h"
-#include "convert/otv_to_pid/source_faults.h"
 #include "formats/otv_layout.h"
+#include "formats/otv_source_rules.h"
 #include "formats/pid_layout.h"
 #include "formats/satellites.h"
 #include "io/coding.h"
@@ -56,8 +56,13 @@ using OtvTransponderRecord = std::array<std::uint8_t, otv::kTransponderRecordSiz
 // One step of the service walk: a record from its type byte on.
 using ServiceStep = std::array<std::uint8_t, otv::kServiceRecordSize>;
 
-void fail(RunState& run, Console& console, EasySourceFault fault) {
-  console.line(fault_line(fault));
+// The tests of the source (formats/otv_source_rules.h) made in the walks.
+constexpr const SourceRule& kRecordsRule =
+    rule_at(otv::kEasyRules, SourcePlace::transponders, otv::kTransponderAreaOffset);
+constexpr const SourceRule& kTrailerRule = rule_at(otv::kEasyRules, SourcePlace::tables, otv::kTrailerSignatureOffset);
+
+void fail(RunState& run, Console& console, const SourceRule& rule) {
+  console.line(fault_line(rule.fault));
   run.source_invalid = true;
 }
 
@@ -77,9 +82,9 @@ class TransponderTable {
         end_of_table();
         return true;
       }
-      if (records_ == pid::kTransponderSlots) {
+      if (judge(kRecordsRule, static_cast<std::uint32_t>(records_ + 1)) == Outcome::failed) {
         // The PID image has no room for another transponder.
-        fail(run_, console_, EasySourceFault::too_many_transponders);
+        fail(run_, console_, kRecordsRule);
         return false;
       }
       convert(record);
@@ -155,18 +160,17 @@ std::array<std::uint8_t, pid::kHeaderSize> pid_header(const std::array<std::uint
   return header;
 }
 
-// The checks of the source header, in offset order: the first that fails
-// ends the header after its offset.
-struct HeaderCheck {
-  std::int32_t offset;
-  std::uint8_t value;
-  EasySourceFault fault;
-};
-constexpr std::array<HeaderCheck, 2> kHeaderChecks = {{
-    {otv::kSignature1Offset, otv::kSignature1, EasySourceFault::signature},
-    {otv::kLengthLowOffset, otv::kLengthLowStandard, EasySourceFault::length_byte},
-}};
-static_assert(kHeaderChecks[0].offset < kHeaderChecks[1].offset && kHeaderChecks[1].offset < pid::kHeaderSize);
+// The tests of the source header lie within the PID header's bytes, in
+// offset order: the first that fails ends the header after its offset.
+static_assert([] {
+  std::int64_t last = -1;
+  for (const SourceRule& r : otv::kEasyRules) {
+    if (r.place != SourcePlace::header) continue;
+    if (r.test != SourceTest::byte || r.offset <= last || r.offset >= pid::kHeaderSize) return false;
+    last = r.offset;
+  }
+  return true;
+}());
 
 // The first walk's header; false when a check or a read failed.
 bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out) {
@@ -174,11 +178,12 @@ bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out)
   walk.next_record(source);
   if (walk.failed()) return false;
   const std::array<std::uint8_t, pid::kHeaderSize> header = pid_header(source);
-  for (const HeaderCheck& check : kHeaderChecks) {
-    if (source[check.offset] != check.value) {
+  for (const SourceRule& rule : otv::kEasyRules) {
+    if (rule.place != SourcePlace::header) continue;
+    if (judge(rule, source[rule.offset]) == Outcome::failed) {
       // The output's byte of the failing offset is still written.
-      out.write_range(std::span(header).first(check.offset + 1));
-      fail(run, console, check.fault);
+      out.write_range(std::span(header).first(rule.offset + 1));
+      fail(run, console, rule);
       return false;
     }
   }
@@ -193,7 +198,7 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
   CountedWalk walk(in);
   TransponderTable transponders(run, console, out);
   if (header(run, console, walk, out)) {
-    walk.skip_to(otv::kTransponderAreaOffset);
+    walk.skip_to(kRecordsRule.offset);
     if (transponders.read(walk)) {
       // The counts before the bouquet count give the PID count fields.
       walk.skip_to(otv::kCountBlockOffset);
@@ -213,11 +218,11 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
         fields[at++] = c.low;
       }
       out.write_range(fields);
-      walk.skip_to(otv::kTrailerSignatureOffset);
+      walk.skip_to(kTrailerRule.offset);
       const std::uint8_t signature = walk.next();
       if (walk.failed()) return false;
-      if (signature != otv::kTrailerSignature) {
-        fail(run, console, EasySourceFault::trailer_signature);
+      if (judge(kTrailerRule, signature) == Outcome::failed) {
+        fail(run, console, kTrailerRule);
       } else {
         walk.run_to(kWalkLength);
       }
@@ -285,7 +290,7 @@ StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::str
   run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), kLeastEasySourceSize, fault_line(EasySourceFault::too_short)))
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kEasyRules, SourcePlace::opening)))
     return files.close();
   const bool astra = header_and_transponders(run, console, files.in(), files.out());
   if (!run.source_invalid && !files.in().read_failed()) {

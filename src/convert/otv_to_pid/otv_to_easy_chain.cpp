@@ -30,9 +30,7 @@ ChainResult run_otv_to_easy_chain(RunState& run, Console& console) {
   // The copy runs whatever the first stage found; only the checks wait for a sound source.
   run_stage(run, console, copy_with_transponder_count, tmp_bin, bin_tmp);
   ChainResult result = ChainResult::failed;
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
-  } else {
+  if (!source_refused(run, console)) {
     run_stage(run, console, easy_word_check, bin_tmp, tmp_bin);
     run_stage(run, console, easy_byte_sum, tmp_bin, bin_tmp);
     const StageStatus last = run_stage(run, console, easy_byte_check, bin_tmp, easy_bin);

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "console/line_text.h"
-#include "convert/otv_to_v71/source_faults.h"
 #include "convert/otv_to_v71/v71_source.h"
 #include "formats/otv_layout.h"
+#include "formats/otv_source_rules.h"
 #include "formats/v71_layout.h"
 #include "io/byte_stream.h"
 #include "io/coding.h"
@@ -26,16 +26,17 @@ namespace brovik {
 
 namespace {
 
-// The header bytes the signature tests read: offsets 0 to 5.
+// The header bytes the signature tests (formats/otv_source_rules.h) read:
+// offsets 0 to 5.
 constexpr std::int32_t kSignatureBytes = otv::kLengthLowOffset + 1;
-static_assert(otv::kSignature1Offset < kSignatureBytes);
+static_assert([] {
+  for (const SourceRule& r : otv::kV71Rules) {
+    if (r.place == SourcePlace::header && (r.test != SourceTest::byte || r.offset >= kSignatureBytes)) return false;
+  }
+  return true;
+}());
 static_assert(v71::kSummaryPosition > kSignatureBytes, "the summary is shown after the tests");
 static_assert(kSignatureBytes <= v71::kHeaderSize);
-
-void refuse(RunState& run, Console& console, V71SourceFault fault) {
-  console.line(fault_line(fault));
-  run.source_invalid = true;
-}
 
 void write_summary(RunState& run, Console& console) {
   clear_with_banner(run, console);
@@ -227,7 +228,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), kLeastV71SourceSize, fault_line(V71SourceFault::too_short)))
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kV71Rules, SourcePlace::opening)))
     return files.close();
   ByteStream& out = files.out();
 
@@ -241,12 +242,12 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   // test that fails refuses the source. (A read that failed before them
   // ends the stage as any failed read does.)
   if (header_bytes >= static_cast<std::size_t>(kSignatureBytes)) {
-    if (header[otv::kSignature1Offset] != otv::kSignature1) {
-      refuse(run, console, V71SourceFault::signature);
-    } else if (header[otv::kLengthLowOffset] != otv::kLengthLowStandard) {
-      refuse(run, console, V71SourceFault::length_byte);
+    for (const SourceRule& rule : otv::kV71Rules) {
+      if (rule.place != SourcePlace::header || judge(rule, header[rule.offset]) != Outcome::failed) continue;
+      console.line(fault_line(rule.fault));
+      run.source_invalid = true;
+      return files.close();
     }
-    if (run.source_invalid) return files.close();
   }
   out.write_range(std::span(v71::kHeader).first(header_bytes));
   if (header_bytes >= v71::kSummaryPosition) write_summary(run, console);

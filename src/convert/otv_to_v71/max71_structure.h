@@ -24,11 +24,11 @@ namespace brovik {
 // shorter output; a record it ends within is handled as far as it goes. A
 // read that fails ends the stage.
 //
-// Before it writes or shows anything the stage refuses a source shorter
-// than 115,372 bytes ("  fehler=6 (File zu kurz)"), then one whose offset 1
-// is not 0x34 ("  fehler=1") or whose offset 5 is not 0xCC ("  fehler=2"):
-// the first test that fails writes its line and raises source_invalid, and
-// the output stays empty. The status is still ok.
+// Before it writes or shows anything the stage makes its tests of the
+// source (formats/otv_source_rules.h): that it has at least 115,372 bytes,
+// that its offset 1 is 0x34 and its offset 5 0xCC. The first test that
+// fails writes its fault line and raises source_invalid, and the output
+// stays empty. The status is still ok.
 StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
                                   const std::string& output);
 

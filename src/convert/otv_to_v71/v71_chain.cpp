@@ -18,8 +18,7 @@ ChainResult run_v71_chain(RunState& run, Console& console) {
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   if (source_is_target_file(run, console, max71_bin)) return ChainResult::failed;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
+  if (source_refused(run, console)) {
     remove_temp_file(console, kTmpBin);
     return ChainResult::failed;
   }

@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "console/line_text.h"
-#include "convert/pid_to_otv/source_faults.h"
 #include "io/coding.h"
 #include "io/source_walk.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
+#include "formats/pid_source_rules.h"
 #include "formats/satellites.h"
 #include "run/chain.h"
 #include "run/file_names.h"
@@ -52,10 +52,13 @@ std::array<std::uint8_t, 2> orbital_position(std::uint8_t code) {
   return {high_byte(orbital), low_byte(orbital)};
 }
 
-// Sources with more transponders or services are refused: the tables
-// have no room for them.
-constexpr std::int32_t kMaxTransponders = pid::kTransponderSlots;  // 400
-constexpr std::int32_t kMaxServices = otv::kServiceSlots;          // 2,000
+// The tests of the source (formats/pid_source_rules.h): sources with more
+// transponders or services are refused, the tables have no room for them.
+constexpr const SourceRule& kTransponderRule =
+    rule_at(pid::kBuilderRules, SourcePlace::counts, pid::kTransponderCountOffset);
+constexpr const SourceRule& kServiceRule = rule_at(pid::kBuilderRules, SourcePlace::counts, pid::kServiceCountOffset);
+constexpr auto kMaxTransponders = static_cast<std::int32_t>(kTransponderRule.value);  // 400
+constexpr auto kMaxServices = static_cast<std::int32_t>(kServiceRule.value);          // 2,000
 // The first walk covers the length of the PID image, the second the length
 // of a standard OTV image.
 constexpr std::int32_t kFirstWalkBytes = pid::kImageSize;
@@ -76,19 +79,17 @@ constexpr std::size_t kSvcValuesSize = 4;
 static_assert(pid::kSvcValueBField + 2 == pid::kSvcValueAField + kSvcValuesSize);
 static_assert(otv::kServiceValueBField + 2 == otv::kServiceValueAField + kSvcValuesSize);
 
-// The checks of the header, in offset order: the first that fails ends the
-// header after its offset.
-struct HeaderCheck {
-  std::int32_t offset;
-  std::uint8_t value;
-  PidSourceFault fault;
-};
-constexpr std::array<HeaderCheck, 3> kHeaderChecks = {{
-    {pid::kSignature1Offset, pid::kSignature1, PidSourceFault::signature},
-    {pid::kLengthLowOffset, pid::kLengthLow, PidSourceFault::length_byte},
-    {pid::kModelOffset, pid::kModel, PidSourceFault::model_byte},
-}};
-static_assert(kHeaderChecks[0].offset < kHeaderChecks[1].offset && kHeaderChecks[1].offset < kHeaderChecks[2].offset);
+// The tests of the header lie within it, in offset order: the first that
+// fails ends the header after its offset.
+static_assert([] {
+  std::int64_t last = -1;
+  for (const SourceRule& r : pid::kBuilderRules) {
+    if (r.place != SourcePlace::header) continue;
+    if (r.test != SourceTest::byte || r.offset <= last || r.offset >= otv::kHeaderSize) return false;
+    last = r.offset;
+  }
+  return true;
+}());
 
 // The counts at offsets 8,026-8,031: services M, TV list N and radio list.
 constexpr std::int32_t kListCountsSize = pid::kCountZeroOffset - pid::kServiceCountOffset;  // 6
@@ -107,8 +108,8 @@ class OtvFromPid {
   void second_walk(ByteStream& in);
 
  private:
-  void fail(PidSourceFault fault) {
-    console_.line(fault_line(fault));
+  void fail(const SourceRule& rule) {
+    console_.line(fault_line(rule.fault));
     run_.source_invalid = true;
   }
   void heading(std::string_view text) {
@@ -156,10 +157,11 @@ bool OtvFromPid::header(CountedWalk& walk) {
   header[otv::kModelOffset] = target_.model;
   header[otv::kModelOffset + 1] = 0x00;  // offsets 8, 9: zero
   header[otv::kModelOffset + 2] = 0x00;
-  for (const HeaderCheck& check : kHeaderChecks) {
-    if (source[check.offset] != check.value) {
-      out_.write_range(std::span(header).first(check.offset + 1));
-      fail(check.fault);
+  for (const SourceRule& rule : pid::kBuilderRules) {
+    if (rule.place != SourcePlace::header) continue;
+    if (judge(rule, source[rule.offset]) == Outcome::failed) {
+      out_.write_range(std::span(header).first(rule.offset + 1));
+      fail(rule);
       return false;
     }
   }
@@ -175,8 +177,8 @@ bool OtvFromPid::counts(CountedWalk& walk) {
   if (walk.failed()) return false;
   t.transponder_count = {count[0], count[1]};
   transponders_ = load_be16(count.data());
-  if (transponders_ > kMaxTransponders) {
-    fail(PidSourceFault::too_many_transponders);
+  if (judge(kTransponderRule, transponders_) == Outcome::failed) {
+    fail(kTransponderRule);
     return false;
   }
   // The transponder table between the counts is read in the second walk.
@@ -187,8 +189,8 @@ bool OtvFromPid::counts(CountedWalk& walk) {
   const auto at = [&lists](std::int32_t offset) { return lists.data() + (offset - pid::kServiceCountOffset); };
   t.service_count = {at(pid::kServiceCountOffset)[0], at(pid::kServiceCountOffset)[1]};
   services_ = load_be16(at(pid::kServiceCountOffset));
-  if (services_ > kMaxServices) {
-    fail(PidSourceFault::too_many_services);
+  if (judge(kServiceRule, services_) == Outcome::failed) {
+    fail(kServiceRule);
     return false;
   }
   t.tv_list_count = {at(pid::kTvListCountOffset)[0], at(pid::kTvListCountOffset)[1]};
@@ -215,7 +217,7 @@ void OtvFromPid::service_record(std::int32_t k, const PidServiceRecord& record) 
 
 // The service region always fills its 2,000 slots.
 void OtvFromPid::end_of_services() {
-  if (services_ < kMaxServices) {
+  if (services_ < otv::kServiceSlots) {
     heading("   Transponder-Liste:");
     out_.put_zeros(otv::kServiceTableSize - otv::kServiceRecordSize * services_);
   }
@@ -368,7 +370,7 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
   run.source_invalid = false;
   StageFiles files;
   if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), kLeastPidSourceSize, fault_line(PidSourceFault::too_short)))
+  if (!source_long_enough(run, console, files.in(), rule_at(pid::kBuilderRules, SourcePlace::opening)))
     return files.close();
 
   clear_with_banner(run, console);

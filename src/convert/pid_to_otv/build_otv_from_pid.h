@@ -22,12 +22,13 @@ namespace brovik {
 // zero bytes before the trailer and the trailer's format bytes are those of
 // the chain's target (run.target).
 //
-// A source shorter than a PID image is refused before the stage shows or
-// writes anything: "  fehler=6 (File zu kurz)", source_invalid, an empty
-// output. A source that fails a signature check, or whose counts exceed the
-// tables (more than 400 transponders or 2,000 services), prints
-// "  fehler=N", raises source_invalid and leaves only the header bytes up to
-// the failing offset; the status is still ok. Leaves the source's four
+// The source's tests are those of formats/pid_source_rules.h. A source
+// shorter than a PID image is refused before the stage shows or writes
+// anything: its fault line, source_invalid, an empty output. A source that
+// fails a signature test, or whose counts exceed the tables (more than 400
+// transponders or 2,000 services), gets the test's fault line, raises
+// source_invalid and leaves only the header bytes up to the failing offset
+// (the whole header after a count); the status is still ok. Leaves the source's four
 // counts in the tally. A read that fails ends the stage (status
 // read_failed).
 StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,

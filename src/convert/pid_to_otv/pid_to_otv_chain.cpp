@@ -17,8 +17,7 @@ ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
   take_target(run, Chain::pid_to_otv);
   if (source_is_target_file(run, console, run.target.file)) return ChainResult::failed;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
-  if (run.source_invalid) {
-    console.line("   Die Quell.bin ist fehlerhaft!!");
+  if (source_refused(run, console)) {
     remove_temp_file(console, kTmpBin);
     return ChainResult::failed;
   }
