@@ -1,0 +1,1 @@
+#include "run/chain.h"  // formats above run

@@ -1,0 +1,1 @@
+#include "app/main_flow.h"  // a tool using the program
