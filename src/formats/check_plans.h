@@ -32,4 +32,11 @@ struct ByteCheckPlan {
   std::int64_t slot_word = 0;     // the word replaced by byte_sum mod 65536
 };
 
+// The three stages that finish an image, in the order they run.
+struct CheckPlans {
+  WordCheckPlan word;
+  ByteSumPlan sum;
+  ByteCheckPlan check;
+};
+
 }  // namespace brovik

@@ -1,23 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The checks of an OTV image: the WordCheck in the last word, the byte sum,
-// and the ByteCheck at offsets 10-11. Their lengths are those of the
-// target's layout, whatever the image holds.
+// The checks of an OTV image, as its three finishing stages make them: the
+// WordCheck in the last word, the byte sum, and the ByteCheck at offsets
+// 10-11. Their lengths are those of the target's form, whatever the image
+// holds.
 #pragma once
 
-#include <cstdint>
-
 #include "formats/check_plans.h"
+#include "formats/otv_layout.h"
 
-namespace brovik {
+namespace brovik::otv {
 
-// The plans of the three stages for an image of `image_words` words written
-// into a file of `file_words` words: L = image_words words (57,710, 57,686 in
-// the later layout, 57,714 in the Conax / SX layout) with the sum of words 7
-// to L - 1 in word L; 2 * image_words bytes summed from offset 15; file_words
-// words (57,710; 57,714 in the Conax / SX layout: the target file of the
-// later layout ends in zero bytes) with the ByteCheck in word 6.
-WordCheckPlan otv_word_check_plan(std::int32_t image_words);
-ByteSumPlan otv_byte_sum_plan(std::int32_t image_words);
-ByteCheckPlan otv_byte_check_plan(std::int32_t file_words);
+// The stages count words and bytes from 1: word n is at offset 2(n - 1),
+// byte n at offset n - 1. The WordCheck stage covers the image's words
+// (57,710; 57,686 in the later layout, 57,714 in the Conax / SX size) and
+// sums words 7 to the last but one; the byte sum sums the image's bytes
+// from offset 15; the ByteCheck stage writes the target file's words
+// (57,710; 57,714 in the Conax / SX size: the later layout's file ends in
+// zero bytes) with the ByteCheck in word 6. "   WordCheck" and
+// "   ByteCheck" are written as word 10 and byte 10 are read.
+constexpr CheckPlans check_plans(Form form) {
+  CheckPlans p;
+  p.word.first_number = 1;
+  p.word.words = checked_words(form);
+  p.word.reset_word = kWordCheckFirstOffset / 2 + 1;
+  p.word.announce_word = 10;
+  p.word.last_word_counts = false;  // the old content of the last word does not count
+  p.sum.first_number = 1;
+  p.sum.bytes = 2 * checked_words(form);
+  p.sum.reset_byte = kByteCheckFirstOffset + 1;
+  p.sum.announce_byte = 10;
+  p.check.first_number = 1;
+  p.check.words = written_words(form);
+  p.check.slot_word = kByteCheckOffset / 2 + 1;
+  return p;
+}
 
-}  // namespace brovik
+}  // namespace brovik::otv

@@ -211,15 +211,10 @@ constexpr Cut cut_of(Form form) {
 // ---- Checks -------------------------------------------------------------
 // WordCheck: sum of the big-endian words from offset 12 to the word before
 // the last, stored in the last word. ByteCheck: sum of the bytes from offset
-// 15 to the end, stored at offsets 10-11. The stages count 1-based words
-// and positions.
-inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;              // 12
-inline constexpr std::int32_t kWordCheckFirstWord = kWordCheckFirstOffset / 2 + 1;    // word 7
-inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written when word 10 is read
-inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderSize - 1;                // 15
-inline constexpr std::int32_t kByteCheckFirstByte = kByteCheckFirstOffset + 1;        // position 16
-inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written when byte 10 is read
-inline constexpr std::int32_t kByteCheckWord = kByteCheckOffset / 2 + 1;              // word 6
+// 15 to the end, stored at offsets 10-11 (the check stages' plans are in
+// otv_checks.h).
+inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;  // 12
+inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderSize - 1;    // 15
 
 // ---- The regions add up ------------------------------------------------------
 // Header fields.

@@ -74,15 +74,10 @@ inline constexpr std::int32_t kImageWords = kImageSize / 2;                     
 // ---- Checks ---------------------------------------------------------------------
 // WordCheck: sum of the big-endian words at offsets 12 .. 112,040 (the
 // WordCheck word with the value it has before). ByteCheck: sum of the bytes
-// at offsets 13 .. 112,041, stored at 10-11. The stages count 1-based words
-// and positions.
-inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;            // 12
-inline constexpr std::int32_t kWordCheckFirstWord = kWordCheckFirstOffset / 2 + 1;  // word 7
-inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written when word 10 is read
-inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderTailOffset + 1;        // 13
-inline constexpr std::int32_t kByteCheckFirstByte = kByteCheckFirstOffset + 1;      // position 14
-inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written when byte 10 is read
-inline constexpr std::int32_t kByteCheckWord = kByteCheckOffset / 2 + 1;            // word 6
+// at offsets 13 .. 112,041, stored at 10-11 (the check stages' plans are in
+// pid_checks.h).
+inline constexpr std::int32_t kWordCheckFirstOffset = kHeaderTailOffset;      // 12
+inline constexpr std::int32_t kByteCheckFirstOffset = kHeaderTailOffset + 1;  // 13
 
 // ---- The regions add up ------------------------------------------------------------
 static_assert(kSignature1Offset == kSignature0Offset + 1 && kLengthOffset == kSignature1Offset + 1);

@@ -98,18 +98,14 @@ inline constexpr std::uint8_t kHeader[kHeaderSize] = {
     kModel,
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// ---- Checks (words and bytes numbered from 0) --------------------------
-// WordCheck: the sum of words 7 to 43,580 (the last word with the value it
-// has before it is replaced), stored in the last word. ByteCheck: the sum of
-// the bytes from offset 14 to the end, stored in word 5 (offsets 10-11).
-// Offsets 10-13 lie outside both sums.
+// ---- Checks ---------------------------------------------------------------
+// WordCheck: the sum of the words from offset 14 to the last (the last word
+// with the value it has before it is replaced), stored in the last word.
+// ByteCheck: the sum of the bytes from offset 14 to the end, stored at
+// offsets 10-11. Offsets 10-13 lie outside both sums (the check stages'
+// plans are in v71_checks.h).
 inline constexpr std::int32_t kChecksFirstOffset = 14;
 inline constexpr std::int32_t kWordCheckOffset = kImageSize - 2;  // 87,160
-inline constexpr std::int32_t kWordCheckFirstWord = kChecksFirstOffset / 2;  // word 7
-inline constexpr std::int32_t kWordCheckAnnounceWord = 10;  // "   WordCheck" is written when word 10 is read
-inline constexpr std::int32_t kByteCheckFirstByte = kChecksFirstOffset;  // byte 14
-inline constexpr std::int32_t kByteCheckAnnounceByte = 10;  // "   ByteCheck" is written when byte 10 is read
-inline constexpr std::int32_t kByteCheckWord = kByteCheckOffset / 2;  // word 5
 
 // ---- The regions add up ----------------------------------------------------
 static_assert(kLengthValue == 0x0001546A);

@@ -494,7 +494,7 @@ void check_dbox_list(RegularFile& file, std::span<const std::uint8_t> first, Fil
   DboxExport exported;
   const std::uint64_t records = fc.size / dbox::kRecordSize;
   RecordRun run(0, dbox::kRecordSize, records, [&](std::size_t index, std::span<const std::uint8_t> r) {
-    const std::uint8_t type = r[dbox::kTypeField - 1];
+    const std::uint8_t type = r[dbox::kTypeOffset];
     if (!dbox_type_fits(type)) {
       misfit = {index, type};
       return false;

@@ -10,7 +10,10 @@
 
 namespace brovik::inspect {
 
-CheckRanges check_ranges(const WordCheckPlan& word, const ByteSumPlan& sum, const ByteCheckPlan& check) {
+CheckRanges check_ranges(const CheckPlans& plans) {
+  const WordCheckPlan& word = plans.word;
+  const ByteSumPlan& sum = plans.sum;
+  const ByteCheckPlan& check = plans.check;
   // Word p lies at offset 2 * (p - first_number), byte p at p - first_number.
   CheckRanges r;
   r.word_first = 2 * static_cast<std::uint64_t>(word.reset_word - word.first_number);
@@ -33,8 +36,7 @@ ImageShape otv_shape(OtvForm form) {
   const std::int32_t file_words = otv::written_words(form);
 
   ImageShape s;
-  s.checks = check_ranges(otv_word_check_plan(image_words), otv_byte_sum_plan(image_words),
-                          otv_byte_check_plan(file_words));
+  s.checks = check_ranges(otv::check_plans(form));
   s.size = 2 * static_cast<std::uint64_t>(image_words);
   s.written_size = 2 * static_cast<std::uint64_t>(file_words);
   const std::uint64_t shift = form == OtvForm::conax_sx ? otv::kConaxInsertSize : 0;
@@ -61,7 +63,7 @@ ImageShape otv_shape(OtvForm form) {
 
 ImageShape pid_shape() {
   ImageShape s;
-  s.checks = check_ranges(easy_word_check_plan(), easy_byte_sum_plan(), easy_byte_check_plan());
+  s.checks = check_ranges(pid::kCheckPlans);
   s.size = s.written_size = pid::kImageSize;
   s.services = {pid::kServiceTableOffset, pid::kServiceRecordSize, pid::kServiceSlots};
   s.transponders = {pid::kTransponderTableOffset, pid::kTransponderRecordSize, pid::kTransponderSlots};
@@ -70,7 +72,7 @@ ImageShape pid_shape() {
 
 ImageShape v71_shape() {
   ImageShape s;
-  s.checks = check_ranges(max71_word_check_plan(), max71_byte_sum_plan(), max71_byte_check_plan());
+  s.checks = check_ranges(v71::kCheckPlans);
   s.size = s.written_size = v71::kImageSize;
   s.count_block = v71::kCountBlockOffset;
   s.services = {v71::kServiceTableOffset, v71::kServiceSlotSize, v71::kServiceSlots};

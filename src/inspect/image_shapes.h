@@ -40,8 +40,8 @@ struct CheckRanges {
   bool byte_counts_old_slot = false;   // the ByteCheck slot lies in the byte range
 };
 
-// From the plans of the three stages, in the order they run.
-CheckRanges check_ranges(const WordCheckPlan& word, const ByteSumPlan& sum, const ByteCheckPlan& check);
+// From the plans of the three stages.
+CheckRanges check_ranges(const CheckPlans& plans);
 
 // A table of fixed-size records.
 struct Table {

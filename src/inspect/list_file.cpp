@@ -357,14 +357,13 @@ bool list_dbox(RegularFile& file, Lister& lister) {
   lister.csv_header(kDboxCsvHeader);
   lister.dbox_heading();
   bool tv_walk = false, radio_walk = false;
-  static constexpr std::array<std::int32_t, 5> kFields = {dbox::kValueBHighField, dbox::kNumber1Field,
-                                                          dbox::kNumber2Field, dbox::kNumber3Field,
-                                                          dbox::kNumber4Field};
+  static constexpr std::array<std::int32_t, 5> kFields = {
+      dbox::kValueBOffset, dbox::kNumber1Offset, dbox::kNumber2Offset, dbox::kNumber3Offset, dbox::kNumber4Offset};
   const bool ok = table_pass(file, {0, dbox::kRecordSize, 0}, file.size() / dbox::kRecordSize,
                              [&](std::size_t index, std::span<const std::uint8_t> r) {
                                DboxRow row;
                                row.number = index + 1;
-                               row.type = r[dbox::kTypeField - 1];
+                               row.type = r[dbox::kTypeOffset];
                                const bool tv_type = row.type == dbox::kTypeTv || row.type == dbox::kTypeNvod;
                                const bool radio_type = row.type == dbox::kTypeRadio;
                                if (tv_type || radio_type) {
@@ -372,9 +371,9 @@ bool list_dbox(RegularFile& file, Lister& lister) {
                                  radio_walk = radio_type;
                                }
                                row.list = tv_walk ? "TV" : radio_walk ? "Radio" : "-";
-                               row.name = shown_name(r.subspan(dbox::kNameField - 1, dbox::kNameSize));
+                               row.name = shown_name(r.subspan(dbox::kNameOffset, dbox::kNameSize));
                                for (std::size_t k = 0; k < kFields.size(); ++k)
-                                 row.fields[k] = be16_of(r, static_cast<std::size_t>(kFields[k] - 1));
+                                 row.fields[k] = be16_of(r, static_cast<std::size_t>(kFields[k]));
                                lister.dbox_service(row);
                                return true;
                              });
@@ -423,7 +422,7 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
     std::optional<std::pair<std::uint64_t, std::uint8_t>> misfit;
     RecordRun run(0, dbox::kRecordSize, file.size() / dbox::kRecordSize,
                   [&misfit](std::size_t index, std::span<const std::uint8_t> r) {
-                    const std::uint8_t type = r[dbox::kTypeField - 1];
+                    const std::uint8_t type = r[dbox::kTypeOffset];
                     if (dbox_type_fits(type)) return true;
                     misfit = {index, type};
                     return false;

@@ -2,7 +2,6 @@
 #include "run/format_check_stages.h"
 
 #include "formats/otv_checks.h"
-#include "formats/otv_layout.h"
 #include "formats/pid_checks.h"
 #include "formats/v71_checks.h"
 #include "run/chain.h"
@@ -12,15 +11,15 @@
 namespace brovik {
 
 StageStatus otv_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, otv_word_check_plan(otv::checked_words(run.target.image.form)));
+  return word_check_stage(run, console, input, output, otv::check_plans(run.target.image.form).word);
 }
 
 StageStatus otv_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, otv_byte_sum_plan(otv::checked_words(run.target.image.form)));
+  return byte_sum_stage(run, console, input, output, otv::check_plans(run.target.image.form).sum);
 }
 
 StageStatus otv_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, otv_byte_check_plan(otv::written_words(run.target.image.form)));
+  return byte_check_stage(run, console, input, output, otv::check_plans(run.target.image.form).check);
 }
 
 OtvChecksResult run_otv_checks(RunState& run, Console& console) {
@@ -35,27 +34,27 @@ OtvChecksResult run_otv_checks(RunState& run, Console& console) {
 }
 
 StageStatus easy_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, easy_word_check_plan());
+  return word_check_stage(run, console, input, output, pid::kCheckPlans.word);
 }
 
 StageStatus easy_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, easy_byte_sum_plan());
+  return byte_sum_stage(run, console, input, output, pid::kCheckPlans.sum);
 }
 
 StageStatus easy_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, easy_byte_check_plan());
+  return byte_check_stage(run, console, input, output, pid::kCheckPlans.check);
 }
 
 StageStatus max71_word_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return word_check_stage(run, console, input, output, max71_word_check_plan());
+  return word_check_stage(run, console, input, output, v71::kCheckPlans.word);
 }
 
 StageStatus max71_byte_sum(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_sum_stage(run, console, input, output, max71_byte_sum_plan());
+  return byte_sum_stage(run, console, input, output, v71::kCheckPlans.sum);
 }
 
 StageStatus max71_byte_check(RunState& run, Console& console, const std::string& input, const std::string& output) {
-  return byte_check_stage(run, console, input, output, max71_byte_check_plan());
+  return byte_check_stage(run, console, input, output, v71::kCheckPlans.check);
 }
 
 }  // namespace brovik

@@ -20,20 +20,20 @@ using Record = std::array<std::uint8_t, dbox::kRecordSize>;
 using OutRecord = std::array<std::uint8_t, otv::kServiceRecordSize>;
 
 // The numbers shown after the name, in the order they are shown.
-constexpr std::array<std::int32_t, 4> kShownNumberFields = {dbox::kNumber1Field, dbox::kNumber2Field,
-                                                            dbox::kNumber3Field, dbox::kNumber4Field};
+constexpr std::array<std::int32_t, 4> kShownNumbers = {dbox::kNumber1Offset, dbox::kNumber2Offset, dbox::kNumber3Offset,
+                                                       dbox::kNumber4Offset};
 // The indent that begins every console line of the listing.
 constexpr std::string_view kIndent = "    ";
 constexpr std::string_view kNumberSeparator = ", ";
 // The longest shown number, "-32768".
 constexpr std::size_t kNumberWidth = 6;
 
-// Field n (1-based) of a record.
-std::uint8_t field(const Record& record, std::int32_t n) { return record[static_cast<std::size_t>(n - 1)]; }
+// The byte of a record at an offset.
+std::uint8_t field(const Record& record, std::int32_t offset) { return record[static_cast<std::size_t>(offset)]; }
 
-// The big-endian number in fields n and n + 1, as a signed 16-bit value.
-std::int16_t number_at(const Record& record, std::int32_t n) {
-  return static_cast<std::int16_t>(load_be16(&record[static_cast<std::size_t>(n - 1)]));
+// The big-endian number at an offset of a record, as a signed 16-bit value.
+std::int16_t number_at(const Record& record, std::int32_t offset) {
+  return static_cast<std::int16_t>(load_be16(&record[static_cast<std::size_t>(offset)]));
 }
 
 // Walk 1 takes the TV and NVOD services, walk 2 the radio services.
@@ -65,10 +65,10 @@ bool read_record(RunState& run, ByteStream& in, std::int64_t size, Record& recor
 // The OTV service record of an exported service.
 void write_service_record(ByteStream& out, const Record& record) {
   OutRecord service{};
-  service[otv::kServiceTypeField] = field(record, dbox::kTypeField);
-  std::copy_n(&record[dbox::kNameField - 1], dbox::kNameSize, &service[otv::kServiceNameField]);
-  service[otv::kServiceValueBField] = field(record, dbox::kValueBHighField);
-  service[otv::kServiceValueBField + 1] = field(record, dbox::kValueBLowField);
+  service[otv::kServiceTypeField] = field(record, dbox::kTypeOffset);
+  std::copy_n(&record[dbox::kNameOffset], dbox::kNameSize, &service[otv::kServiceNameField]);
+  service[otv::kServiceValueBField] = field(record, dbox::kValueBOffset);
+  service[otv::kServiceValueBField + 1] = field(record, dbox::kValueBOffset + 1);
   out.write_range(service);
 }
 
@@ -77,11 +77,11 @@ void write_service_record(ByteStream& out, const Record& record) {
 // with the indent. The line before its line end goes to the console in one
 // piece.
 void list_service(Console& console, const Record& record) {
-  static_assert(dbox::kNameSize + kShownNumberFields.size() * (kNumberSeparator.size() + kNumberWidth) <=
+  static_assert(dbox::kNameSize + kShownNumbers.size() * (kNumberSeparator.size() + kNumberWidth) <=
                 ListingLine::kCapacity);
   ListingLine line;
-  line.raw(&record[dbox::kNameField - 1], dbox::kNameSize);
-  for (const std::int32_t n : kShownNumberFields) line.text(kNumberSeparator).number(number_at(record, n));
+  line.raw(&record[dbox::kNameOffset], dbox::kNameSize);
+  for (const std::int32_t at : kShownNumbers) line.text(kNumberSeparator).number(number_at(record, at));
   console.text(line.view());
   console.line_end();
   console.text(kIndent);
@@ -104,7 +104,7 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
     // one gives an empty output.
     if (walk == Walk::tv_and_nvod && first_record) files.out().write_range(dbox::kExportHeader);
     first_record = false;
-    const std::uint8_t type = field(record, dbox::kTypeField);
+    const std::uint8_t type = field(record, dbox::kTypeOffset);
     selected = selection_after(walk, type, selected);
     if (!selected) continue;
     ++run.tally.count(DboxCount::services);

@@ -36,8 +36,8 @@ void write_target_trailer(ByteStream& out, const otv::TargetImage& target) {
   out.write_range(trailer);
 }
 
-Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets) {
-  const std::int64_t field = pos - kCountBlockFirstPos;
+Count16* count_at(Tally& tally, std::int64_t offset, bool& high, Bouquets bouquets) {
+  const std::int64_t field = offset - kCountBlockOffset;
   if (field < 0 || field >= otv::kCountBlockSize) return nullptr;
   high = field % 2 == 0;
   switch (field - field % 2) {
@@ -60,7 +60,7 @@ Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets)
 
 void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target) {
   std::array<std::uint8_t, 1> dropped;
-  if (walk.take(dropped, kTrailerPos) == 1) write_target_trailer(out, target);
+  if (walk.take(dropped, kTrailerOffset + 1) == 1) write_target_trailer(out, target);
 }
 
 bool read_marker(SizedWalk& walk, const SourceRule& rule, std::uint8_t& marker) {
@@ -70,10 +70,10 @@ bool read_marker(SizedWalk& walk, const SourceRule& rule, std::uint8_t& marker) 
 }
 
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets) {
-  static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
+  static_assert(kCountBlockOffset + otv::kCountBlockSize == kBodyEnd, "the count block ends the body");
   std::array<std::uint8_t, otv::kCountBlockSize> block;
-  const std::int64_t first = walk.pos;
-  const std::size_t n = walk.take(block, kBodyLastPos);
+  const std::int64_t first = walk.pos - 1;  // the offset of the next byte
+  const std::size_t n = walk.take(block, kBodyEnd);
   for (std::size_t i = 0; i < n; ++i) {
     bool high = false;
     if (Count16* count = count_at(tally, first + static_cast<std::int64_t>(i), high, bouquets))
@@ -85,10 +85,10 @@ void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets b
 void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target, Tally& tally,
                        Bouquets bouquets) {
   if (const otv::Cut cut = otv::cut_of(target.form); cut.size > 0) {
-    walk.copy_to(out, cut.offset);  // up to the position before the cut
+    walk.copy_to(out, cut.offset);  // up to the cut
     walk.skip_to(cut.offset + cut.size);
   }
-  walk.copy_to(out, kCountBlockFirstPos - 1);
+  walk.copy_to(out, kCountBlockOffset);
   copy_count_block(walk, out, tally, bouquets);
 }
 

@@ -23,11 +23,11 @@ void write_target_trailer(ByteStream& out, const otv::TargetImage& target);
 
 // Whether a reader takes the bouquet count into the tally.
 enum class Bouquets { taken, not_taken };
-// The tally counter that the count-block byte at a position fills, and
-// whether it is the high byte; nullptr for every other position.
-Count16* count_at(Tally& tally, std::int64_t pos, bool& high, Bouquets bouquets);
+// The tally counter that the count-block byte at an offset fills, and
+// whether it is the high byte; nullptr for every other offset.
+Count16* count_at(Tally& tally, std::int64_t offset, bool& high, Bouquets bouquets);
 
-// At the trailer's position the source byte is dropped and the target's
+// At the trailer's offset the source byte is dropped and the target's
 // trailer written (nothing when the source ends before it).
 void replace_trailer(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target);
 // Reads on to the marker byte of a large source, which the rule tests;

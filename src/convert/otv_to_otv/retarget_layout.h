@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Positions and rules of the two OTV re-targeting readers.
+// The regions and rules of the two OTV re-targeting readers, as offsets of
+// the source.
 //
-// The readers walk a source OTV image byte by byte and count 1-based
-// positions (position = offset + 1); the constants here are positions unless
-// their name says offset. The image format itself is in formats/otv_layout.h,
-// the target's header, trailer and cut in the run's OTV target.
+// The readers walk a source OTV image region by region; the walk
+// (io/source_walk.h) counts 1-based positions, so that the last position of
+// a region is the offset at which the region ends: an end below is given to
+// the walk as it is. The image format itself is in formats/otv_layout.h,
+// the target's header, trailer and cut in the target table.
 #pragma once
 
 #include <array>
@@ -16,19 +18,19 @@ namespace brovik::retarget {
 
 // The tests of the source are in formats/otv_source_rules.h.
 
-// ---- Positions of the source walk -----------------------------------------
-inline constexpr std::int32_t kHeaderPos = otv::kSignature0Offset + 1;  // 1: the new header is written here
+// ---- Regions of the source walk -------------------------------------------
+inline constexpr std::int32_t kHeaderOffset = otv::kSignature0Offset;  // 0: the new header is written at it
 // The zero bytes after the new header are written half at each of the last
-// two header positions.
-inline constexpr std::int32_t kInsertPos1 = otv::kHeaderSize - 1;  // 15
-inline constexpr std::int32_t kInsertPos2 = otv::kHeaderSize;      // 16
-inline constexpr std::int32_t kBodyFirstPos = otv::kServiceTableOffset + 1;      // 17: first body byte
-inline constexpr std::int32_t kCountBlockFirstPos = otv::kCountBlockOffset + 1;  // 115,395
-inline constexpr std::int32_t kBodyLastPos = otv::kTrailerOffset;                // 115,408: last byte of the count block
-inline constexpr std::int32_t kTrailerPos = otv::kTrailerOffset + 1;             // 115,409: the new trailer is written here
+// two header bytes.
+inline constexpr std::int32_t kInsertOffset1 = otv::kHeaderSize - 2;       // 14
+inline constexpr std::int32_t kInsertOffset2 = otv::kHeaderSize - 1;       // 15
+inline constexpr std::int32_t kBodyOffset = otv::kServiceTableOffset;      // 16: the first body byte
+inline constexpr std::int32_t kCountBlockOffset = otv::kCountBlockOffset;  // 115,394
+inline constexpr std::int32_t kBodyEnd = otv::kTrailerOffset;              // 115,408: the count block ends the body
+inline constexpr std::int32_t kTrailerOffset = otv::kTrailerOffset;  // 115,408: the new trailer is written in its place
 
 // ---- Renumbering of the service records (Conax / GSX targets) -------------
-inline constexpr std::int32_t kServicesLastPos = otv::kServiceTableOffset + otv::kServiceTableSize;  // 64,016
+inline constexpr std::int32_t kServicesEnd = otv::kServiceTableOffset + otv::kServiceTableSize;  // 64,016
 inline constexpr std::uint16_t kFirstServiceNumber = 1;
 inline constexpr std::uint16_t kNumberAfterRadio = 1;  // a radio record restarts the numbers
 inline constexpr std::uint16_t kNumberAfterEmpty = 0;  // an empty record ends them
@@ -39,11 +41,12 @@ inline constexpr std::int32_t kHeaderZeroTail = otv::kHeaderSize - otv::kModelOf
 inline constexpr std::int32_t kTrailerZeroTail = otv::kTrailerSize - otv::kTrailerF3Field - 1;  // 4
 
 // ---- FakeONID reader ------------------------------------------------------
-// The transponder records are handled from the area's first position up to
-// the position that has the number of the area's last offset (98,351): the
-// area's last byte is only copied.
-inline constexpr std::int32_t kFakeRecordsFirstPos = otv::kTransponderAreaOffset + 1;  // 64,017
-inline constexpr std::int32_t kFakeRecordsLastPos = otv::kTransponderAreaOffset + otv::kTransponderAreaSize - 1;
+// The transponder records are handled from the area's first byte up to one
+// byte before its end: the reader stops at the position that has the
+// number of the area's last offset (98,351), so that the area's last byte
+// is only copied.
+inline constexpr std::int32_t kFakeRecordsOffset = otv::kTransponderAreaOffset;                               // 64,016
+inline constexpr std::int32_t kFakeRecordsEnd = otv::kTransponderAreaOffset + otv::kTransponderAreaSize - 1;  // 98,351
 inline constexpr std::uint32_t kFirstFakeOnid = 5555;
 // A transponder whose ONID is one of `onids` and whose TSID lies in
 // tsid_first..tsid_last gets the next FakeONID. The rules run in this order,
@@ -68,9 +71,9 @@ inline constexpr std::array<OnidPair, 5> kRepeatPairs = {{
     {0xF001, 10000}, {0xF001, 10001}, {0xF001, 10002}, {0xF001, 10003}, {133, 1}}};
 
 // The regions follow each other as the walks take them.
-static_assert(kHeaderPos < kInsertPos1 && kInsertPos2 < kBodyFirstPos);
-static_assert(kServicesLastPos < kFakeRecordsFirstPos && kFakeRecordsLastPos < kCountBlockFirstPos);
-static_assert(kCountBlockFirstPos + otv::kCountBlockSize - 1 == kBodyLastPos, "the count block ends the body");
-static_assert(kTrailerPos == kBodyLastPos + 1, "the tail follows the trailer");
+static_assert(kHeaderOffset < kInsertOffset1 && kInsertOffset2 < kBodyOffset);
+static_assert(kServicesEnd <= kFakeRecordsOffset && kFakeRecordsEnd <= kCountBlockOffset);
+static_assert(kCountBlockOffset + otv::kCountBlockSize == kBodyEnd, "the count block ends the body");
+static_assert(kTrailerOffset == kBodyEnd, "the trailer follows the body");
 
 }  // namespace brovik::retarget

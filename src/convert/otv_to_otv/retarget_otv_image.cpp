@@ -38,22 +38,22 @@ void take_outcome(RunState& run, Console& console, const SourceRule& rule, Outco
   }
 }
 
-// Positions 1-16: the source's tests, the new header and the target's
+// Offsets 0-15: the source's tests, the new header and the target's
 // inserted zero bytes.
 void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
   const otv::TargetImage& target = run.target.image;
-  std::array<std::uint8_t, kBodyFirstPos - 1> header;
-  const std::int64_t first = walk.pos;
-  const std::size_t n = walk.take(header, kBodyFirstPos - 1);
+  std::array<std::uint8_t, kBodyOffset> header;
+  const std::int64_t first = walk.pos - 1;  // the offset of the next byte
+  const std::size_t n = walk.take(header, kBodyOffset);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::int64_t pos = first + static_cast<std::int64_t>(i);
+    const std::int64_t offset = first + static_cast<std::int64_t>(i);
     const std::uint8_t b = header[i];
     for (const SourceRule& rule : otv::kRetargetRules) {
-      if (rule.place == SourcePlace::header && pos == rule.offset + 1) take_outcome(run, console, rule, judge(rule, b));
+      if (rule.place == SourcePlace::header && offset == rule.offset) take_outcome(run, console, rule, judge(rule, b));
     }
-    if (pos == kHeaderPos) write_target_header(out, target);
-    // The inserted zero bytes, half at each of the last two header positions.
-    if (pos == kInsertPos1 || pos == kInsertPos2) out.put_zeros(otv::insert_size(target.form) / 2);
+    if (offset == kHeaderOffset) write_target_header(out, target);
+    // The inserted zero bytes, half at each of the last two header bytes.
+    if (offset == kInsertOffset1 || offset == kInsertOffset2) out.put_zeros(otv::insert_size(target.form) / 2);
   }
 }
 
@@ -64,7 +64,7 @@ void renumber_services(SizedWalk& walk, ByteStream& out) {
   constexpr std::size_t kRecord = otv::kServiceRecordSize;
   std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
   std::array<std::uint8_t, 128 * kRecord> records;
-  while (const std::size_t n = walk.take(records, kServicesLastPos)) {
+  while (const std::size_t n = walk.take(records, kServicesEnd)) {
     for (std::size_t at = 0; at < n; at += kRecord) {
       std::uint8_t* record = records.data() + at;
       const std::size_t size = std::min(kRecord, n - at);

@@ -61,7 +61,7 @@ struct FakeOnids {
   }
 };
 
-// The transponder records from kFakeRecordsFirstPos to kFakeRecordsLastPos,
+// The transponder records from kFakeRecordsOffset up to kFakeRecordsEnd,
 // each listed with its ONID and TSID and written with its ONID substituted
 // where the rules say so, up to the record whose continuation byte marks
 // the last; the bytes after that one are copied as they are. A record the
@@ -110,11 +110,11 @@ class TransponderWalk {
 void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
   TransponderWalk transponders(run, console, out);
   std::array<std::uint8_t, otv::kTransponderRecordSize> record;
-  while (const std::size_t n = walk.take(record, kFakeRecordsLastPos)) {
+  while (const std::size_t n = walk.take(record, kFakeRecordsEnd)) {
     if (!transponders.record(std::span(record).first(n))) {
       // The bytes of the last record after its continuation byte are copied.
       out.write_range(std::span(record).first(n).subspan(otv::kTpContinuationField + 1));
-      walk.copy_to(out, kFakeRecordsLastPos);
+      walk.copy_to(out, kFakeRecordsEnd);
       return;
     }
   }
@@ -138,9 +138,9 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
   ByteStream& out = files.out();
   SizedWalk walk(files.in());
 
-  std::array<std::uint8_t, kBodyFirstPos - 1> header;
-  const std::size_t n = walk.take(header, kBodyFirstPos - 1);
-  if (n >= kHeaderPos) write_target_header(out, run.target.image);
+  std::array<std::uint8_t, kBodyOffset> header;
+  const std::size_t n = walk.take(header, kBodyOffset);
+  if (n > static_cast<std::size_t>(kHeaderOffset)) write_target_header(out, run.target.image);
   constexpr const SourceRule& kLengthRule = rule_at(otv::kFakeOnidRules, SourcePlace::header, otv::kLengthLowOffset);
   if (n > static_cast<std::size_t>(kLengthRule.offset) &&
       judge(kLengthRule, header[kLengthRule.offset]) == Outcome::failed) {
@@ -151,7 +151,7 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     return files.close();
   }
 
-  walk.copy_to(out, kFakeRecordsFirstPos - 1);
+  walk.copy_to(out, kFakeRecordsOffset);
   walk_transponders(walk, run, console, out);
   const otv::TargetImage& target = run.target.image;
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);

@@ -35,7 +35,7 @@ static_assert([] {
   }
   return true;
 }());
-static_assert(v71::kSummaryPosition > kSignatureBytes, "the summary is shown after the tests");
+static_assert(otv_to_v71::kSummaryOffset >= kSignatureBytes, "the summary is shown after the tests");
 static_assert(kSignatureBytes <= v71::kHeaderSize);
 
 void write_summary(RunState& run, Console& console) {
@@ -73,7 +73,7 @@ using Slot = std::array<std::uint8_t, v71::kServiceSlotSize>;
 
 // The shown part of a source service name: its bytes up to the last one the
 // console shows.
-constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - otv::kServiceNameField + 1;
+constexpr std::size_t kShownNameSize = otv_to_v71::kSrcNameShownLastField - otv::kServiceNameField + 1;
 
 // How much of its slot a source service record gives when the walk has
 // its first `size` bytes: the two leading zero bytes come with its first
@@ -81,7 +81,7 @@ constexpr std::size_t kShownNameSize = v71::kSrcNameShownLastField - otv::kServi
 // and the first tail byte with the first byte of value B, then a byte for
 // each further byte.
 constexpr std::size_t slot_bytes(std::size_t size) {
-  if (size > v71::kSrcTailField) return v71::kSlotTailField + (size - v71::kSrcTailField);
+  if (size > otv_to_v71::kSrcTailField) return v71::kSlotTailField + (size - otv_to_v71::kSrcTailField);
   if (size > otv::kServiceValueAField) return v71::kSlotValueAField + (size - otv::kServiceValueAField);
   if (size > otv::kServiceNameField) return v71::kSlotLeadSize;
   return 0;
@@ -101,7 +101,7 @@ class ServiceTable {
   // within it.
   void take(std::span<const std::uint8_t> record) {
     const std::size_t size = record.size();
-    if (size > v71::kSrcNumberLowField) line_.text("  ").number(ordinal_).text(". ");
+    if (size > otv_to_v71::kSrcNumberLowField) line_.text("  ").number(ordinal_).text(". ");
     if (size <= otv::kServiceTypeField) return;
     const std::uint8_t type = record[otv::kServiceTypeField];
     line_.shown_byte(type);
@@ -115,7 +115,7 @@ class ServiceTable {
     }
     const std::uint8_t* name = record.data() + otv::kServiceNameField;
     line_.without_zeros(name, std::min(size - otv::kServiceNameField, kShownNameSize));
-    if (size > v71::kSrcNameShownLastField) show_line();
+    if (size > otv_to_v71::kSrcNameShownLastField) show_line();
 
     // Every record that continues the list gets its two leading zero bytes,
     // whatever its type byte says, so each slot is 32 bytes.
@@ -123,7 +123,7 @@ class ServiceTable {
     std::copy_n(record.data() + otv::kServiceValueAField, 2, slot.data() + v71::kSlotValueAField);
     std::copy_n(name, v71::kSlotNameSize, slot.data() + v71::kSlotNameField);
     slot[v71::kSlotTypeField] = type;
-    std::copy_n(record.data() + v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
+    std::copy_n(record.data() + otv_to_v71::kSrcTailField, v71::kSlotTailSize, slot.data() + v71::kSlotTailField);
     if (size == otv::kServiceRecordSize)
       out_.write_range(slot);
     else
@@ -164,27 +164,27 @@ class ServiceTable {
 // the last four source bytes are dropped. Where the source ends within the
 // record, as much as its bytes give; the zero bytes of a gap come with the
 // source byte after them.
-constexpr std::size_t kTpHeadSize = v71::kSrcTpIdsField;                             // 2
-constexpr std::size_t kTpIdsSize = v71::kSrcTpRestField - v71::kSrcTpIdsField;       // 8
-constexpr std::size_t kTpRestSize = v71::kSrcTpLastField + 1 - v71::kSrcTpRestField;  // 26
+constexpr std::size_t kTpHeadSize = otv_to_v71::kSrcTpIdsField;                                     // 2
+constexpr std::size_t kTpIdsSize = otv_to_v71::kSrcTpRestField - otv_to_v71::kSrcTpIdsField;        // 8
+constexpr std::size_t kTpRestSize = otv_to_v71::kSrcTpLastField + 1 - otv_to_v71::kSrcTpRestField;  // 26
 static_assert(kTpHeadSize + v71::kTpSlotGapSize == v71::kTpSlotIdsField);
 static_assert(v71::kTpSlotIdsField + kTpIdsSize + v71::kTpSlotGapSize == v71::kTpSlotRestField);
 static_assert(v71::kTpSlotRestField + kTpRestSize == v71::kTransponderSlotSize);
 
 constexpr std::size_t tp_slot_bytes(std::size_t size) {
-  if (size > v71::kSrcTpLastField) return v71::kTransponderSlotSize;
-  if (size > v71::kSrcTpRestField) return size + 2 * v71::kTpSlotGapSize;
-  if (size > v71::kSrcTpIdsField) return size + v71::kTpSlotGapSize;
+  if (size > otv_to_v71::kSrcTpLastField) return v71::kTransponderSlotSize;
+  if (size > otv_to_v71::kSrcTpRestField) return size + 2 * v71::kTpSlotGapSize;
+  if (size > otv_to_v71::kSrcTpIdsField) return size + v71::kTpSlotGapSize;
   return size;
 }
 
 void walk_transponders(SizedWalk& walk, ByteStream& out) {
   std::array<std::uint8_t, otv::kTransponderRecordSize> record;
-  while (const std::size_t n = walk.take(record, v71::kSourceTransponderEnd)) {
+  while (const std::size_t n = walk.take(record, otv_to_v71::kSourceTransponderEnd)) {
     std::array<std::uint8_t, v71::kTransponderSlotSize> slot{};
     std::copy_n(record.data(), kTpHeadSize, slot.data() + v71::kTpSlotHeadField);
-    std::copy_n(record.data() + v71::kSrcTpIdsField, kTpIdsSize, slot.data() + v71::kTpSlotIdsField);
-    std::copy_n(record.data() + v71::kSrcTpRestField, kTpRestSize, slot.data() + v71::kTpSlotRestField);
+    std::copy_n(record.data() + otv_to_v71::kSrcTpIdsField, kTpIdsSize, slot.data() + v71::kTpSlotIdsField);
+    std::copy_n(record.data() + otv_to_v71::kSrcTpRestField, kTpRestSize, slot.data() + v71::kTpSlotRestField);
     out.write_range(std::span(slot).first(tp_slot_bytes(n)));
   }
 }
@@ -219,7 +219,7 @@ void take_trailer(ByteStream& out, std::span<std::uint8_t> trailer) {
   out.write_range(trailer);
 }
 static_assert(v71::kTrailerFormatField + 4 == v71::kTrailerWordCheckField &&
-              v71::kSourceTrailerEnd - v71::kSourceTrailerStart + 1 == v71::kTrailerSize);
+              otv_to_v71::kSourceTrailerEnd - otv_to_v71::kSourceTrailerOffset == v71::kTrailerSize);
 
 }  // namespace
 
@@ -250,31 +250,31 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
     }
   }
   out.write_range(std::span(v71::kHeader).first(header_bytes));
-  if (header_bytes >= v71::kSummaryPosition) write_summary(run, console);
+  if (header_bytes > static_cast<std::size_t>(otv_to_v71::kSummaryOffset)) write_summary(run, console);
 
   // The service records, until the list ends; the rest of the table is only read.
   ServiceTable services(out, console);
   Record record;
   while (!services.ended()) {
-    const std::size_t n = walk.take(record, v71::kSourceServiceEnd);
+    const std::size_t n = walk.take(record, otv_to_v71::kSourceServiceEnd);
     if (n == 0) break;
     services.take(std::span(record).first(n));
   }
   services.finish();
-  walk.skip_to(v71::kSourceServiceEnd);
+  walk.skip_to(otv_to_v71::kSourceServiceEnd);
 
   walk_transponders(walk, out);
   // The template follows the last transponder byte used.
-  if (walk.reached(v71::kSourceTransponderEnd) && !copy_template(out, console))
+  if (walk.reached(otv_to_v71::kSourceTransponderEnd) && !copy_template(out, console))
     write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
 
-  walk.skip_to(v71::kSourceCountStart - 1);
+  walk.skip_to(otv_to_v71::kSourceCountOffset);
   std::array<std::uint8_t, otv::kCountBlockSize> counts;
-  take_count_block(run, out, std::span(counts).first(walk.take(counts, v71::kSourceCountEnd)));
-  walk.skip_to(v71::kSourceTrailerStart - 1);
+  take_count_block(run, out, std::span(counts).first(walk.take(counts, otv_to_v71::kSourceCountEnd)));
+  walk.skip_to(otv_to_v71::kSourceTrailerOffset);
   std::array<std::uint8_t, v71::kTrailerSize> trailer;
-  take_trailer(out, std::span(trailer).first(walk.take(trailer, v71::kSourceTrailerEnd)));
-  if (std::array<std::uint8_t, 1> last; walk.take(last, v71::kSourceFinishedPosition) == 1)
+  take_trailer(out, std::span(trailer).first(walk.take(trailer, otv_to_v71::kSourceTrailerEnd)));
+  if (std::array<std::uint8_t, 1> last; walk.take(last, otv_to_v71::kSourceFinishedOffset + 1) == 1)
     console.line("  Struktur fertig, tmp.bin");
   walk.run_out();
 
