@@ -151,6 +151,19 @@ consteval const SourceRule& rule_at(const std::array<SourceRule, N>& rules, Sour
   throw "the reader has no rule there";
 }
 
+// Whether a reader's header tests are byte tests of its first `size` bytes,
+// in offset order, as a reader that stops at the first failing one and
+// keeps the header bytes up to it needs them.
+constexpr bool header_tests_in_order(std::span<const SourceRule> rules, std::int64_t size) {
+  std::int64_t last = -1;
+  for (const SourceRule& r : rules) {
+    if (r.place != SourcePlace::header) continue;
+    if (r.test != SourceTest::byte || r.offset <= last || r.offset >= size) return false;
+    last = r.offset;
+  }
+  return true;
+}
+
 // How a reader judges a whole source by its rules, the first failing one
 // refusing it: the failing rule, or else the last rule a quirk let pass
 // (whose verdict stands for the reader's), with what was found there.

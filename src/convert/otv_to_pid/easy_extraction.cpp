@@ -162,15 +162,7 @@ std::array<std::uint8_t, pid::kHeaderSize> pid_header(const std::array<std::uint
 
 // The tests of the source header lie within the PID header's bytes, in
 // offset order: the first that fails ends the header after its offset.
-static_assert([] {
-  std::int64_t last = -1;
-  for (const SourceRule& r : otv::kEasyRules) {
-    if (r.place != SourcePlace::header) continue;
-    if (r.test != SourceTest::byte || r.offset <= last || r.offset >= pid::kHeaderSize) return false;
-    last = r.offset;
-  }
-  return true;
-}());
+static_assert(header_tests_in_order(otv::kEasyRules, pid::kHeaderSize));
 
 // The first walk's header; false when a check or a read failed.
 bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out) {

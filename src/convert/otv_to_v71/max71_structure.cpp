@@ -29,12 +29,7 @@ namespace {
 // The header bytes the signature tests (formats/otv_source_rules.h) read:
 // offsets 0 to 5.
 constexpr std::int32_t kSignatureBytes = otv::kLengthLowOffset + 1;
-static_assert([] {
-  for (const SourceRule& r : otv::kV71Rules) {
-    if (r.place == SourcePlace::header && (r.test != SourceTest::byte || r.offset >= kSignatureBytes)) return false;
-  }
-  return true;
-}());
+static_assert(header_tests_in_order(otv::kV71Rules, kSignatureBytes));
 static_assert(otv_to_v71::kSummaryOffset >= kSignatureBytes, "the summary is shown after the tests");
 static_assert(kSignatureBytes <= v71::kHeaderSize);
 

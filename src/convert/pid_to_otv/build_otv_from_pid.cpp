@@ -81,15 +81,7 @@ static_assert(otv::kServiceValueBField + 2 == otv::kServiceValueAField + kSvcVal
 
 // The tests of the header lie within it, in offset order: the first that
 // fails ends the header after its offset.
-static_assert([] {
-  std::int64_t last = -1;
-  for (const SourceRule& r : pid::kBuilderRules) {
-    if (r.place != SourcePlace::header) continue;
-    if (r.test != SourceTest::byte || r.offset <= last || r.offset >= otv::kHeaderSize) return false;
-    last = r.offset;
-  }
-  return true;
-}());
+static_assert(header_tests_in_order(pid::kBuilderRules, otv::kHeaderSize));
 
 // The counts at offsets 8,026-8,031: services M, TV list N and radio list.
 constexpr std::int32_t kListCountsSize = pid::kCountZeroOffset - pid::kServiceCountOffset;  // 6
