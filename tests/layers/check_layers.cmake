@@ -3,8 +3,9 @@
 # source tree follow the layers, bottom to top: io and console, formats,
 # run, the conversions (convert/*), inspect, app. A file or library may use
 # its own layer and the layers below it; io and console do not use each
-# other, a conversion never uses another conversion, and the inspector uses
-# the format data, never a conversion. The tools (a tree of their own
+# other, a conversion never uses another conversion, the inspector uses
+# the format data, never a conversion, and the format data takes nothing of
+# io but the byte order (io/coding.h). The tools (a tree of their own
 # folders) use the layers and each other, never app.
 #
 #   cmake -DSOURCE_DIR=<tree with the layer folders> [-DTOOLS_DIR=<tools tree>] -P check_layers.cmake
@@ -123,6 +124,10 @@ foreach(file IN LISTS _src_files)
       list(GET tparts 1 tconversion)
     endif()
     _crossing(${layer} "${conversion}" ${tlayer} "${tconversion}" fault)
+    # The format data is plain: of io it takes the byte order alone.
+    if(NOT fault AND layer STREQUAL "formats" AND tlayer STREQUAL "io" AND NOT target STREQUAL "io/coding.h")
+      set(fault "from io, of which formats uses io/coding.h alone")
+    endif()
     if(fault)
       list(APPEND _faults "${file}: includes \"${target}\" ${fault}")
     endif()
@@ -241,6 +246,9 @@ foreach(entry IN LISTS _lists)
         continue()
       endif()
       _crossing(${_layer_of_${name}} "${_conversion_of_${name}}" ${tlayer} "${_conversion_of_${lib}}" fault)
+      if(NOT fault AND _layer_of_${name} STREQUAL "formats")
+        set(fault "from ${tlayer}, where formats links nothing")
+      endif()
       if(fault)
         list(APPEND _faults "${tree}/${rel}: ${name} links ${lib} ${fault}")
       endif()
