@@ -247,8 +247,12 @@ static_assert([] {
       if (r.of(c).taken && menu_row == r.of(c).file.empty()) return false;
     }
   }
+  // (Numbers, not pointers: a sanitized build cannot compare these in a
+  // constant expression.)
   for (std::uint8_t n = 1; n <= kMenuRows; ++n) {
-    if (find_target_row(n) == nullptr) return false;
+    bool found = false;
+    for (const TargetRow& r : kTargetRows) found = found || r.typed == n;
+    if (!found) return false;
   }
   return true;
 }());
