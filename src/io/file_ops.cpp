@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/file_ops.h"
 
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <cstdio>
 
@@ -24,6 +27,9 @@ class PosixFileOps final : public FileOps {
   int unlink(const char* path) override { return ::unlink(path); }
   int rename(const char* from, const char* to) override { return ::rename(from, to); }
   int access(const char* path, int mode) override { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
+  int flock(int fd, int operation) override { return ::flock(fd, operation); }
+  ssize_t readlink(const char* path, char* buf, std::size_t size) override { return ::readlink(path, buf, size); }
+  char* realpath(const char* path, char* resolved) override { return ::realpath(path, resolved); }
 };
 
 // The process's binding; null means the POSIX calls.

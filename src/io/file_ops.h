@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system calls of the program, behind one small interface.
 //
-// ByteStream, the stage convention and the chain's removal and same-file
-// checks reach the file system only through file_ops(). The program runs on
+// ByteStream, the stage convention, the target files, the folder lock, the
+// chain's removal and same-file checks and the look-up of the templates
+// reach the file system only through file_ops(). The program runs on
 // the POSIX calls; a test installs a FileOps of its own (one that fails a
 // chosen call, say) for the time of a test with ScopedFileOps. The binding
 // is the process's view of the file system, not run state: nothing else is
@@ -40,6 +41,13 @@ class FileOps {
   // As faccessat(AT_FDCWD, path, mode, AT_EACCESS): the effective user's
   // right to read (R_OK) or write (W_OK) the file.
   virtual int access(const char* path, int mode) = 0;
+  // The advisory lock of an open file (LOCK_EX, LOCK_NB, LOCK_UN).
+  virtual int flock(int fd, int operation) = 0;
+  // The destination of a symbolic link, not NUL-terminated.
+  virtual ssize_t readlink(const char* path, char* buf, std::size_t size) = 0;
+  // The path with every link, "." and ".." resolved into `resolved` (room
+  // for PATH_MAX bytes); nullptr on failure.
+  virtual char* realpath(const char* path, char* resolved) = 0;
 };
 
 // File sizes and positions are 64-bit whatever the platform's default.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "io/coding.h"
+#include "io/folder_lock.h"
+#include "io/work_files.h"
 #include "run/otv_target.h"
 
 namespace brovik {
@@ -111,6 +113,11 @@ struct RunState {
 
   // What went wrong so far, for the reports to show again after a clear.
   ProblemLines problems;
+
+  // The chain's hold on the working folder, from its source's name to its
+  // end: the folder's lock and the run's word on its work files.
+  FolderLock folder_lock;
+  WorkFileSession work_files;
 };
 
 }  // namespace brovik
