@@ -33,8 +33,7 @@ bool is_held(std::uint64_t device, std::uint64_t inode) {
                      [&](const HeldFolder& h) { return h.device == device && h.inode == inode; });
 }
 
-// A try that must not wait; how long to sleep between tries of a wait with
-// a time limit.
+// How long to sleep between the tries of a wait with a time limit.
 constexpr std::chrono::milliseconds kRetryStep{10};
 
 void sleep_for(std::chrono::milliseconds ms) {
@@ -118,13 +117,13 @@ FolderLock FolderLock::take_within(const std::string& folder, std::chrono::milli
       return lock;
     }
     const bool busy = errno == EWOULDBLOCK || errno == EINTR;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (!busy || left.count() <= 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!busy || now >= deadline) {
       ops.close(std::exchange(lock.fd_, -1));
       lock.state_ = busy ? State::busy : State::unlockable;
       return lock;
     }
-    sleep_for(std::min(left, kRetryStep));
+    sleep_for(std::min(std::chrono::ceil<std::chrono::milliseconds>(deadline - now), kRetryStep));
   }
 }
 

@@ -119,6 +119,27 @@ bool run_as_nobody(const std::string& dir, const std::string& typed, bool folder
 
 }  // namespace
 
+uid_t unprivileged_uid() { return geteuid() == 0 ? kNobody : geteuid(); }
+gid_t unprivileged_gid() { return geteuid() == 0 ? static_cast<gid_t>(kNobody) : getegid(); }
+
+bool as_unprivileged(const std::function<void()>& body, std::string& why) {
+  if (geteuid() != 0) {
+    body();
+    return true;
+  }
+  if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
+    if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();
+    why = "cannot change to the user nobody";
+    return false;
+  }
+  const bool can_run = faccessat(AT_FDCWD, brovik_binary().c_str(), X_OK, AT_EACCESS) == 0 &&
+                       faccessat(AT_FDCWD, slow_brovik_binary().c_str(), X_OK, AT_EACCESS) == 0;
+  if (can_run) body();
+  if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();  // the test process must get root back
+  if (!can_run) why = "the user nobody cannot run the built programs from here";
+  return can_run;
+}
+
 bool run_unprivileged(const std::string& dir, const std::string& typed, RunResult& result, std::string& why) {
   return run_as_nobody(dir, typed, true, result, why);
 }
