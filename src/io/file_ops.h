@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <climits>
 #include <cstddef>
 
 namespace brovik {
@@ -43,11 +44,12 @@ class FileOps {
   virtual int access(const char* path, int mode) = 0;
   // The advisory lock of an open file (LOCK_EX, LOCK_NB, LOCK_UN).
   virtual int flock(int fd, int operation) = 0;
-  // The destination of a symbolic link, not NUL-terminated.
-  virtual ssize_t readlink(const char* path, char* buf, std::size_t size) = 0;
-  // The path with every link, "." and ".." resolved into `resolved` (room
-  // for PATH_MAX bytes); nullptr on failure.
-  virtual char* realpath(const char* path, char* resolved) = 0;
+  // The destination of a symbolic link, not NUL-terminated (at most
+  // PATH_MAX - 1 bytes are asked for, so that the caller can end it).
+  virtual ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) = 0;
+  // The path with every link, "." and ".." resolved into `resolved`;
+  // nullptr on failure.
+  virtual char* realpath(const char* path, char (&resolved)[PATH_MAX]) = 0;
 };
 
 // File sizes and positions are 64-bit whatever the platform's default.

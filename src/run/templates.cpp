@@ -14,7 +14,7 @@ namespace brovik {
 
 std::string installed_template_folder() {
   char exe[PATH_MAX];
-  const ssize_t n = file_ops().readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const ssize_t n = file_ops().readlink("/proc/self/exe", exe);
   if (n <= 0) return {};
   std::string program(exe, static_cast<std::size_t>(n));
   const std::size_t slash = program.rfind('/');

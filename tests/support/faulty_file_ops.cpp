@@ -132,12 +132,12 @@ int FaultyFileOps::flock(int fd, int operation) {
   return posix_file_ops().flock(fd, operation);
 }
 
-ssize_t FaultyFileOps::readlink(const char* path, char* buf, std::size_t size) {
+ssize_t FaultyFileOps::readlink(const char* path, char (&buf)[PATH_MAX]) {
   if (fails(FileCall::readlink, path, false, 1)) return -1;
-  return posix_file_ops().readlink(path, buf, size);
+  return posix_file_ops().readlink(path, buf);
 }
 
-char* FaultyFileOps::realpath(const char* path, char* resolved) {
+char* FaultyFileOps::realpath(const char* path, char (&resolved)[PATH_MAX]) {
   if (fails(FileCall::realpath, path, false, 1)) return nullptr;
   return posix_file_ops().realpath(path, resolved);
 }

@@ -70,8 +70,8 @@ class FaultyFileOps final : public FileOps {
   int rename(const char* from, const char* to) override;
   int access(const char* path, int mode) override;
   int flock(int fd, int operation) override;
-  ssize_t readlink(const char* path, char* buf, std::size_t size) override;
-  char* realpath(const char* path, char* resolved) override;
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override;
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override;
 
  private:
   struct OpenFile {

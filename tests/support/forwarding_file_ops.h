@@ -24,8 +24,8 @@ class ForwardingFileOps : public FileOps {
   int rename(const char* from, const char* to) override { return posix().rename(from, to); }
   int access(const char* path, int mode) override { return posix().access(path, mode); }
   int flock(int fd, int operation) override { return posix().flock(fd, operation); }
-  ssize_t readlink(const char* path, char* buf, std::size_t size) override { return posix().readlink(path, buf, size); }
-  char* realpath(const char* path, char* resolved) override { return posix().realpath(path, resolved); }
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override { return posix().readlink(path, buf); }
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override { return posix().realpath(path, resolved); }
 
  protected:
   static FileOps& posix() { return posix_file_ops(); }

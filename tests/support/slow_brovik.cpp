@@ -82,10 +82,10 @@ class SlowFileOps final : public FileOps {
   int rename(const char* from, const char* to) override { return posix_file_ops().rename(from, to); }
   int access(const char* path, int mode) override { return posix_file_ops().access(path, mode); }
   int flock(int fd, int operation) override { return posix_file_ops().flock(fd, operation); }
-  ssize_t readlink(const char* path, char* buf, std::size_t size) override {
-    return posix_file_ops().readlink(path, buf, size);
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override { return posix_file_ops().readlink(path, buf); }
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override {
+    return posix_file_ops().realpath(path, resolved);
   }
-  char* realpath(const char* path, char* resolved) override { return posix_file_ops().realpath(path, resolved); }
 
  private:
   void wait() const {
