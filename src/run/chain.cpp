@@ -45,16 +45,16 @@ void read_source_name(RunState& run, Console& console, std::string_view prompt) 
     run.source_name = console.read_line().value_or(std::string());
   }
   // One chain at a time in the folder: before any file is looked at.
-  if (!run.folder_lock.holds())
-    run.folder_lock = FolderLock::take(".", [&console] {
+  if (!run.folder.lock.holds())
+    run.folder.lock = FolderLock::take(".", [&console] {
       console.error_line("   Brovik l\xE4uft schon in diesem Ordner - warte ...");
     });
-  run.work_files.begin();
+  run.folder.work_files.begin();
 }
 
 void release_folder(RunState& run) {
-  run.work_files.end();
-  run.folder_lock.release();
+  run.folder.work_files.end();
+  run.folder.lock.release();
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "doubles/recording_console.h"
@@ -193,7 +192,7 @@ TEST(ExportDboxServices, CountersStartAtZeroInEveryRun) {
   run.tally.count(DboxCount::radio) = 7;
   run.tally.count(DboxCount::nvod) = 7;
   run.tally.count(DboxCount::services) = 7;
-  const Export e = run_export(test::dbox_list({service(2, "Bayern 3")}), std::move(run));
+  const Export e = run_export(test::dbox_list({service(2, "Bayern 3")}), run);
   expect_counts(e.tally, 0, 1, 0, 1);
 }
 
