@@ -310,7 +310,9 @@ bool ByteStream::sync() {
 }
 
 void ByteStream::set_mode(mode_t mode) {
-  if (mode_ == Mode::write && fd_ >= 0) file_ops().fchmod(fd_, mode);
+  if (mode_ != Mode::write || fd_ < 0) return;
+  if (status_ == kStreamOk) flush();
+  file_ops().fchmod(fd_, mode);
 }
 
 bool ByteStream::close() {

@@ -115,9 +115,10 @@ class ByteStream {
   // bytes on the disk (fsync). Returns false, as a failed write, when either
   // fails.
   bool sync();
-  // Writing: gives the open file the permission bits `mode`. A file system
-  // that cannot keep them (vfat, a network share) is no failure: the file
-  // keeps the bits it was created with.
+  // Writing: sends on what the buffer holds, then gives the open file the
+  // permission bits `mode`. A file system that cannot keep them (vfat, a
+  // network share) is no failure: the file keeps the bits it was created
+  // with. A failed write shows in write_failed() and sync().
   void set_mode(mode_t mode);
 
   // Flushes and releases the file. Returns false when any write of this

@@ -93,10 +93,11 @@ StageStatus TargetWriter::create(const std::string& name, const ByteStream* inpu
 bool TargetWriter::finish(bool complete) {
   if (temporary_.empty()) return false;
   bool written = complete && !out_.write_failed() && caught_interrupt() == 0;
-  // Complete: on the disk under the temporary name, then under the target's
-  // name, with its bits from then on (owner-only while it was written).
-  if (written) written = out_.sync();
+  // Complete: its bits once every byte is written (owner-only while it was
+  // written; before the fsync, which then stores them with the bytes), on
+  // the disk under the temporary name, then under the target's name.
   if (written) out_.set_mode(final_mode_);
+  if (written) written = out_.sync();
   written = out_.close() && written;
   if (written) written = caught_interrupt() == 0 && file_ops().rename(temporary_.c_str(), name_.c_str()) == 0;
   if (written) {

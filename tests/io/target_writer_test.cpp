@@ -26,8 +26,8 @@ using test::FileCall;
 using test::list_dir;
 using test::TempDir;
 
-// Notes the creation mode of every file created, and each change of bits
-// and rename in order.
+// Notes the creation mode of every file created, and each write, change of
+// bits, fsync and rename in order.
 class Recording final : public test::ForwardingFileOps {
  public:
   int open(const char* path, int flags, mode_t mode) override {
@@ -37,6 +37,10 @@ class Recording final : public test::ForwardingFileOps {
   int fchmod(int fd, mode_t mode) override {
     steps.push_back("fchmod " + std::to_string(mode));
     return posix().fchmod(fd, mode);
+  }
+  ssize_t write(int fd, const void* buf, std::size_t n) override {
+    steps.push_back("write");
+    return posix().write(fd, buf, n);
   }
   int fsync(int fd) override {
     steps.push_back("fsync");
@@ -68,9 +72,11 @@ TEST(TargetWriter, AWholeBufferBecomesTheTargetOwnerOnlyWhileWrittenThenWithItsB
   }
   umask(umask_before);
   EXPECT_EQ(recording.created, (std::vector<mode_t>{0600, 0600}));
-  // The bits come after the file is on the disk and before it has its name.
-  EXPECT_EQ(recording.steps, (std::vector<std::string>{"fsync", "fchmod " + std::to_string(0644), "rename", "fsync",
-                                                       "fsync", "fchmod " + std::to_string(0604), "rename", "fsync"}));
+  // The bits come once every byte is written, before the file is stored on
+  // the disk and gets its name.
+  EXPECT_EQ(recording.steps, (std::vector<std::string>{"write", "fchmod " + std::to_string(0644), "fsync", "rename",
+                                                       "fsync", "write", "fchmod " + std::to_string(0604), "fsync",
+                                                       "rename", "fsync"}));
   EXPECT_EQ(read_file(dir.file("new.bin")), (Bytes{1, 2, 3}));
   EXPECT_EQ(bits_of(dir.file("new.bin")), 0644u) << "the caller's bits less the umask";
   EXPECT_EQ(read_file(dir.file("kept.bin")), (Bytes{4, 5}));
