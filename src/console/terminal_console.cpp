@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/terminal_console.h"
 
+#include "console/cp1252.h"
+
 #include <langinfo.h>
 #include <limits.h>
 #include <poll.h>
@@ -11,93 +13,12 @@
 #include <cstdlib>
 #include <clocale>
 #include <cstring>
-#include <iterator>
 
 namespace brovik {
 
 namespace {
 
 constexpr std::size_t kOutputBuffer = 64 * 1024;
-
-// Unicode code points of the Windows-1252 bytes 0x80-0x9F; 0 for the five
-// unassigned bytes.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
-};
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-// Decodes one UTF-8 sequence at text[i] and moves i past it. A broken
-// sequence (a stray or missing continuation byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF) gives U+FFFD and moves i by one
-// byte.
-constexpr char32_t kBroken = 0xFFFD;
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<std::uint8_t>(text[i]);
-  std::size_t n = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 2;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 3;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return kBroken;
-  }
-  if (i + n >= text.size()) {  // the sequence is cut off
-    ++i;
-    return kBroken;
-  }
-  for (std::size_t k = 1; k <= n; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kBroken;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-    ++i;
-    return kBroken;
-  }
-  i += n + 1;
-  return cp;
-}
-
-// The Windows-1252 byte of a code point; '?' when it has none or is a
-// control character.
-char cp1252_of(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return '?';
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  for (std::size_t i = 0; i < std::size(kHighControls); ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
 
 bool names_utf8(std::string_view charset) {
   std::string lower;
@@ -121,24 +42,14 @@ bool environment_names_utf8() {
   return false;
 }
 
+// The Windows-1252 byte of a code point; '?' when it has none or is a
+// control character.
+char cp1252_of(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return '?';
+  return static_cast<char>(cp1252_byte(cp).value_or('?'));
+}
+
 }  // namespace
-
-void append_cp1252_as_utf8(std::string& out, std::uint8_t byte) {
-  if (byte < 0x80) {
-    out.push_back(static_cast<char>(byte));
-  } else if (byte < 0xA0) {
-    const char16_t cp = kHighControls[byte - 0x80];
-    if (cp == 0) out.push_back('?'); else append_utf8(out, cp);
-  } else {
-    append_utf8(out, byte);  // 0xA0-0xFF are the Latin-1 code points
-  }
-}
-
-std::string cp1252_to_utf8(std::uint8_t byte) {
-  std::string out;
-  append_cp1252_as_utf8(out, byte);
-  return out;
-}
 
 std::string shown_path_bytes(std::string_view bytes, bool utf8_output) {
   std::string shown;
@@ -153,7 +64,8 @@ std::string shown_path_bytes(std::string_view bytes, bool utf8_output) {
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t start = i;
     const char32_t cp = next_code_point(bytes, i);
-    if (cp == kBroken || (cp >= 0x80 && cp < 0xA0)) shown.push_back('?');
+    if (cp == kBrokenSequence || (cp >= 0x80 && cp < 0xA0))
+      shown.push_back('?');
     else shown.append(bytes.substr(start, i - start));
   }
   return shown;

@@ -57,11 +57,6 @@ class TerminalConsole final : public Console {
   bool in_eof_ = false;
 };
 
-// Windows-1252 byte as UTF-8 (the five unassigned bytes show as "?").
-std::string cp1252_to_utf8(std::uint8_t byte);
-// The same, appended to out.
-void append_cp1252_as_utf8(std::string& out, std::uint8_t byte);
-
 // The names of the file system, as this console shows them. A name is
 // shown as its bytes, in the output's encoding: with a UTF-8 output its
 // valid sequences as they are, except U+0080-U+009F (the C1 controls, which

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/terminal_console.h"
+#include "console/cp1252.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

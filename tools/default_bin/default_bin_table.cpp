@@ -1,31 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "default_bin_table.h"
 
+#include <optional>
 #include <sstream>
+
+#include "console/cp1252.h"
 
 namespace brovik::default_bin {
 
 namespace {
-
-// Windows-1252 bytes 0x80-0x9F and the characters they stand for (0: unassigned).
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-bool cp1252_byte(char32_t c, unsigned char& byte) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-    byte = static_cast<unsigned char>(c);
-    return true;
-  }
-  for (unsigned i = 0; i < 32; ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == c) {
-      byte = static_cast<unsigned char>(0x80 + i);
-      return true;
-    }
-  }
-  return false;
-}
 
 std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -39,33 +22,9 @@ std::string trim(const std::string& s) {
 bool utf8_to_cp1252(const std::string& utf8, std::string& cp1252) {
   cp1252.clear();
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    std::size_t extra = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-      c = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      c = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      c = lead & 0x0F;
-      extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-      c = lead & 0x07;
-      extra = 3;
-    } else {
-      return false;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) {
-      if (i + k >= utf8.size()) return false;
-      const auto cont = static_cast<unsigned char>(utf8[i + k]);
-      if ((cont & 0xC0) != 0x80) return false;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    unsigned char byte = 0;
-    if (!cp1252_byte(c, byte)) return false;
-    cp1252.push_back(static_cast<char>(byte));
-    i += extra + 1;
+    const std::optional<std::uint8_t> byte = cp1252_byte(next_code_point(utf8, i));
+    if (!byte) return false;
+    cp1252.push_back(static_cast<char>(*byte));
   }
   return true;
 }

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "console/cp1252.h"
+
 namespace brovik::samples {
 
 const std::vector<Satellite>& known_satellites() {
@@ -75,20 +77,10 @@ bool parse_frequency(std::string_view word, std::uint32_t& value) {
 // UTF-8 to Windows-1252 for the Latin-1 characters (U+0020..U+007E, U+00A0..U+00FF).
 bool to_cp1252(std::string_view utf8, std::string& out) {
   out.clear();
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out.push_back(static_cast<char>(c));
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-      const auto d = static_cast<unsigned char>(utf8[i + 1]);
-      if ((d & 0xC0) != 0x80) return false;
-      const unsigned code = ((c & 0x1Fu) << 6) | (d & 0x3Fu);
-      if (code < 0xA0) return false;
-      out.push_back(static_cast<char>(code));
-      ++i;
-    } else {
-      return false;
-    }
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t cp = next_code_point(utf8, i);
+    if (!((cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF))) return false;
+    out.push_back(static_cast<char>(*cp1252_byte(cp)));
   }
   return true;
 }
