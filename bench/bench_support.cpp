@@ -29,10 +29,12 @@ std::optional<std::string> NullConsole::raw_read_line() {
 
 namespace {
 
+// The targets of the OTV plans are all in the standard layout.
 std::vector<StageStep> otv_finishing(const std::string& target) {
-  return {{"otv_word_check", otv_word_check, "tmp.bin", "bin.tmp"},
-          {"otv_byte_sum", otv_byte_sum, "bin.tmp", "tmp.bin"},
-          {"otv_byte_check", otv_byte_check, "tmp.bin", target}};
+  constexpr otv::Form kForm = otv::Form::standard;
+  return {{"otv_word_check", otv_word_check(kForm), "tmp.bin", "bin.tmp"},
+          {"otv_byte_sum", otv_byte_sum(kForm), "bin.tmp", "tmp.bin"},
+          {"otv_byte_check", otv_byte_check(kForm), "tmp.bin", target}};
 }
 
 ChainPlan with_first(ChainPlan plan, StageStep first, const std::string& target) {

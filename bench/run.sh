@@ -69,6 +69,19 @@ fresh() {
   rm -rf "$d" && mkdir -p "$d" && "$sources" "$d" && echo "$d"
 }
 
+# The function that does a stage's work, as callgrind names it: a chain's
+# first stage's own function (the stage's name with _stage), the one
+# function of each kind of check stage.
+stage_function() {
+  case $1 in
+    *_word_check) echo word_check_stage ;;
+    *_byte_sum) echo byte_sum_stage ;;
+    *_byte_check) echo byte_check_stage ;;
+    copy_with_transponder_count) echo copy_with_transponder_count ;;
+    *) echo "${1}_stage" ;;
+  esac
+}
+
 instructions() {  # folder, typed answers, callgrind output
   (cd "$1" && printf '%s' "$2" | valgrind --tool=callgrind --callgrind-out-file="$3" "$brovik" >/dev/null 2>&1)
   grep -m1 '^summary:' "$3" | awk '{print $2}'
@@ -104,7 +117,7 @@ for chain in "${chains[@]}"; do
   callgrind_annotate --inclusive=yes --threshold=100 "$work/whole.cg" 2>/dev/null >"$work/annotate.txt" || true
   for sa in "${stage_args[@]}"; do
     stage=${sa%%:*}
-    ir=$(grep -E "brovik::${stage}\(" "$work/annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
+    ir=$(grep -E "brovik::$(stage_function "$stage")\(" "$work/annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
     bytes=$(sed -n "s/^  stage ${stage} *input *[0-9]* B  read *\([0-9]*\) B.*/\1/p" <<<"$report" | head -n1)
     if [ -n "$ir" ] && [ -n "$bytes" ] && [ "$bytes" -gt 0 ]; then
       awk -v s="$stage" -v ir="$ir" -v b="$bytes" 'BEGIN {printf "  stage %-28s %12d instructions  %6.1f per byte read\n", s, ir, ir / b}'
@@ -121,7 +134,7 @@ for chain in "${chains[@]}"; do
        -o "$work/plain_strace.log" "$brovik" <"$work/plain_typed" >/dev/null)
     plain_report=$(python3 "$root/bench/syscalls.py" "$work/plain_strace.log" "${plain[$chain]}" "${stage_args[@]}")
     callgrind_annotate --inclusive=yes --threshold=100 "$work/plain.cg" 2>/dev/null >"$work/plain_annotate.txt" || true
-    ir=$(grep -E "brovik::${first}\(" "$work/plain_annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
+    ir=$(grep -E "brovik::$(stage_function "$first")\(" "$work/plain_annotate.txt" | head -n1 | awk '{gsub(",", "", $1); print $1}')
     bytes=$(sed -n "s/^  stage ${first} *input *[0-9]* B  read *\([0-9]*\) B.*/\1/p" <<<"$plain_report" | head -n1)
     if [ -n "$ir" ] && [ -n "$bytes" ] && [ "$bytes" -gt 0 ]; then
       awk -v s="$first" -v ir="$ir" -v b="$bytes" -v f="${plain[$chain]}" 'BEGIN {

@@ -38,7 +38,7 @@ void prepare_inputs(const ChainPlan& plan) {
     const StageStep& s = plan.steps[i];
     const std::string in = s.input == "@" ? plan.source_file : s.input;
     std::filesystem::copy_file(in, input_copy(plan, i), std::filesystem::copy_options::overwrite_existing);
-    s.stage(run, console, in, s.output);
+    call_stage(run, console, s.stage, in, s.output);
   }
   std::remove("tmp.bin");
   std::remove("bin.tmp");
@@ -52,7 +52,7 @@ void stage_benchmark(benchmark::State& state, const ChainPlan* plan, std::size_t
   for (auto _ : state) {
     RunState run = selected;
     NullConsole console;
-    const StageStatus status = s.stage(run, console, in, out);
+    const StageStatus status = call_stage(run, console, s.stage, in, out);
     if (status != StageStatus::ok) state.SkipWithError("stage did not run to its end");
     benchmark::DoNotOptimize(run.word_sum);
   }

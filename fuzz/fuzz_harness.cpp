@@ -210,7 +210,7 @@ void run_first_stage(const std::uint8_t* data, std::size_t size, Stage stage, co
   run.source_name = std::string(kSourceName);
   RecordingConsole console;
 
-  const StageStatus status = stage(run, console, kSourceName, output);
+  const StageStatus status = call_stage(run, console, stage, kSourceName, output);
 
   if (status != StageStatus::ok) {
     fail("stage status " + std::to_string(static_cast<int>(status)) + " for a readable source in a writable folder");

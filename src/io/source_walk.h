@@ -24,8 +24,6 @@ class CountedWalk {
  public:
   explicit CountedWalk(ByteStream& in) : in_(in) {}
 
-  // Offset of the next byte; also the number of bytes walked so far.
-  std::int64_t offset() const { return read_; }
   // Whether a read of the walk failed; the walk then stops.
   bool failed() const { return in_.read_failed(); }
 
@@ -51,13 +49,10 @@ class CountedWalk {
     in_.pass_over(offset - read_);
     read_ = offset;
   }
-  // Counts the walk on to the offset without reading: the rest of the walk
-  // has no effect, and a part of the input that is never read cannot fail.
-  void run_to(std::int64_t offset) { read_ = std::max(read_, offset); }
 
  private:
   ByteStream& in_;
-  std::int64_t read_ = 0;
+  std::int64_t read_ = 0;  // the offset of the next byte
 };
 
 // A walk from position 1 to the input's last byte. The stages walk the
@@ -102,13 +97,6 @@ struct SizedWalk {
     const std::int64_t n = end - pos + 1;
     if (in.pass_over(n) == n) pos += n;
   }
-  // Lets the positions run on to the end without reading: the rest of the
-  // walk has no effect, and a part of the input that is never read cannot
-  // fail.
-  void run_out() {
-    if (goes_on(last)) pos = last + 1;
-  }
-
   ByteStream& in;
   std::int64_t last;     // the input's last position; -1 when it cannot be read
   std::int64_t pos = 1;  // the position of the next byte

@@ -13,7 +13,7 @@ namespace brovik {
 
 const std::string_view kBannerLine = "   ***  Brovik v0.09 - das Brovik-Team  ***";
 
-void clear_with_banner(RunState& run, Console& console) {
+void clear_with_banner(RunResults& run, Console& console) {
   console.clear();
   if (!console.clears()) return;
   hide_problem_lines(run);
@@ -21,10 +21,10 @@ void clear_with_banner(RunState& run, Console& console) {
   console.line_end();
 }
 
-StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
+StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const std::string& input,
                       const std::string& output, Wording wording) {
   catch_interrupts(console);
-  const StageStatus status = stage(run, console, input, output);
+  const StageStatus status = call_stage(run, console, stage, input, output);
   // An interrupted stage ends the run here, before its status line.
   end_if_interrupted(console);
   write_status_line(run, console, status, wording);
@@ -39,7 +39,7 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
   return status;
 }
 
-void take_target(RunState& run, Chain chain) { run.target = target_of(run.target_row, chain); }
+void take_target(RunSelections& run, Chain chain) { run.target = target_of(run.target_row, chain); }
 
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
   if (!run.source_name_given) {
@@ -72,7 +72,7 @@ bool same_existing_file(const std::string& a, const char* b) {
 
 }  // namespace
 
-bool source_is_temporary_file(const RunState& run, Console& console) {
+bool source_is_temporary_file(const RunSelections& run, Console& console) {
   for (const char* temp : {kTmpBin, kBinTmp}) {
     if (same_existing_file(run.source_name, temp)) {
       console.text("   *** ");
@@ -84,7 +84,7 @@ bool source_is_temporary_file(const RunState& run, Console& console) {
   return false;
 }
 
-bool source_is_target_file(const RunState& run, Console& console, std::string_view target) {
+bool source_is_target_file(const RunSelections& run, Console& console, std::string_view target) {
   const std::string name(target);
   if (!same_existing_file(run.source_name, name.c_str())) return false;
   console.text("   *** ");
@@ -93,7 +93,7 @@ bool source_is_target_file(const RunState& run, Console& console, std::string_vi
   return true;
 }
 
-bool source_refused(const RunState& run, Console& console) {
+bool source_refused(const RunResults& run, Console& console) {
   if (run.source_invalid) console.line("   Die Quell.bin ist fehlerhaft!!");
   return run.source_invalid;
 }

@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "io/stage.h"
 #include "run/run_state.h"
+#include "run/stage.h"
 #include "run/status_line.h"
 
 namespace brovik {
@@ -24,10 +25,6 @@ constexpr ChainResult result_after(StageStatus last_stage) {
   return last_stage == StageStatus::ok ? ChainResult::succeeded : ChainResult::failed;
 }
 
-// A stage: input file name first, output file name second.
-using Stage = StageStatus (*)(RunState& run, Console& console, const std::string& input,
-                              const std::string& output);
-
 // The banner line, written after every clearing of the window.
 extern const std::string_view kBannerLine;
 
@@ -35,19 +32,19 @@ extern const std::string_view kBannerLine;
 // The problem lines written so far are hidden by it (run/problem_lines.h).
 // On a console that does not clear (a log), nothing but the end of a begun
 // line, and nothing is hidden.
-void clear_with_banner(RunState& run, Console& console);
+void clear_with_banner(RunResults& run, Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
 // When the stage failed, the temporary files among its two files are
 // deleted and hold nothing of this run, also when they cannot be deleted,
 // so that the following stages report a missing input instead of working
 // on an earlier or older image.
-StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
+StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const std::string& input,
                       const std::string& output, Wording wording = Wording::file);
 
 // Takes what the chain makes of the typed row (formats/target_table.h)
 // into run.target; the chain does so before its first stage.
-void take_target(RunState& run, Chain chain);
+void take_target(RunSelections& run, Chain chain);
 
 // Read a name: writes the prompt (no line end) and reads one line into
 // source_name (the empty name at end of input). A name given on the
@@ -63,16 +60,16 @@ void release_folder(RunState& run);
 // True, after a line saying so, when the typed source is one of the
 // temporary files "tmp.bin" and "bin.tmp" (by name or through a link): the
 // chain would overwrite and then delete it, so it must not run.
-bool source_is_temporary_file(const RunState& run, Console& console);
+bool source_is_temporary_file(const RunSelections& run, Console& console);
 
 // True, after a line saying so, when the typed source is the chain's target
 // file (by name or through a link): the chain would replace it with its
 // result, so it must not run.
-bool source_is_target_file(const RunState& run, Console& console, std::string_view target);
+bool source_is_target_file(const RunSelections& run, Console& console, std::string_view target);
 
 // Whether the chain's first stage refused its source (source_invalid):
 // then after the line that says the source is faulty.
-bool source_refused(const RunState& run, Console& console);
+bool source_refused(const RunResults& run, Console& console);
 
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it (a line when it cannot). Either way the name holds

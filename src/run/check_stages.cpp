@@ -32,12 +32,12 @@ bool falls_in(std::int64_t n, std::int64_t first, std::int64_t k) { return n >= 
 
 }  // namespace
 
-StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const WordCheckPlan& plan) {
-  StageFiles files;
-  if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
-  ByteStream& out = files.out();
+void word_check_stage(StageContext& stage) {
+  const WordCheckPlan& plan = std::get<WordCheckPlan>(stage.plan);
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  ByteStream& in = stage.files.in();
+  ByteStream& out = stage.files.out();
   const std::int64_t last = plan.first_number + plan.words - 1;
   std::uint32_t sum = run.word_sum;
   std::int64_t p = plan.first_number;
@@ -68,19 +68,16 @@ StageStatus word_check_stage(RunState& run, Console& console, const std::string&
     sum = (sum + word) % 65536;
     store_be16(slot.data(), static_cast<std::uint16_t>(sum));
     out.write_range(slot);
-    ++p;
   }
-  run.file_pos = p - 1;
   run.word_sum = sum;
-  return files.close();
 }
 
-StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& input,
-                           const std::string& output, const ByteSumPlan& plan) {
-  StageFiles files;
-  if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
-  ByteStream& out = files.out();
+void byte_sum_stage(StageContext& stage) {
+  const ByteSumPlan& plan = std::get<ByteSumPlan>(stage.plan);
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  ByteStream& in = stage.files.in();
+  ByteStream& out = stage.files.out();
   const std::int64_t count = plan.bytes >= 0 ? plan.bytes : in.size();
   const std::int64_t last = plan.first_number + count - 1;
   std::uint32_t sum = run.byte_sum;
@@ -100,17 +97,14 @@ StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& i
     out.write_range(bytes);
     p += k;
   }
-  run.file_pos = p - 1;
   run.byte_sum = sum;
-  return files.close();
 }
 
-StageStatus byte_check_stage(RunState& run, Console& /*console*/, const std::string& input,
-                             const std::string& output, const ByteCheckPlan& plan) {
-  StageFiles files;
-  if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
-  ByteStream& out = files.out();
+void byte_check_stage(StageContext& stage) {
+  const ByteCheckPlan& plan = std::get<ByteCheckPlan>(stage.plan);
+  RunResults& run = stage.results;
+  ByteStream& in = stage.files.in();
+  ByteStream& out = stage.files.out();
   const std::int64_t last = plan.first_number + plan.words - 1;
   std::int64_t p = plan.first_number;
   Chunk chunk;
@@ -126,8 +120,6 @@ StageStatus byte_check_stage(RunState& run, Console& /*console*/, const std::str
     out.write_range(words);
     p += k;
   }
-  run.file_pos = p - 1;
-  return files.close();
 }
 
 }  // namespace brovik

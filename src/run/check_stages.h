@@ -6,29 +6,21 @@
 // (formats/check_plans.h).
 #pragma once
 
-#include <cstdint>
-#include <string>
-
-#include "console/console.h"
-#include "formats/check_plans.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
 // The stages walk their input a buffer at a time. In the word stages a word
 // that the input ends inside reads as 0x0000, as do the words after the end.
+// Each takes its plan (formats/check_plans.h) from the stage's value.
 
 // Copies `words` words; the last word is replaced by the WordCheck, which is
 // also left in word_sum.
-StageStatus word_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const WordCheckPlan& plan);
+void word_check_stage(StageContext& stage);
 // Copies the bytes unchanged and leaves their sum in byte_sum.
-StageStatus byte_sum_stage(RunState& run, Console& console, const std::string& input,
-                           const std::string& output, const ByteSumPlan& plan);
+void byte_sum_stage(StageContext& stage);
 // Copies `words` words; the slot word becomes byte_sum mod 65536, which is
 // left in byte_sum.
-StageStatus byte_check_stage(RunState& run, Console& console, const std::string& input,
-                             const std::string& output, const ByteCheckPlan& plan);
+void byte_check_stage(StageContext& stage);
 
 }  // namespace brovik

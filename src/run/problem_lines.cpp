@@ -5,14 +5,14 @@
 
 namespace brovik {
 
-void write_problem_line(RunState& run, Console& console, std::string_view text) {
+void write_problem_line(RunResults& run, Console& console, std::string_view text) {
   console.line(text);
   run.problems.written.emplace_back(text);
 }
 
-void hide_problem_lines(RunState& run) { run.problems.hidden = run.problems.written.size(); }
+void hide_problem_lines(RunResults& run) { run.problems.hidden = run.problems.written.size(); }
 
-void repeat_hidden_problem_lines(Console& console, const RunState& run) {
+void repeat_hidden_problem_lines(Console& console, const RunResults& run) {
   const auto& written = run.problems.written;
   const auto hidden_end = written.begin() + static_cast<std::ptrdiff_t>(run.problems.hidden);
   for (auto it = written.begin(); it != hidden_end; ++it) {

@@ -14,14 +14,14 @@
 namespace brovik {
 
 // Writes the text as a line and records it.
-void write_problem_line(RunState& run, Console& console, std::string_view text);
+void write_problem_line(RunResults& run, Console& console, std::string_view text);
 
 // Records that the window is cleared: every problem line so far is hidden.
-void hide_problem_lines(RunState& run);
+void hide_problem_lines(RunResults& run);
 
 // Writes, as lines, the problem lines that a clear hid: each distinct text
 // once, in the order in which it first appeared (also when the same text
 // was written again after the last clear and is still in sight).
-void repeat_hidden_problem_lines(Console& console, const RunState& run);
+void repeat_hidden_problem_lines(Console& console, const RunResults& run);
 
 }  // namespace brovik

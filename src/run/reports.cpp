@@ -18,16 +18,16 @@ void count_text(Console& c, std::string_view label, const Count16& count) {
   c.number(count.value());
 }
 
-void transponder_count_text(Console& c, const RunState& r) {
+void transponder_count_text(Console& c, const RunResults& r) {
   count_text(c, "   Transponder:  ", r.tally.transponder_count);
 }
-void service_count_text(Console& c, const RunState& r) { count_text(c, "   Service:      ", r.tally.service_count); }
-void tv_list_count_text(Console& c, const RunState& r) { count_text(c, "   TV-Liste:     ", r.tally.tv_list_count); }
-void radio_list_count_text(Console& c, const RunState& r) {
+void service_count_text(Console& c, const RunResults& r) { count_text(c, "   Service:      ", r.tally.service_count); }
+void tv_list_count_text(Console& c, const RunResults& r) { count_text(c, "   TV-Liste:     ", r.tally.tv_list_count); }
+void radio_list_count_text(Console& c, const RunResults& r) {
   count_text(c, "   Radio-Liste:  ", r.tally.radio_list_count);
 }
 
-void four_count_lines(Console& c, const RunState& r) {
+void four_count_lines(Console& c, const RunResults& r) {
   transponder_count_text(c, r);
   c.line_end();
   service_count_text(c, r);
@@ -38,7 +38,7 @@ void four_count_lines(Console& c, const RunState& r) {
   c.line_end();
 }
 
-void check_lines(Console& c, const RunState& r) {
+void check_lines(Console& c, const RunResults& r) {
   c.text("   WordCheck:    0x");
   c.line(hex4(r.word_sum));
   c.text("   ByteCheck:    0x");

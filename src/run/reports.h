@@ -20,14 +20,14 @@ std::string hex4(std::uint32_t value);
 // A label and a 16-bit count, shown as a signed decimal; no line end.
 void count_text(Console& console, std::string_view label, const Count16& count);
 // The labels T, S, TV and R with their counts; no line end.
-void transponder_count_text(Console& console, const RunState& run);
-void service_count_text(Console& console, const RunState& run);
-void tv_list_count_text(Console& console, const RunState& run);
-void radio_list_count_text(Console& console, const RunState& run);
+void transponder_count_text(Console& console, const RunResults& run);
+void service_count_text(Console& console, const RunResults& run);
+void tv_list_count_text(Console& console, const RunResults& run);
+void radio_list_count_text(Console& console, const RunResults& run);
 // T, S, TV and R, one line each.
-void four_count_lines(Console& console, const RunState& run);
+void four_count_lines(Console& console, const RunResults& run);
 // The WordCheck and the ByteCheck, one line each.
-void check_lines(Console& console, const RunState& run);
+void check_lines(Console& console, const RunResults& run);
 
 // Whether the stage that writes a chain's target file ran in this chain and
 // returned ok.

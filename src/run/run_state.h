@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The state of one run of the program: the selections made in the menus,
-// the target the running chain takes from them, the position
-// counter of the current stage, the tally of counts that the reports print,
-// the two check sums and the problem lines written. One object lives for the
+// The state of one run of the program, in two parts: the selections (the
+// menus' answers, the source's name and the target the running chain takes
+// from them), fixed once the chain has its source's name, and the results
+// (the refusal of a source, the tally of counts that the reports print, the
+// two check sums and the problem lines written). One object lives for the
 // whole run and is passed by reference; it starts at zero.
 #pragma once
 
@@ -77,29 +78,30 @@ struct FolderHold {
   WorkFileSession work_files;
 };
 
-struct RunState {
-  // Selections.
+// What the menus, the command line and the chain chose for the run. The
+// chain fills it in up to its source's name and its target; from then on
+// it is fixed: the stages are handed it const.
+struct RunSelections {
   std::uint8_t source_format = 0;  // source menu answer, low 8 bits
   std::uint8_t target_row = 0;     // target menu answer, low 8 bits: a row of the target table, or none
   std::string source_name;         // typed at the chain's prompt, as typed
   bool source_name_given = false;  // source_name came with the command line: no prompt
-  bool source_invalid = false;     // raised by a chain's first stage
-
   // What the running chain makes of the row (formats/target_table.h),
   // taken by the chain before its first stage.
   ChainTarget target;
+};
 
-  // 1-based position of the unit the current stage has just read (64-bit:
-  // a source may be larger than 2 GiB).
-  std::int64_t file_pos = 0;
-
+// What the run's stages found and computed, for the chain and its report.
+struct RunResults {
+  bool source_invalid = false;  // raised by a chain's first stage: the chain refuses the source
   Tally tally;
   std::uint32_t word_sum = 0;
   std::uint32_t byte_sum = 0;
-
   // What went wrong so far, for the reports to show again after a clear.
   ProblemLines problems;
+};
 
+struct RunState : RunSelections, RunResults {
   FolderHold folder;
 };
 

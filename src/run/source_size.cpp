@@ -3,7 +3,7 @@
 
 namespace brovik {
 
-bool source_long_enough(RunState& run, Console& console, ByteStream& in, const SourceRule& least_size) {
+bool source_long_enough(RunResults& run, Console& console, ByteStream& in, const SourceRule& least_size) {
   const std::int64_t size = in.size();
   if (size < 0) return false;
   if (size >= least_size.value) return true;

@@ -17,6 +17,6 @@ namespace brovik {
 // Nor when its size cannot be found: that failed query is a failed read,
 // which the stage's close reports. Either way the stage reads and writes
 // nothing more.
-bool source_long_enough(RunState& run, Console& console, ByteStream& in, const SourceRule& least_size);
+bool source_long_enough(RunResults& run, Console& console, ByteStream& in, const SourceRule& least_size);
 
 }  // namespace brovik

@@ -22,7 +22,7 @@ std::string_view status_text(StageStatus status, Wording wording) {
   return "   bin OK";
 }
 
-void write_status_line(RunState& run, Console& console, StageStatus status, Wording wording) {
+void write_status_line(RunResults& run, Console& console, StageStatus status, Wording wording) {
   if (status == StageStatus::ok) {
     console.line(status_text(status, wording));
   } else {

@@ -18,6 +18,6 @@ std::string_view status_text(StageStatus status, Wording wording);
 
 // Writes the status line where the cursor stands; every status but ok is a
 // problem line and is recorded in the run.
-void write_status_line(RunState& run, Console& console, StageStatus status, Wording wording);
+void write_status_line(RunResults& run, Console& console, StageStatus status, Wording wording);
 
 }  // namespace brovik

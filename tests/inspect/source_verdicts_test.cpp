@@ -103,7 +103,7 @@ StageVerdict run_stage_on(Stage stage, Chain chain, std::uint8_t typed, const By
   run.target_row = typed;
   take_target(run, chain);
   RecordingConsole console;
-  EXPECT_EQ(stage(run, console, "quelle.bin", "tmp.bin"), StageStatus::ok);
+  EXPECT_EQ(call_stage(run, console, stage, "quelle.bin", "tmp.bin"), StageStatus::ok);
   StageVerdict v{!run.source_invalid, {}};
   // A fault line stands where the cursor stood (the FakeONID reader's
   // after an open transponder line): its first "  fehler=" or "  Fehler=".

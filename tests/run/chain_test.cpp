@@ -25,25 +25,40 @@ TEST(Chain, RemovingAMissingTemporaryFileSaysCannotFind) {
   EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
 }
 
-StageStatus failing_output_stage(RunState& run, Console&, const std::string&, const std::string&) {
-  run.file_pos = 42;
-  return StageStatus::output_not_created;
-}
+// A stage that does nothing with its files, and one whose reading fails.
+void idle_stage(StageContext&) {}
+void failing_read_stage(StageContext& stage) { stage.files.note_read_failure(); }
 
 TEST(Chain, RunStageWritesTheStatusLineInTheChosenWording) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("a", {1});
   RunState run;
   RecordingConsole c;
-  EXPECT_EQ(run_stage(run, c, failing_output_stage, "a", "b", Wording::temp), StageStatus::output_not_created);
+  EXPECT_EQ(run_stage(run, c, idle_stage, "a", "no/folder/b", Wording::temp), StageStatus::output_not_created);
   EXPECT_EQ(c.output(), "   *** keine TEMP im Arbeitsverzeichnis ***\n");
-  EXPECT_EQ(run.file_pos, 42);
 }
 
-StageStatus write_failing_stage(RunState&, Console&, const std::string&, const std::string&) {
-  return StageStatus::write_failed;
-}
-
-StageStatus missing_input_stage(RunState&, Console&, const std::string&, const std::string&) {
-  return StageStatus::input_missing;
+TEST(Chain, RunStageHandsTheStageItsFilesOpenAndClosesThem) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("in.bin", {1, 2, 3});
+  RunState run;
+  run.source_name = "in.bin";
+  RecordingConsole c;
+  const Stage copy_two{[](StageContext& stage) {
+    std::uint8_t bytes[2];
+    stage.files.in().read_range(bytes);
+    stage.files.out().write_range(bytes);
+    stage.results.word_sum = static_cast<std::uint32_t>(stage.chosen.source_name.size());
+  }};
+  EXPECT_EQ(run_stage(run, c, copy_two, "in.bin", "out.bin"), StageStatus::ok);
+  EXPECT_EQ(imagekit::read_file("out.bin"), (imagekit::Bytes{1, 2}));
+  EXPECT_EQ(run.word_sum, 6u);
+  EXPECT_EQ(c.output(), "   bin OK\n");
+  // An input that is not there: the stage does not run.
+  EXPECT_EQ(run_stage(run, c, copy_two, "fehlt.bin", "out2.bin"), StageStatus::input_missing);
+  EXPECT_FALSE(file_exists("out2.bin"));
 }
 
 TEST(Chain, AFailedStageLeavesNoTemporaryFileForTheNextStage) {
@@ -55,18 +70,18 @@ TEST(Chain, AFailedStageLeavesNoTemporaryFileForTheNextStage) {
   RunState run;
   RecordingConsole c;
   // The earlier image this stage read goes, so the next stages find no input.
-  run_stage(run, c, write_failing_stage, "tmp.bin", "bin.tmp");
+  run_stage(run, c, failing_read_stage, "tmp.bin", "bin.tmp");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_FALSE(file_exists("bin.tmp"));
   // An older image under the failed stage's output name goes too; the
   // user's files and the target files stay.
   imagekit::write_file("tmp.bin", {1});
-  run_stage(run, c, missing_input_stage, "source.bin", "tmp.bin");
+  run_stage(run, c, failing_read_stage, "source.bin", "tmp.bin");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_TRUE(file_exists("source.bin"));
   imagekit::write_file("McZap.bin", {4});
-  run_stage(run, c, missing_input_stage, "source.bin", "McZap.bin");
-  EXPECT_TRUE(file_exists("McZap.bin"));
+  run_stage(run, c, failing_read_stage, "source.bin", "McZap.bin");
+  EXPECT_EQ(imagekit::read_file("McZap.bin"), (imagekit::Bytes{4}));
 }
 
 TEST(Chain, ASuccessfulStageKeepsItsFiles) {
@@ -75,9 +90,9 @@ TEST(Chain, ASuccessfulStageKeepsItsFiles) {
   imagekit::write_file("tmp.bin", {1});
   RunState run;
   RecordingConsole c;
-  run_stage(run, c, [](RunState&, Console&, const std::string&, const std::string&) { return StageStatus::ok; },
-            "tmp.bin", "bin.tmp");
+  run_stage(run, c, idle_stage, "tmp.bin", "bin.tmp");
   EXPECT_TRUE(file_exists("tmp.bin"));
+  EXPECT_TRUE(file_exists("bin.tmp"));
 }
 
 TEST(Chain, ANameWithANulByteIsNoTemporaryFileEvenWhenItsPartBeforeTheNulIsOne) {

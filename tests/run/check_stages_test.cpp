@@ -39,7 +39,8 @@ TEST(WordCheckStage, SumsWordsFromTheResetWordAndStoresTheSumInTheLastWord) {
     RunState run;
     run.word_sum = 999;
     RecordingConsole c;
-    ASSERT_EQ(word_check_stage(run, c, dir.file("in"), dir.file("out"), small_word_plan(counts)), StageStatus::ok);
+    ASSERT_EQ(call_stage(run, c, Stage{word_check_stage, small_word_plan(counts)}, dir.file("in"), dir.file("out")),
+              StageStatus::ok);
     const std::uint16_t expected = counts ? 0x1239 : 0x1234;
     EXPECT_EQ(run.word_sum, expected);
     Bytes out = read_file(dir.file("out"));
@@ -61,7 +62,8 @@ TEST(WordCheckStage, KeepsOnlyTheLow16BitsAndPadsAShortInputWithZeroWords) {
   write_file(dir.file("in2"), Bytes(longer.begin(), longer.begin() + 17));  // short, odd length
   RunState run;
   RecordingConsole c;
-  ASSERT_EQ(word_check_stage(run, c, dir.file("in2"), dir.file("out"), small_word_plan(false)), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{word_check_stage, small_word_plan(false)}, dir.file("in2"), dir.file("out")),
+            StageStatus::ok);
   EXPECT_EQ(run.word_sum, 0xFFFEu);  // 0x1FFFE mod 65536
   EXPECT_EQ(read_file(dir.file("out")).size(), 24u);
 }
@@ -71,7 +73,7 @@ TEST(WordCheckStage, MissingInputLeavesTheSumAndCreatesNothing) {
   RunState run;
   run.word_sum = 77;
   RecordingConsole c;
-  EXPECT_EQ(word_check_stage(run, c, dir.file("missing"), dir.file("out"), small_word_plan(false)),
+  EXPECT_EQ(call_stage(run, c, Stage{word_check_stage, small_word_plan(false)}, dir.file("missing"), dir.file("out")),
             StageStatus::input_missing);
   EXPECT_EQ(run.word_sum, 77u);
   EXPECT_FALSE(test::file_exists(dir.file("out")));
@@ -87,7 +89,7 @@ TEST(ByteSumStage, CopiesAFixedLengthOrTheWholeInputAndSumsFromTheResetByte) {
   fixed.announce_byte = 2;
   RunState run;
   RecordingConsole c;
-  ASSERT_EQ(byte_sum_stage(run, c, dir.file("in"), dir.file("out"), fixed), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{byte_sum_stage, fixed}, dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(run.byte_sum, 3u + 4 + 5 + 6 + 7 + 8);
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0}));
   EXPECT_EQ(c.output(), "   ByteCheck\n");
@@ -98,7 +100,7 @@ TEST(ByteSumStage, CopiesAFixedLengthOrTheWholeInputAndSumsFromTheResetByte) {
   whole.reset_byte = 6;  // 0-based: sums offsets 6 and 7
   whole.announce_byte = 10;  // beyond the input: nothing written
   RecordingConsole c2;
-  ASSERT_EQ(byte_sum_stage(run, c2, dir.file("in"), dir.file("out"), whole), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c2, Stage{byte_sum_stage, whole}, dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(run.byte_sum, 15u);
   EXPECT_EQ(read_file(dir.file("out")), image);
   EXPECT_EQ(c2.output(), "");
@@ -113,14 +115,14 @@ TEST(ByteCheckStage, StoresTheReducedByteSumInTheSlotWord) {
   RunState run;
   run.byte_sum = 0x1ABCD;
   RecordingConsole c;
-  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{byte_check_stage, plan}, dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(run.byte_sum, 0xABCDu);
   EXPECT_EQ(read_file(dir.file("out")), (Bytes{0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0xAB, 0xCD,
                                                0, 0}));
   plan.first_number = 0;
   plan.slot_word = 5;
   run.byte_sum = 0x0102;
-  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{byte_check_stage, plan}, dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(read_file(dir.file("out"))[10], 0x01);
   EXPECT_EQ(read_file(dir.file("out"))[11], 0x02);
 }
@@ -155,7 +157,7 @@ TEST(WordCheckStage, WalksAnImageOfManyBuffersWithTheResetAndTheEndOfTheInputAny
       RunState run;
       run.word_sum = 12345;
       RecordingConsole c;
-      ASSERT_EQ(word_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+      ASSERT_EQ(call_stage(run, c, Stage{word_check_stage, plan}, dir.file("in"), dir.file("out")), StageStatus::ok);
       std::uint32_t sum = 0;
       Bytes expected;
       for (std::size_t i = 0; i < 30000; ++i) {
@@ -168,7 +170,6 @@ TEST(WordCheckStage, WalksAnImageOfManyBuffersWithTheResetAndTheEndOfTheInputAny
       expected[59999] = static_cast<std::uint8_t>(sum & 0xFF);
       EXPECT_EQ(run.word_sum, sum) << input_size << " " << reset;
       EXPECT_EQ(read_file(dir.file("out")), expected) << input_size << " " << reset;
-      EXPECT_EQ(run.file_pos, 30000);
       EXPECT_EQ(c.output(), "   WordCheck\n");
     }
   }
@@ -186,11 +187,10 @@ TEST(ByteSumStage, SumsAcrossBuffersFromAResetByteInALaterBuffer) {
   RunState run;
   run.byte_sum = 99;
   RecordingConsole c;
-  ASSERT_EQ(byte_sum_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{byte_sum_stage, plan}, dir.file("in"), dir.file("out")), StageStatus::ok);
   std::uint32_t sum = 0;
   for (std::size_t i = 19999; i < input.size(); ++i) sum += input[i];
   EXPECT_EQ(run.byte_sum, sum);
-  EXPECT_EQ(run.file_pos, 50001);
   EXPECT_EQ(read_file(dir.file("out")), input);
   EXPECT_EQ(c.output(), "   ByteCheck\n");
 }
@@ -206,14 +206,13 @@ TEST(ByteCheckStage, TheSlotWordMayLieInAnyBufferAndAStraddlingWordIsZero) {
   RunState run;
   run.byte_sum = 0x2BEEF;
   RecordingConsole c;
-  ASSERT_EQ(byte_check_stage(run, c, dir.file("in"), dir.file("out"), plan), StageStatus::ok);
+  ASSERT_EQ(call_stage(run, c, Stage{byte_check_stage, plan}, dir.file("in"), dir.file("out")), StageStatus::ok);
   Bytes expected(input.begin(), input.begin() + 40000);
   expected.insert(expected.end(), 4, 0);  // the word the input ends inside, and one past the end
   expected[34000] = 0xBE;
   expected[34001] = 0xEF;
   EXPECT_EQ(read_file(dir.file("out")), expected);
   EXPECT_EQ(run.byte_sum, 0xBEEFu);
-  EXPECT_EQ(run.file_pos, 20001);
 }
 
 }  // namespace

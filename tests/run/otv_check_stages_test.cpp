@@ -30,13 +30,14 @@ struct StageRun {
   std::string console;
 };
 
-// Runs one stage on `input` in a fresh folder.
-StageRun run(Stage stage, RunState& state, const Bytes& input) {
+// Runs one stage, for the form of the run's target as the chain does, on
+// `input` in a fresh folder.
+StageRun run(Stage (*stage)(otv::Form), RunState& state, const Bytes& input) {
   test::TempDir dir;
   imagekit::write_file(dir.file("in.bin"), input);
   RecordingConsole console;
   StageRun r;
-  r.status = stage(state, console, dir.file("in.bin"), dir.file("out.bin"));
+  r.status = call_stage(state, console, stage(state.target.image.form), dir.file("in.bin"), dir.file("out.bin"));
   r.out = imagekit::read_file(dir.file("out.bin"));
   r.console = console.output();
   return r;
@@ -198,7 +199,8 @@ TEST(OtvWordCheck, MissingInputKeepsTheEarlierSum) {
   RunState s = state_for({2});
   s.word_sum = 0x4242;
   RecordingConsole console;
-  EXPECT_EQ(otv_word_check(s, console, dir.file("none"), dir.file("out.bin")), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(s, console, otv_word_check(otv::Form::standard), dir.file("none"), dir.file("out.bin")),
+            StageStatus::input_missing);
   EXPECT_EQ(s.word_sum, 0x4242u);
   EXPECT_FALSE(test::file_exists(dir.file("out.bin")));
 }
@@ -225,7 +227,8 @@ TEST(OtvByteCheck, FailedByteSumLeavesTheEarlierSumToBeStored) {
   RunState s = state_for({2});
   s.byte_sum = 0x00012345;
   RecordingConsole console;
-  EXPECT_EQ(otv_byte_sum(s, console, dir.file("none"), dir.file("tmp.bin")), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(s, console, otv_byte_sum(otv::Form::standard), dir.file("none"), dir.file("tmp.bin")),
+            StageStatus::input_missing);
   const StageRun r = run(otv_byte_check, s, Bytes(115420, 0));
   EXPECT_EQ(imagekit::be16_at(r.out, 10), 0x2345);
 }

@@ -57,9 +57,9 @@ struct StageRow {
 
 const StageRow kStages[] = {
     {"BuildOtvFromPid", build_otv_from_pid, pid_image, 2, 3},
-    {"OtvWordCheck", otv_word_check, otv_image, 2, 3},
-    {"OtvByteSum", otv_byte_sum, otv_image, 2, 3},
-    {"OtvByteCheck", otv_byte_check, otv_image, 2, 3},
+    {"OtvWordCheck", otv_word_check(otv::Form::standard), otv_image, 2, 3},
+    {"OtvByteSum", otv_byte_sum(otv::Form::standard), otv_image, 2, 3},
+    {"OtvByteCheck", otv_byte_check(otv::Form::standard), otv_image, 2, 3},
     {"ExtractOtvForEasy", extract_otv_for_easy, otv_image, 1, 1},
     {"CopyWithTransponderCount", copy_with_transponder_count, pid_image, 1, 1},
     {"EasyWordCheck", easy_word_check, pid_image, 1, 1},
@@ -115,7 +115,7 @@ class EveryStage : public testing::TestWithParam<std::tuple<StageRow, Failure>> 
       }
     }
     ScopedCwd cwd(dir_.path());
-    return row.stage(run, console_, input, output);
+    return call_stage(run, console_, row.stage, input, output);
   }
 
   TempDir dir_;

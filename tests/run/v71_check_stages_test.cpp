@@ -35,9 +35,9 @@ class Max71Checks : public ::testing::Test {
   // Runs all three stages on the image as the chain does and returns "MAX_71.bin".
   Bytes finish(const Bytes& image) {
     imagekit::write_file("tmp.bin", image);
-    EXPECT_EQ(max71_word_check(run_, console_, "tmp.bin", "bin.tmp"), StageStatus::ok);
-    EXPECT_EQ(max71_byte_sum(run_, console_, "bin.tmp", "tmp.bin"), StageStatus::ok);
-    EXPECT_EQ(max71_byte_check(run_, console_, "tmp.bin", "MAX_71.bin"), StageStatus::ok);
+    EXPECT_EQ(call_stage(run_, console_, max71_word_check, "tmp.bin", "bin.tmp"), StageStatus::ok);
+    EXPECT_EQ(call_stage(run_, console_, max71_byte_sum, "bin.tmp", "tmp.bin"), StageStatus::ok);
+    EXPECT_EQ(call_stage(run_, console_, max71_byte_check, "tmp.bin", "MAX_71.bin"), StageStatus::ok);
     return imagekit::read_file("MAX_71.bin");
   }
 
@@ -70,7 +70,7 @@ TEST_F(Max71Checks, WordSumAbove65535KeepsItsLowSixteenBits) {
   put_be16_at(image, 14, 0xFFFF);  // word 7
   put_be16_at(image, 100, 0x0002);
   imagekit::write_file("tmp.bin", image);
-  ASSERT_EQ(max71_word_check(run_, console_, "tmp.bin", "bin.tmp"), StageStatus::ok);
+  ASSERT_EQ(call_stage(run_, console_, max71_word_check, "tmp.bin", "bin.tmp"), StageStatus::ok);
   const Bytes out = imagekit::read_file("bin.tmp");
   ASSERT_EQ(out.size(), kMax71Size);
   EXPECT_EQ(out[kMax71Size - 2], 0x00);
@@ -84,7 +84,7 @@ TEST_F(Max71Checks, NonzeroLastInputWordIsAddedBeforeItIsReplaced) {
   put_be16_at(image, 14, 0x0010);
   put_be16_at(image, kMax71Size - 2, 0x0102);
   imagekit::write_file("tmp.bin", image);
-  ASSERT_EQ(max71_word_check(run_, console_, "tmp.bin", "bin.tmp"), StageStatus::ok);
+  ASSERT_EQ(call_stage(run_, console_, max71_word_check, "tmp.bin", "bin.tmp"), StageStatus::ok);
   EXPECT_EQ(be16_at(imagekit::read_file("bin.tmp"), kMax71Size - 2), 0x0112);
   EXPECT_EQ(run_.word_sum, 0x0112u);
 }
@@ -95,7 +95,7 @@ TEST_F(Max71Checks, WordSumLeftByAnEarlierStageDoesNotLeakIn) {
   put_be16_at(image, 0, 0x1234);  // words 0..6 are not summed
   put_be16_at(image, 12, 0x5678);
   imagekit::write_file("tmp.bin", image);
-  ASSERT_EQ(max71_word_check(run_, console_, "tmp.bin", "bin.tmp"), StageStatus::ok);
+  ASSERT_EQ(call_stage(run_, console_, max71_word_check, "tmp.bin", "bin.tmp"), StageStatus::ok);
   EXPECT_EQ(run_.word_sum, 0u);
   EXPECT_EQ(be16_at(imagekit::read_file("bin.tmp"), kMax71Size - 2), 0);
 }
@@ -141,7 +141,7 @@ TEST_F(Max71Checks, ByteSumCopiesExactlyTheInput) {
   const Bytes input = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
   imagekit::write_file("bin.tmp", input);
   run_.byte_sum = 999;
-  ASSERT_EQ(max71_byte_sum(run_, console_, "bin.tmp", "tmp.bin"), StageStatus::ok);
+  ASSERT_EQ(call_stage(run_, console_, max71_byte_sum, "bin.tmp", "tmp.bin"), StageStatus::ok);
   EXPECT_EQ(imagekit::read_file("tmp.bin"), input);
   EXPECT_EQ(run_.byte_sum, 15u + 16u + 17u);
   EXPECT_EQ(console_.output(), "   ByteCheck\n");
@@ -151,7 +151,7 @@ TEST_F(Max71Checks, ByteCheckStoresTheLowSixteenBitsOfTheSumInWordFive) {
   Bytes image(kMax71Size, 0x11);
   imagekit::write_file("tmp.bin", image);
   run_.byte_sum = 0x0001ABCD;
-  ASSERT_EQ(max71_byte_check(run_, console_, "tmp.bin", "MAX_71.bin"), StageStatus::ok);
+  ASSERT_EQ(call_stage(run_, console_, max71_byte_check, "tmp.bin", "MAX_71.bin"), StageStatus::ok);
   const Bytes out = imagekit::read_file("MAX_71.bin");
   ASSERT_EQ(out.size(), kMax71Size);
   EXPECT_EQ(out[10], 0xAB);
@@ -166,8 +166,8 @@ TEST_F(Max71Checks, ByteCheckStoresTheLowSixteenBitsOfTheSumInWordFive) {
 TEST_F(Max71Checks, MissingInputLeavesTheSumsAsTheyWere) {
   run_.word_sum = 0x1111;
   run_.byte_sum = 0x2222;
-  EXPECT_EQ(max71_word_check(run_, console_, "tmp.bin", "bin.tmp"), StageStatus::input_missing);
-  EXPECT_EQ(max71_byte_sum(run_, console_, "bin.tmp", "tmp.bin"), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(run_, console_, max71_word_check, "tmp.bin", "bin.tmp"), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(run_, console_, max71_byte_sum, "bin.tmp", "tmp.bin"), StageStatus::input_missing);
   EXPECT_EQ(run_.word_sum, 0x1111u);
   EXPECT_EQ(run_.byte_sum, 0x2222u);
   EXPECT_FALSE(test::file_exists("bin.tmp"));

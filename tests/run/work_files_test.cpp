@@ -289,7 +289,7 @@ class SecondWalk : public testing::TestWithParam<TwiceWalked> {
     RecordingConsole console;
     ScopedCwd cwd(dir_.path());
     ScopedFileOps installed(ops);
-    return row.stage(run, console, "quelle.bin", row.output);
+    return call_stage(run, console, row.stage, "quelle.bin", row.output);
   }
   Bytes output() const { return read_file(dir_.file(GetParam().output)); }
 

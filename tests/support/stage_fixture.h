@@ -22,14 +22,14 @@ struct StageResult {
   std::string console;  // what the console showed, a clear as "\x0c"
 };
 
-inline StageResult run_on(Stage stage, const imagekit::Bytes& input, RunState& run) {
+inline StageResult run_on(const Stage& stage, const imagekit::Bytes& input, RunState& run) {
   TempDir dir;
   const std::string in = dir.file("in.bin");
   const std::string out = dir.file("out.bin");
   imagekit::write_file(in, input);
   RecordingConsole console;
   StageResult r;
-  r.status = stage(run, console, in, out);
+  r.status = call_stage(run, console, stage, in, out);
   r.output_exists = file_exists(out);
   r.output = imagekit::read_file(out);
   r.console = console.output();

@@ -52,13 +52,12 @@ bool selection_after(Walk walk, std::uint8_t type, bool selected_before) {
   return selected_before;
 }
 
-// Reads the next whole record, moving file_pos on by a record. False when
-// fewer than a record's bytes are left, or when a read failed: a partial
-// record is never handled.
-bool read_record(RunState& run, ByteStream& in, std::int64_t size, Record& record) {
-  // file_pos is the position of the next byte.
-  if (in.status() != kStreamOk || size - run.file_pos < dbox::kRecordSize - 1) return false;
-  run.file_pos += dbox::kRecordSize;
+// Reads the next whole record, at offset `next` of an input of `size`
+// bytes, and moves `next` on by a record. False when fewer than a record's
+// bytes are left, or when a read failed: a partial record is never handled.
+bool read_record(ByteStream& in, std::int64_t size, std::int64_t& next, Record& record) {
+  if (in.status() != kStreamOk || size - next < dbox::kRecordSize) return false;
+  next += dbox::kRecordSize;
   return in.read_range(record) == record.size();
 }
 
@@ -93,13 +92,13 @@ void count_by_type(Tally& tally, std::uint8_t type) {
   if (type == dbox::kTypeNvod) ++tally.count(DboxCount::nvod);
 }
 
-void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk) {
-  run.file_pos = 1;
+void walk_records(RunResults& run, Console& console, StageFiles& files, Walk walk) {
   bool selected = false;
   bool first_record = true;
   Record record{};
   const std::int64_t size = files.in().size();  // -1 when the input failed
-  while (read_record(run, files.in(), size, record)) {
+  std::int64_t next = 0;                        // the offset of the next record
+  while (read_record(files.in(), size, next, record)) {
     // The header comes with the list's first whole record: a list without
     // one gives an empty output.
     if (walk == Walk::tv_and_nvod && first_record) files.out().write_range(dbox::kExportHeader);
@@ -116,12 +115,15 @@ void walk_records(RunState& run, Console& console, StageFiles& files, Walk walk)
 
 }  // namespace
 
-StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output) {
+void clear_dbox_counts(RunResults& results) {
   for (const DboxCount c : {DboxCount::tv, DboxCount::radio, DboxCount::nvod, DboxCount::services})
-    run.tally.count(c) = 0;
+    results.tally.count(c) = 0;
+}
 
-  StageFiles files;
-  if (const StageStatus s = files.open(input, output); s != StageStatus::ok) return s;
+void export_dbox_services_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  StageFiles& files = stage.files;
 
   console.line_end();
   console.text(kIndent);
@@ -133,8 +135,6 @@ StageStatus export_dbox_services(RunState& run, Console& console, const std::str
     console.text(kIndent);
     walk_records(run, console, files, Walk::radio);
   }
-
-  return files.close();
 }
 
 }  // namespace brovik

@@ -2,11 +2,7 @@
 // The export of a dbox service list into "tmp.dvb".
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
@@ -17,6 +13,9 @@ namespace brovik {
 // the last whole record are ignored. An input without a whole record gives
 // an empty output. A list that is the output file itself is not touched:
 // status output_not_created.
-StageStatus export_dbox_services(RunState& run, Console& console, const std::string& input, const std::string& output);
+void export_dbox_services_stage(StageContext& stage);
+// Its start: the four counts are 0, also when the list cannot be read.
+void clear_dbox_counts(RunResults& results);
+inline constexpr Stage export_dbox_services{export_dbox_services_stage, {}, clear_dbox_counts};
 
 }  // namespace brovik

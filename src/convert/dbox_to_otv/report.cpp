@@ -18,7 +18,7 @@ void count_line(Console& c, std::string_view label, std::int32_t count) {
 
 }  // namespace
 
-void write_dbox_report(Console& c, const RunState& r) {
+void write_dbox_report(Console& c, const RunResults& r) {
   c.line_end();
   count_line(c, "   TV:      ", r.tally.count(DboxCount::tv));
   count_line(c, "   Radio:    ", r.tally.count(DboxCount::radio));

@@ -8,6 +8,6 @@
 namespace brovik {
 
 // The TV, radio, NVOD and service counts of the export.
-void write_dbox_report(Console& console, const RunState& run);
+void write_dbox_report(Console& console, const RunResults& run);
 
 }  // namespace brovik

@@ -24,7 +24,7 @@ using namespace retarget;
 
 // The outcome of a test: the reader goes on whatever it finds, and a value
 // the test's quirk takes makes the source count as sound again.
-void take_outcome(RunState& run, Console& console, const SourceRule& rule, Outcome outcome) {
+void take_outcome(RunResults& run, Console& console, const SourceRule& rule, Outcome outcome) {
   switch (outcome) {
     case Outcome::passed: break;
     case Outcome::failed:
@@ -40,8 +40,7 @@ void take_outcome(RunState& run, Console& console, const SourceRule& rule, Outco
 
 // Offsets 0-15: the source's tests, the new header and the target's
 // inserted zero bytes.
-void walk_header(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
-  const otv::TargetImage& target = run.target.image;
+void walk_header(SizedWalk& walk, const otv::TargetImage& target, RunResults& run, Console& console, ByteStream& out) {
   std::array<std::uint8_t, kBodyOffset> header;
   const std::int64_t first = walk.pos - 1;  // the offset of the next byte
   const std::size_t n = walk.take(header, kBodyOffset);
@@ -84,19 +83,15 @@ void renumber_services(SizedWalk& walk, ByteStream& out) {
 
 }  // namespace
 
-StageStatus retarget_otv_image(RunState& run, Console& console, const std::string& input,
-                               const std::string& output) {
-  run.source_invalid = false;
+void retarget_otv_image_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  if (!source_long_enough(run, console, stage.files.in(), rule_at(otv::kRetargetRules, SourcePlace::opening))) return;
+  ByteStream& out = stage.files.out();
+  const otv::TargetImage& target = stage.chosen.target.image;
+  SizedWalk walk(stage.files.in());
 
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), rule_at(otv::kRetargetRules, SourcePlace::opening)))
-    return files.close();
-  ByteStream& out = files.out();
-  const otv::TargetImage& target = run.target.image;
-  SizedWalk walk(files.in());
-
-  walk_header(walk, run, console, out);
+  walk_header(walk, target, run, console, out);
   if (otv::numbered_services(target.form)) renumber_services(walk, out);
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::taken);
 
@@ -105,10 +100,6 @@ StageStatus retarget_otv_image(RunState& run, Console& console, const std::strin
       rule_at(otv::kRetargetRules, SourcePlace::tail, otv::kLongSourceMarkerOffset);
   if (std::uint8_t b = 0; read_marker(walk, kMarkerRule, b))
     take_outcome(run, console, kMarkerRule, judge(kMarkerRule, b, otv::is_conax(target.form)));
-  walk.run_out();
-
-  run.file_pos = walk.pos;
-  return files.close();
 }
 
 }  // namespace brovik

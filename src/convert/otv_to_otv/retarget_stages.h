@@ -7,11 +7,7 @@
 // read anything: its fault line, source_invalid, an empty output.
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
@@ -21,14 +17,16 @@ namespace brovik {
 // writes the header, the body and the trailer of the chain's target
 // (run.target): the body with the target's inserted zero bytes and cut,
 // and its services numbered afresh where the target says so.
-StageStatus retarget_otv_image(RunState& run, Console& console, const std::string& input,
-                               const std::string& output);
+void retarget_otv_image_stage(StageContext& stage);
+inline constexpr Stage retarget_otv_image{retarget_otv_image_stage, {}, clear_source_verdict};
 
 // Writes the header, the body (with the cut of the later layout) and the
 // trailer of the chain's target (run.target), lists every transponder's
 // ONID and TSID and replaces missing or clashing network ids by substitute
 // ones. A failed check stops all further reading and writing.
-StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
-                                     const std::string& output);
+void retarget_with_fake_onids_stage(StageContext& stage);
+// Its start: the source counts as sound, no ONID is substituted yet.
+void start_fake_onids(RunResults& results);
+inline constexpr Stage retarget_with_fake_onids{retarget_with_fake_onids_stage, {}, start_fake_onids};
 
 }  // namespace brovik

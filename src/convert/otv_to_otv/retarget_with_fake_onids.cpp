@@ -28,20 +28,20 @@ struct FakeOnids {
   std::uint32_t next_fake_onid = kFirstFakeOnid;
   std::array<std::uint32_t, kRepeatPairs.size()> pair_repeat_count{};
 
-  void announce(RunState& run, Console& console, std::uint16_t onid) {
+  void announce(RunResults& run, Console& console, std::uint16_t onid) {
     ++run.tally.count(FakeOnidCount::fake_onids);
     console.text(" <- FakeONID=");
     console.number(onid);
   }
 
-  void substitute(RunState& run, Console& console, std::uint16_t& onid) {
+  void substitute(RunResults& run, Console& console, std::uint16_t& onid) {
     onid = static_cast<std::uint16_t>(next_fake_onid & 0xFFFF);
     ++next_fake_onid;
     announce(run, console, onid);
   }
 
   // The first transponder with a pair keeps its ONID; the k-th gets ONID - (k - 1).
-  void repeat(RunState& run, Console& console, std::uint16_t& onid, std::size_t pair) {
+  void repeat(RunResults& run, Console& console, std::uint16_t& onid, std::size_t pair) {
     std::uint32_t& seen = pair_repeat_count[pair];
     if (seen > 0) {
       onid = static_cast<std::uint16_t>(onid - seen);
@@ -51,7 +51,7 @@ struct FakeOnids {
     ++seen;
   }
 
-  void apply_rules(RunState& run, Console& console, std::uint16_t& onid, std::uint16_t tsid) {
+  void apply_rules(RunResults& run, Console& console, std::uint16_t& onid, std::uint16_t tsid) {
     for (const SubstituteRule& rule : kSubstituteRules) {
       const bool listed = std::find(rule.onids.begin(), rule.onids.end(), onid) != rule.onids.end();
       if (listed && tsid >= rule.tsid_first && tsid <= rule.tsid_last) substitute(run, console, onid);
@@ -68,7 +68,7 @@ struct FakeOnids {
 // region or the source ends within is handled as far as it goes.
 class TransponderWalk {
  public:
-  TransponderWalk(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
+  TransponderWalk(RunResults& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
 
   // Handles the first `size` bytes of a record; false when it was the last.
   bool record(std::span<const std::uint8_t> r) {
@@ -100,14 +100,14 @@ class TransponderWalk {
   }
 
  private:
-  RunState& run_;
+  RunResults& run_;
   Console& console_;
   ByteStream& out_;
   FakeOnids fakes_;
   ListingLine line_;
 };
 
-void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStream& out) {
+void walk_transponders(SizedWalk& walk, RunResults& run, Console& console, ByteStream& out) {
   TransponderWalk transponders(run, console, out);
   std::array<std::uint8_t, otv::kTransponderRecordSize> record;
   while (const std::size_t n = walk.take(record, kFakeRecordsEnd)) {
@@ -122,38 +122,36 @@ void walk_transponders(SizedWalk& walk, RunState& run, Console& console, ByteStr
 
 }  // namespace
 
-// The walk goes region by region: the header positions, the service
-// records, the transponder records, the rest of the body, the trailer
-// position and the tail, where only the marker byte is looked at. A failed
-// check lets the positions run on to the end without reading or writing.
-StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std::string& input,
-                                     const std::string& output) {
-  run.source_invalid = false;
-  run.tally.count(FakeOnidCount::fake_onids) = 0;
+// The walk goes region by region: the header, the service records, the
+// transponder records, the rest of the body, the trailer and the tail,
+// where only the marker byte is looked at. A failed test ends all reading
+// and writing.
+void start_fake_onids(RunResults& results) {
+  clear_source_verdict(results);
+  results.tally.count(FakeOnidCount::fake_onids) = 0;
+}
 
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), rule_at(otv::kFakeOnidRules, SourcePlace::opening)))
-    return files.close();
-  ByteStream& out = files.out();
-  SizedWalk walk(files.in());
+void retarget_with_fake_onids_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  const otv::TargetImage& target = stage.chosen.target.image;
+  if (!source_long_enough(run, console, stage.files.in(), rule_at(otv::kFakeOnidRules, SourcePlace::opening))) return;
+  ByteStream& out = stage.files.out();
+  SizedWalk walk(stage.files.in());
 
   std::array<std::uint8_t, kBodyOffset> header;
   const std::size_t n = walk.take(header, kBodyOffset);
-  if (n > static_cast<std::size_t>(kHeaderOffset)) write_target_header(out, run.target.image);
+  if (n > static_cast<std::size_t>(kHeaderOffset)) write_target_header(out, target);
   constexpr const SourceRule& kLengthRule = rule_at(otv::kFakeOnidRules, SourcePlace::header, otv::kLengthLowOffset);
   if (n > static_cast<std::size_t>(kLengthRule.offset) &&
       judge(kLengthRule, header[kLengthRule.offset]) == Outcome::failed) {
     run.source_invalid = true;
     console.line(fault_line(kLengthRule.fault));
-    walk.run_out();
-    run.file_pos = walk.pos;
-    return files.close();
+    return;
   }
 
   walk.copy_to(out, kFakeRecordsOffset);
   walk_transponders(walk, run, console, out);
-  const otv::TargetImage& target = run.target.image;
   copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);
 
   replace_trailer(walk, out, target);
@@ -163,13 +161,8 @@ StageStatus retarget_with_fake_onids(RunState& run, Console& console, const std:
     if (judge(kMarkerRule, b) == Outcome::failed) {
       run.source_invalid = true;
       console.line(fault_line(kMarkerRule.fault));
-      walk.run_out();
     }
   }
-  walk.run_out();
-
-  run.file_pos = walk.pos;
-  return files.close();
 }
 
 }  // namespace brovik

@@ -61,7 +61,7 @@ constexpr const SourceRule& kRecordsRule =
     rule_at(otv::kEasyRules, SourcePlace::transponders, otv::kTransponderAreaOffset);
 constexpr const SourceRule& kTrailerRule = rule_at(otv::kEasyRules, SourcePlace::tables, otv::kTrailerSignatureOffset);
 
-void fail(RunState& run, Console& console, const SourceRule& rule) {
+void fail(RunResults& run, Console& console, const SourceRule& rule) {
   console.line(fault_line(rule.fault));
   run.source_invalid = true;
 }
@@ -69,7 +69,7 @@ void fail(RunState& run, Console& console, const SourceRule& rule) {
 // The transponder table of the first walk.
 class TransponderTable {
  public:
-  TransponderTable(RunState& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
+  TransponderTable(RunResults& run, Console& console, ByteStream& out) : run_(run), console_(console), out_(out) {}
 
   // Reads the records up to the first with satellite code 0; false when a
   // 401st record was refused or a read failed.
@@ -140,7 +140,7 @@ class TransponderTable {
     out_.put_zeros(pad);
   }
 
-  RunState& run_;
+  RunResults& run_;
   Console& console_;
   ByteStream& out_;
   std::int32_t records_ = 0;
@@ -165,7 +165,7 @@ std::array<std::uint8_t, pid::kHeaderSize> pid_header(const std::array<std::uint
 static_assert(header_tests_in_order(otv::kEasyRules, pid::kHeaderSize));
 
 // The first walk's header; false when a check or a read failed.
-bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out) {
+bool header(RunResults& run, Console& console, CountedWalk& walk, ByteStream& out) {
   std::array<std::uint8_t, pid::kHeaderSize> source;
   walk.next_record(source);
   if (walk.failed()) return false;
@@ -185,8 +185,7 @@ bool header(RunState& run, Console& console, CountedWalk& walk, ByteStream& out)
 
 // First walk: header, transponder table and count fields. Returns whether a
 // transponder on Astra 19,2°E was converted.
-bool header_and_transponders(RunState& run, Console& console, ByteStream& in, ByteStream& out) {
-  run.source_invalid = false;
+bool header_and_transponders(RunResults& run, Console& console, ByteStream& in, ByteStream& out) {
   CountedWalk walk(in);
   TransponderTable transponders(run, console, out);
   if (header(run, console, walk, out)) {
@@ -213,20 +212,15 @@ bool header_and_transponders(RunState& run, Console& console, ByteStream& in, By
       walk.skip_to(kTrailerRule.offset);
       const std::uint8_t signature = walk.next();
       if (walk.failed()) return false;
-      if (judge(kTrailerRule, signature) == Outcome::failed) {
-        fail(run, console, kTrailerRule);
-      } else {
-        walk.run_to(kWalkLength);
-      }
+      if (judge(kTrailerRule, signature) == Outcome::failed) fail(run, console, kTrailerRule);
     }
   }
-  run.file_pos = walk.offset();
   return transponders.astra();
 }
 
 // The Astra rule: the final type of a service of a source with an Astra
 // transponder.
-std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a, std::uint16_t value_b) {
+std::uint8_t astra_type(RunResults& run, std::uint8_t type, std::uint16_t value_a, std::uint16_t value_b) {
   const auto signed_a = static_cast<std::int16_t>(value_a);
   const auto& tv_b = kAstraTvValuesB;
   const auto& one_b = kAstraTypeOneValuesB;
@@ -241,7 +235,7 @@ std::uint8_t astra_type(RunState& run, std::uint8_t type, std::uint16_t value_a,
 }
 
 // One 52-byte PID service record from a step of the service walk.
-void write_service(RunState& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
+void write_service(RunResults& run, Console& console, ByteStream& out, const ServiceStep& step, bool astra,
                    ListingLine& line) {
   const std::uint8_t* name = step.data() + kStepName;
   console.line(line.clear().text(kListIndent).without_zeros(name, otv::kServiceNameSize).view());
@@ -258,7 +252,7 @@ void write_service(RunState& run, Console& console, ByteStream& out, const Servi
 }
 
 // Second walk: the service table.
-void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, bool astra) {
+void services(RunResults& run, Console& console, ByteStream& in, ByteStream& out, bool astra) {
   CountedWalk walk(in);
   out.put_zeros(pid::kCountZeroSize);
   walk.skip_to(kServiceWalkOffset);
@@ -272,24 +266,20 @@ void services(RunState& run, Console& console, ByteStream& in, ByteStream& out, 
     if (written > 0 && step[kStepType] == otv::kServiceEmpty) break;
     write_service(run, console, out, step, astra, line);
   }
-  run.file_pos = walk.offset();
 }
 
 }  // namespace
 
-StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::string& input,
-                                 const std::string& output) {
-  run.source_invalid = false;
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), rule_at(otv::kEasyRules, SourcePlace::opening)))
-    return files.close();
+void extract_otv_for_easy_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  StageFiles& files = stage.files;
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kEasyRules, SourcePlace::opening))) return;
   const bool astra = header_and_transponders(run, console, files.in(), files.out());
   if (!run.source_invalid && !files.in().read_failed()) {
     files.rewind_input();
     services(run, console, files.in(), files.out(), astra);
   }
-  return files.close();
 }
 
 }  // namespace brovik

@@ -5,11 +5,7 @@
 // console as it goes.
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
@@ -25,7 +21,7 @@ namespace brovik {
 // later record of type 0 or the 2,000th record. A failed test (also of a
 // 401st transponder) writes its fault line, raises source_invalid and ends
 // all reading and writing.
-StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::string& input,
-                                 const std::string& output);
+void extract_otv_for_easy_stage(StageContext& stage);
+inline constexpr Stage extract_otv_for_easy{extract_otv_for_easy_stage, {}, clear_source_verdict};
 
 }  // namespace brovik

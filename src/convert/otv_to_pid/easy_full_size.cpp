@@ -17,12 +17,10 @@ static_assert(pid::kTransponderCountOffset + 2 <= kChunkBytes, "the count lies i
 
 }  // namespace
 
-StageStatus copy_with_transponder_count(RunState& run, Console& /*console*/, const std::string& input,
-                                        const std::string& output) {
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  ByteStream& in = files.in();
-  ByteStream& out = files.out();
+void copy_with_transponder_count(StageContext& stage) {
+  const RunResults& run = stage.results;
+  ByteStream& in = stage.files.in();
+  ByteStream& out = stage.files.out();
   std::array<std::uint8_t, kChunkBytes> chunk;
   std::int64_t done = 0;
   while (done < pid::kImageSize && !in.read_failed()) {
@@ -35,8 +33,6 @@ StageStatus copy_with_transponder_count(RunState& run, Console& /*console*/, con
     out.write_range(bytes);
     done += std::ssize(bytes);
   }
-  run.file_pos = done;
-  return files.close();
 }
 
 }  // namespace brovik

@@ -5,16 +5,11 @@
 // yields zero bytes.
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
 // Copies 112,042 bytes; offsets 18-19 become transponder_count.
-StageStatus copy_with_transponder_count(RunState& run, Console& console, const std::string& input,
-                                        const std::string& output);
+void copy_with_transponder_count(StageContext& stage);
 
 }  // namespace brovik

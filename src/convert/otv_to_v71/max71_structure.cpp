@@ -33,7 +33,7 @@ static_assert(header_tests_in_order(otv::kV71Rules, kSignatureBytes));
 static_assert(otv_to_v71::kSummaryOffset >= kSignatureBytes, "the summary is shown after the tests");
 static_assert(kSignatureBytes <= v71::kHeaderSize);
 
-void write_summary(RunState& run, Console& console) {
+void write_summary(RunResults& run, Console& console) {
   clear_with_banner(run, console);
   console.line("   L\xE4nge: ................. 0x1546a");
   console.line("   Adresse: ............... 2c340000");
@@ -182,7 +182,7 @@ void walk_transponders(SizedWalk& walk, ByteStream& out) {
 
 // The count block: the counts go into the tally; the bouquet and
 // satellite counts are replaced.
-void take_count_block(RunState& run, ByteStream& out, std::span<std::uint8_t> block) {
+void take_count_block(RunResults& run, ByteStream& out, std::span<std::uint8_t> block) {
   Tally& t = run.tally;
   const auto take = [&block](std::int32_t field, Count16& count) {
     if (static_cast<std::size_t>(field) < block.size()) count.high = block[field];
@@ -214,13 +214,11 @@ static_assert(v71::kTrailerFormatField + 4 == v71::kTrailerWordCheckField &&
 
 }  // namespace
 
-StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
-                                  const std::string& output) {
-  run.source_invalid = false;
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), rule_at(otv::kV71Rules, SourcePlace::opening)))
-    return files.close();
+void build_max71_structure_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  StageFiles& files = stage.files;
+  if (!source_long_enough(run, console, files.in(), rule_at(otv::kV71Rules, SourcePlace::opening))) return;
   ByteStream& out = files.out();
 
   // The walk runs to the end of the source and stops early only when a read
@@ -237,7 +235,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
       if (rule.place != SourcePlace::header || judge(rule, header[rule.offset]) != Outcome::failed) continue;
       console.line(fault_line(rule.fault));
       run.source_invalid = true;
-      return files.close();
+      return;
     }
   }
   out.write_range(std::span(v71::kHeader).first(header_bytes));
@@ -262,8 +260,7 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
     if (read == TemplateRead::unreadable) {
       write_problem_line(run, console, unreadable_template_line(kDefault7Bin));
       files.note_read_failure();
-      run.file_pos = walk.pos;
-      return files.close();
+      return;
     }
     if (read == TemplateRead::missing_or_short)
       write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
@@ -277,10 +274,6 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   take_trailer(out, std::span(trailer).first(walk.take(trailer, otv_to_v71::kSourceTrailerEnd)));
   if (std::array<std::uint8_t, 1> last; walk.take(last, otv_to_v71::kSourceFinishedOffset + 1) == 1)
     console.line("  Struktur fertig, tmp.bin");
-  walk.run_out();
-
-  run.file_pos = walk.pos;
-  return files.close();
 }
 
 }  // namespace brovik

@@ -4,11 +4,7 @@
 // complete but for its two checks.
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
@@ -29,7 +25,7 @@ namespace brovik {
 // that its offset 1 is 0x34 and its offset 5 0xCC. The first test that
 // fails writes its fault line and raises source_invalid, and the output
 // stays empty. The status is still ok.
-StageStatus build_max71_structure(RunState& run, Console& console, const std::string& input,
-                                  const std::string& output);
+void build_max71_structure_stage(StageContext& stage);
+inline constexpr Stage build_max71_structure{build_max71_structure_stage, {}, clear_source_verdict};
 
 }  // namespace brovik

@@ -90,8 +90,8 @@ static_assert(pid::kTvListCountOffset == pid::kServiceCountOffset + 2 &&
 
 class OtvFromPid {
  public:
-  OtvFromPid(RunState& run, Console& console, ByteStream& out)
-      : run_(run), console_(console), out_(out), target_(run.target.image) {}
+  OtvFromPid(RunResults& run, Console& console, ByteStream& out, const otv::TargetImage& target)
+      : run_(run), console_(console), out_(out), target_(target) {}
 
   // Header, counts and service table; stops at the first failed check or
   // read.
@@ -124,7 +124,7 @@ class OtvFromPid {
   bool end_of_transponders();
   bool copy_template();
 
-  RunState& run_;
+  RunResults& run_;
   Console& console_;
   ByteStream& out_;
   const otv::TargetImage& target_;
@@ -229,9 +229,7 @@ void OtvFromPid::first_walk(ByteStream& in) {
       service_record(k, record);
     }
     end_of_services();
-    walk.run_to(kFirstWalkBytes);
   }
-  run_.file_pos = walk.offset();
 }
 
 // PID transponder record j (1-based, 20 bytes) becomes a 40-byte OTV
@@ -357,24 +355,18 @@ bool OtvFromPid::second_walk(ByteStream& in) {
     if (walk.failed()) return true;
     transponder_record(j, record);
   }
-  const bool template_read = end_of_transponders();
-  run_.file_pos = walk.offset();
-  if (!template_read) return false;
-  walk.run_to(kSecondWalkBytes);
-  run_.file_pos = walk.offset();
+  if (!end_of_transponders()) return false;
   console_.line_end();
   return true;
 }
 
 }  // namespace
 
-StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,
-                               const std::string& output) {
-  run.source_invalid = false;
-  StageFiles files;
-  if (auto s = files.open(input, output); s != StageStatus::ok) return s;
-  if (!source_long_enough(run, console, files.in(), rule_at(pid::kBuilderRules, SourcePlace::opening)))
-    return files.close();
+void build_otv_from_pid_stage(StageContext& stage) {
+  RunResults& run = stage.results;
+  Console& console = stage.console;
+  StageFiles& files = stage.files;
+  if (!source_long_enough(run, console, files.in(), rule_at(pid::kBuilderRules, SourcePlace::opening))) return;
 
   clear_with_banner(run, console);
   console.line("    bitte warten...");
@@ -382,7 +374,7 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
   console.line("    Service-Liste:");
   console.line_end();
 
-  OtvFromPid builder(run, console, files.out());
+  OtvFromPid builder(run, console, files.out(), stage.chosen.target.image);
   builder.first_walk(files.in());
   // A source that failed a check gets nothing beyond its header bytes; a
   // failed read ends the stage.
@@ -393,7 +385,6 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
       files.note_read_failure();
     }
   }
-  return files.close();
 }
 
 }  // namespace brovik

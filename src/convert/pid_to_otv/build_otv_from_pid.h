@@ -3,11 +3,7 @@
 // image from a PID settings image and the satellite template "Default.bin".
 #pragma once
 
-#include <string>
-
-#include "console/console.h"
-#include "io/stage.h"
-#include "run/run_state.h"
+#include "run/stage.h"
 
 namespace brovik {
 
@@ -31,7 +27,7 @@ namespace brovik {
 // (the whole header after a count); the status is still ok. Leaves the source's four
 // counts in the tally. A read that fails ends the stage (status
 // read_failed).
-StageStatus build_otv_from_pid(RunState& run, Console& console, const std::string& input,
-                               const std::string& output);
+void build_otv_from_pid_stage(StageContext& stage);
+inline constexpr Stage build_otv_from_pid{build_otv_from_pid_stage, {}, clear_source_verdict};
 
 }  // namespace brovik

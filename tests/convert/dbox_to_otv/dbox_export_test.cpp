@@ -36,7 +36,7 @@ Export run_export(const Bytes& list, RunState run = {}) {
   write_file(dir.file("list.dvb"), list);
   RecordingConsole console;
   Export e;
-  e.status = export_dbox_services(run, console, dir.file("list.dvb"), dir.file("tmp.dvb"));
+  e.status = call_stage(run, console, export_dbox_services, dir.file("list.dvb"), dir.file("tmp.dvb"));
   e.dvb = read_file(dir.file("tmp.dvb"));
   e.console = console.output();
   e.tally = run.tally;
@@ -235,7 +235,7 @@ TEST(ExportDboxServices, MissingInputCreatesNothingAndLeavesAnOlderOutput) {
   RunState run;
   run.tally.count(DboxCount::services) = 5;
   RecordingConsole console;
-  EXPECT_EQ(export_dbox_services(run, console, dir.file("missing.dvb"), dir.file("tmp.dvb")),
+  EXPECT_EQ(call_stage(run, console, export_dbox_services, dir.file("missing.dvb"), dir.file("tmp.dvb")),
             StageStatus::input_missing);
   EXPECT_EQ(read_file(dir.file("tmp.dvb")), (Bytes{1, 2, 3}));
   EXPECT_EQ(console.output(), "");
@@ -248,7 +248,7 @@ TEST(ExportDboxServices, OutputThatCannotBeCreatedGivesStatus2) {
   std::filesystem::create_directory(dir.file("tmp.dvb"));  // a folder in the way
   RunState run;
   RecordingConsole console;
-  EXPECT_EQ(export_dbox_services(run, console, dir.file("list.dvb"), dir.file("tmp.dvb")),
+  EXPECT_EQ(call_stage(run, console, export_dbox_services, dir.file("list.dvb"), dir.file("tmp.dvb")),
             StageStatus::output_not_created);
   EXPECT_EQ(console.output(), "");
   expect_counts(run.tally, 0, 0, 0, 0);
@@ -260,11 +260,11 @@ TEST(ExportDboxServices, ListThatIsTheOutputFileItselfIsNotEmptied) {
   write_file(dir.file("tmp.dvb"), list);
   RunState run;
   RecordingConsole console;
-  EXPECT_EQ(export_dbox_services(run, console, dir.file("tmp.dvb"), dir.file("tmp.dvb")),
+  EXPECT_EQ(call_stage(run, console, export_dbox_services, dir.file("tmp.dvb"), dir.file("tmp.dvb")),
             StageStatus::output_not_created);
   // Also when the list is reached by another name.
   std::filesystem::create_symlink(dir.file("tmp.dvb"), dir.file("link.dvb"));
-  EXPECT_EQ(export_dbox_services(run, console, dir.file("link.dvb"), dir.file("tmp.dvb")),
+  EXPECT_EQ(call_stage(run, console, export_dbox_services, dir.file("link.dvb"), dir.file("tmp.dvb")),
             StageStatus::output_not_created);
   EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
   EXPECT_EQ(console.output(), "");
@@ -277,7 +277,7 @@ TEST(ExportDboxServices, InputIsLeftUnchanged) {
   write_file(dir.file("list.dvb"), list);
   RunState run;
   RecordingConsole console;
-  export_dbox_services(run, console, dir.file("list.dvb"), dir.file("tmp.dvb"));
+  call_stage(run, console, export_dbox_services, dir.file("list.dvb"), dir.file("tmp.dvb"));
   EXPECT_EQ(read_file(dir.file("list.dvb")), list);
 }
 

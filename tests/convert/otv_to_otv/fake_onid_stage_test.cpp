@@ -45,7 +45,7 @@ class FakeOnidStage : public ::testing::Test {
     imagekit::write_file(dir.file("quelle.bin"), source);
     run.target_row = typed;
     take_target(run, Chain::fake_onid);  // as the chain does before the reader
-    status = retarget_with_fake_onids(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
+    status = call_stage(run, console, retarget_with_fake_onids, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
 
@@ -210,7 +210,6 @@ TEST_F(FakeOnidStage, GoodMarkerOfALargeSourcePasses) {
   const Bytes out = run_reader(large_source(source_with({{1, 1101}}), 1200000, 0x45));
   EXPECT_FALSE(run.source_invalid);
   EXPECT_EQ(out.size(), 115420u);
-  EXPECT_EQ(run.file_pos, 1200001);
 }
 
 struct FakeShapeCase {
@@ -290,7 +289,7 @@ TEST_F(FakeOnidStage, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsR
 }
 
 TEST_F(FakeOnidStage, MissingSourceCreatesNoOutput) {
-  status = retarget_with_fake_onids(run, console, dir.file("fehlt.bin"), dir.file("tmp.bin"));
+  status = call_stage(run, console, retarget_with_fake_onids, dir.file("fehlt.bin"), dir.file("tmp.bin"));
   EXPECT_EQ(status, StageStatus::input_missing);
   EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
   EXPECT_EQ(console.output(), "");

@@ -24,7 +24,7 @@ class RetargetStage : public ::testing::Test {
     imagekit::write_file(dir.file("quelle.bin"), source);
     run.target_row = typed;
     take_target(run, Chain::retarget);  // as the chain does before the reader
-    status = retarget_otv_image(run, console, dir.file("quelle.bin"), dir.file("tmp.bin"));
+    status = call_stage(run, console, retarget_otv_image, dir.file("quelle.bin"), dir.file("tmp.bin"));
     return imagekit::read_file(dir.file("tmp.bin"));
   }
 
@@ -223,7 +223,6 @@ TEST_P(RetargetMarker, MarkerOfALargeSourceIsChecked) {
   EXPECT_EQ(run.source_invalid, c.invalid);
   const bool conax = c.typed == 6 || c.typed == 11 || c.typed == 12;
   EXPECT_EQ(out.size(), conax ? 115428u : 115420u) << "bytes after the trailer are not written";
-  EXPECT_EQ(run.file_pos, 1200001) << "the walk reaches the last byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,7 +268,7 @@ TEST_F(RetargetStage, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsR
 
 TEST_F(RetargetStage, MissingSourceCreatesNoOutput) {
   run.source_invalid = true;
-  status = retarget_otv_image(run, console, dir.file("fehlt.bin"), dir.file("tmp.bin"));
+  status = call_stage(run, console, retarget_otv_image, dir.file("fehlt.bin"), dir.file("tmp.bin"));
   EXPECT_EQ(status, StageStatus::input_missing);
   EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
   EXPECT_FALSE(run.source_invalid);

@@ -395,7 +395,7 @@ TEST(ExtractOtvForEasy, MissingInputCreatesNoOutput) {
   test::TempDir dir;
   RunState run;
   RecordingConsole console;
-  const StageStatus s = extract_otv_for_easy(run, console, dir.file("none.bin"), dir.file("tmp.bin"));
+  const StageStatus s = call_stage(run, console, extract_otv_for_easy, dir.file("none.bin"), dir.file("tmp.bin"));
   EXPECT_EQ(s, StageStatus::input_missing);
   EXPECT_FALSE(test::file_exists(dir.file("tmp.bin")));
   EXPECT_EQ(console.output(), "");
@@ -406,7 +406,8 @@ TEST(ExtractOtvForEasy, UncreatableOutputClosesTheInputAndConvertsNothing) {
   imagekit::write_file(dir.file("src.bin"), two_by_two().bytes());
   RunState run;
   RecordingConsole console;
-  const StageStatus s = extract_otv_for_easy(run, console, dir.file("src.bin"), dir.file("no/such/folder.bin"));
+  const StageStatus s =
+      call_stage(run, console, extract_otv_for_easy, dir.file("src.bin"), dir.file("no/such/folder.bin"));
   EXPECT_EQ(s, StageStatus::output_not_created);
   EXPECT_EQ(console.output(), "");
   EXPECT_EQ(run.tally.transponder_count.value(), 0);

@@ -43,7 +43,7 @@ TEST(CopyWithTransponderCount, MissingInputCreatesNoOutput) {
   test::TempDir dir;
   RunState run;
   RecordingConsole console;
-  EXPECT_EQ(copy_with_transponder_count(run, console, dir.file("tmp.bin"), dir.file("bin.tmp")),
+  EXPECT_EQ(call_stage(run, console, copy_with_transponder_count, dir.file("tmp.bin"), dir.file("bin.tmp")),
             StageStatus::input_missing);
   EXPECT_FALSE(test::file_exists(dir.file("bin.tmp")));
 }

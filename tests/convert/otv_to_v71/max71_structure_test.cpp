@@ -51,7 +51,7 @@ class Max71Structure : public ::testing::Test {
   // Writes the source, runs the stage and keeps what it wrote.
   StageStatus build(const Bytes& source) {
     imagekit::write_file("source.bin", source);
-    const StageStatus status = build_max71_structure(run_, console_, "source.bin", "tmp.bin");
+    const StageStatus status = call_stage(run_, console_, build_max71_structure, "source.bin", "tmp.bin");
     output_ = imagekit::read_file("tmp.bin");
     return status;
   }
@@ -408,7 +408,7 @@ TEST_F(Max71Structure, TheSignatureAndTheLengthByteAreTestedBeforeAnythingIsWrit
 }
 
 TEST_F(Max71Structure, MissingSourceCreatesNoOutput) {
-  EXPECT_EQ(build_max71_structure(run_, console_, "nowhere.bin", "tmp.bin"), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(run_, console_, build_max71_structure, "nowhere.bin", "tmp.bin"), StageStatus::input_missing);
   EXPECT_FALSE(test::file_exists("tmp.bin"));
   EXPECT_EQ(console_.output(), "");
 }

@@ -63,7 +63,7 @@ Built build(const Bytes& source, const Options& o = {}) {
   Built b;
   select(b.run, o.typed);
   RecordingConsole console;
-  b.status = build_otv_from_pid(b.run, console, "src.bin", "tmp.bin");
+  b.status = call_stage(b.run, console, build_otv_from_pid, "src.bin", "tmp.bin");
   b.exists = test::file_exists("tmp.bin");
   b.image = imagekit::read_file("tmp.bin");
   b.console = console.output();
@@ -361,7 +361,7 @@ TEST(BuildOtvFromPid, GoodSourceClearsAnEarlierRejection) {
   select(run, 2);
   run.source_invalid = true;
   RecordingConsole console;
-  EXPECT_EQ(build_otv_from_pid(run, console, "src.bin", "tmp.bin"), StageStatus::ok);
+  EXPECT_EQ(call_stage(run, console, build_otv_from_pid, "src.bin", "tmp.bin"), StageStatus::ok);
   EXPECT_FALSE(run.source_invalid);
 }
 
@@ -542,7 +542,7 @@ TEST(BuildOtvFromPid, MissingSourceCreatesNothingAndPrintsNothing) {
   select(run, 2);
   run.source_invalid = true;
   RecordingConsole console;
-  EXPECT_EQ(build_otv_from_pid(run, console, "nicht.bin", "tmp.bin"), StageStatus::input_missing);
+  EXPECT_EQ(call_stage(run, console, build_otv_from_pid, "nicht.bin", "tmp.bin"), StageStatus::input_missing);
   EXPECT_FALSE(test::file_exists("tmp.bin"));
   EXPECT_EQ(console.output(), "");
   EXPECT_FALSE(run.source_invalid);
@@ -555,7 +555,8 @@ TEST(BuildOtvFromPid, UncreatableOutputIsReported) {
   RunState run;
   select(run, 2);
   RecordingConsole console;
-  EXPECT_EQ(build_otv_from_pid(run, console, "src.bin", "no/such/folder/tmp.bin"), StageStatus::output_not_created);
+  EXPECT_EQ(call_stage(run, console, build_otv_from_pid, "src.bin", "no/such/folder/tmp.bin"),
+            StageStatus::output_not_created);
   EXPECT_EQ(console.output(), "");
 }
 

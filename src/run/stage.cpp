@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/stage.h"
+
+namespace brovik {
+
+void clear_source_verdict(RunResults& results) { results.source_invalid = false; }
+
+StageStatus call_stage(RunState& run, Console& console, const Stage& stage, const std::string& input_name,
+                       const std::string& output_name) {
+  if (stage.start != nullptr) stage.start(run);
+  StageFiles files;
+  if (const StageStatus s = files.open(input_name, output_name); s != StageStatus::ok) return s;
+  StageContext context{run, run, console, files, stage.plan};
+  stage.function(context);
+  return files.close();
+}
+
+}  // namespace brovik
