@@ -712,7 +712,7 @@ void write_check_block(Console& out, const FileCheck& fc, std::string_view name)
     labelled(out, "Z\xE4hler", fc.counts_note);
   } else {
     std::vector<std::string> items;
-    for (const auto& [name, value] : fc.counts) items.push_back(name + " " + decimal(value));
+    for (const auto& [label, value] : fc.counts) items.push_back(label + " " + decimal(value));
     labelled(out, "Z\xE4hler", flowed(items));
   }
   if (is_image(fc.what.kind) && !fc.table_notes.empty()) labelled(out, "Tabellen", fc.table_notes);

@@ -114,15 +114,16 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Samples, ConvertAgainstMenus,
-    ::testing::Values(SourceCase{"OtvNamed", 1, samples::kSampleOtvName, "otv", false},
-                      SourceCase{"OtvRecognised", 1, samples::kSampleOtvName, "", true},
-                      SourceCase{"PidNamed", 2, samples::kSamplePidName, "pid", true},
-                      SourceCase{"PidRecognised", 2, samples::kSamplePidName, "", false},
-                      SourceCase{"FakeOnid", 3, samples::kSampleOtvName, "fakeonid", false},
-                      SourceCase{"Dbox", 6, samples::kSampleDboxName, "dbox", true}),
-    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Samples, ConvertAgainstMenus,
+                         ::testing::Values(SourceCase{"OtvNamed", 1, samples::kSampleOtvName, "otv", false},
+                                           SourceCase{"OtvRecognised", 1, samples::kSampleOtvName, "", true},
+                                           SourceCase{"PidNamed", 2, samples::kSamplePidName, "pid", true},
+                                           SourceCase{"PidRecognised", 2, samples::kSamplePidName, "", false},
+                                           SourceCase{"FakeOnid", 3, samples::kSampleOtvName, "fakeonid", false},
+                                           SourceCase{"Dbox", 6, samples::kSampleDboxName, "dbox", true}),
+                         [](const ::testing::TestParamInfo<SourceCase>& param_info) {
+                           return std::string(param_info.param.label);
+                         });
 
 class Convert : public ::testing::Test {
  protected:

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         // case a record's type byte does not fit.
         Case{"DboxCandidate", head(0x00, 0x00, 0x00), 128, FileKind::dbox_list, F::standard, Misfit::signature, 0x00,
              true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(Recognition, DboxTypesZeroToFourFit) {
   for (int t = 0; t < 256; ++t) EXPECT_EQ(dbox_type_fits(static_cast<std::uint8_t>(t)), t <= 4) << t;

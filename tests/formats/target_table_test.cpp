@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, TargetImages,
                                                  0x07, 0x01, 8, 0, 0, 0, false, 57714, 57714},
                                            Image{"Code60TypedFromPid", 60, Chain::pid_to_otv, 115428, 0xD4, 0x37, 0x09,
                                                  0x07, 0x01, 8, 0, 0, 0, false, 57714, 57714}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace brovik

@@ -521,12 +521,14 @@ std::string chain_name(const testing::TestParamInfo<ChainCase>& info) { return i
 INSTANTIATE_TEST_SUITE_P(Chains, HostileChain, testing::ValuesIn(chain_cases()), chain_name);
 INSTANTIATE_TEST_SUITE_P(Chains, HostileTempFiles, testing::ValuesIn(temp_file_chain_cases()), chain_name);
 INSTANTIATE_TEST_SUITE_P(Chains, RandomSource, testing::Combine(testing::ValuesIn(chain_cases()), testing::Bool()),
-                         [](const testing::TestParamInfo<std::tuple<ChainCase, bool>>& info) {
-                           return std::get<0>(info.param).name + (std::get<1>(info.param) ? "WithHeader" : "Raw");
+                         [](const testing::TestParamInfo<std::tuple<ChainCase, bool>>& param_info) {
+                           return std::get<0>(param_info.param).name +
+                                  (std::get<1>(param_info.param) ? "WithHeader" : "Raw");
                          });
-INSTANTIATE_TEST_SUITE_P(Chains, TypedNames, testing::Combine(testing::ValuesIn(chain_cases()), testing::ValuesIn(kTypedNames)),
-                         [](const testing::TestParamInfo<std::tuple<ChainCase, TypedName>>& info) {
-                           return std::get<0>(info.param).name + std::get<1>(info.param).label;
+INSTANTIATE_TEST_SUITE_P(Chains, TypedNames,
+                         testing::Combine(testing::ValuesIn(chain_cases()), testing::ValuesIn(kTypedNames)),
+                         [](const testing::TestParamInfo<std::tuple<ChainCase, TypedName>>& param_info) {
+                           return std::get<0>(param_info.param).name + std::get<1>(param_info.param).label;
                          });
 
 }  // namespace

@@ -312,7 +312,9 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainFaults, testing::ValuesIn(kChains),
-                         [](const testing::TestParamInfo<ChainRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ChainRow>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace brovik

@@ -108,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Case{&kPidToMcZap, "McZap.bin", 3, SIGINT, 130}, Case{&kPidToMcZap, "McZap.bin", 3, SIGTERM, 143},
                     Case{&kPidToMcZap, "McZap.bin", 3, SIGHUP, 129}, Case{&kPidToMcZap, "tmp.bin", 0, SIGINT, 130},
                     Case{&kPidToMcZap, "bin.tmp", 1, SIGTERM, 143}, Case{&kDbox, "tmp.dvb", 0, SIGHUP, 129}),
-    [](const testing::TestParamInfo<Case>& info) {
-      std::string name = std::string(info.param.chain->name) + "_" + info.param.slow_file + "_" + std::to_string(info.param.signal);
+    [](const testing::TestParamInfo<Case>& param_info) {
+      std::string name = std::string(param_info.param.chain->name) + "_" + param_info.param.slow_file + "_" +
+                         std::to_string(param_info.param.signal);
       for (char& ch : name) {
         if (ch == '.') ch = '_';
       }

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LengthCase{"Standard", {2}, 115420, 115420}, LengthCase{"McZap", {3}, 115420, 115420},
                       LengthCase{"Later", {8}, 115372, 115420}, LengthCase{"LaterJstv", {10}, 115372, 115420},
                       LengthCase{"Conax", {6}, 115428, 115428}, LengthCase{"Code60Typed", {60}, 115428, 115428}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(OtvWordCheck, OldContentOfTheLastWordDoesNotCount) {
   RunState s = state_for({2});

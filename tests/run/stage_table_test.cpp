@@ -176,14 +176,15 @@ TEST_P(EveryStage, MeetsTheFailureWithItsStatusAndLeavesNoIncompleteOutput) {
   for (const char* name : {"tmp.bin", "bin.tmp", "new.bin"}) EXPECT_FALSE(file_exists(dir_.file(name))) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stages, EveryStage,
-    testing::Combine(testing::ValuesIn(kStages),
-                     testing::Values(Failure::input_missing, Failure::output_not_creatable, Failure::output_is_input,
-                                     Failure::write_fails, Failure::read_fails, Failure::input_shrinks)),
-    [](const testing::TestParamInfo<EveryStage::ParamType>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + name_of(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Stages, EveryStage,
+                         testing::Combine(testing::ValuesIn(kStages),
+                                          testing::Values(Failure::input_missing, Failure::output_not_creatable,
+                                                          Failure::output_is_input, Failure::write_fails,
+                                                          Failure::read_fails, Failure::input_shrinks)),
+                         [](const testing::TestParamInfo<EveryStage::ParamType>& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) + "_" +
+                                  name_of(std::get<1>(param_info.param));
+                         });
 
 }  // namespace
 }  // namespace brovik

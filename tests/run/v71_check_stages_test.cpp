@@ -124,8 +124,8 @@ TEST_P(Max71HeaderChange, OnlyOffsetsFromFourteenOnEnterTheChecks) {
 INSTANTIATE_TEST_SUITE_P(Offsets, Max71HeaderChange,
                          ::testing::Values(HeaderCase{10, false}, HeaderCase{11, false}, HeaderCase{12, false},
                                            HeaderCase{13, false}, HeaderCase{14, true}, HeaderCase{15, true}),
-                         [](const ::testing::TestParamInfo<HeaderCase>& info) {
-                           return "Offset" + std::to_string(info.param.offset);
+                         [](const ::testing::TestParamInfo<HeaderCase>& param_info) {
+                           return "Offset" + std::to_string(param_info.param.offset);
                          });
 
 TEST_F(Max71Checks, ShortInputStillGivesAFullSizeTargetFile) {

@@ -339,7 +339,9 @@ TEST_P(SecondWalk, ASourceRewrittenInPlaceBetweenTheWalksGivesStatusFour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, SecondWalk, testing::ValuesIn(kTwiceWalked),
-                         [](const testing::TestParamInfo<TwiceWalked>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<TwiceWalked>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace brovik

@@ -97,19 +97,18 @@ TEST_P(ExportSelection, ExportsTheRecordsTheWalksSelectInWalkOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, ExportSelection,
     ::testing::Values(
-        SelectionCase{"OneTv", {1}, {0}, {}, 1, 0, 0},
-        SelectionCase{"OneRadio", {2}, {}, {0}, 0, 1, 0},
+        SelectionCase{"OneTv", {1}, {0}, {}, 1, 0, 0}, SelectionCase{"OneRadio", {2}, {}, {0}, 0, 1, 0},
         SelectionCase{"OneNvod", {4}, {0}, {}, 0, 0, 1},
         SelectionCase{"MixedTvAndNvodFirstThenRadio", {2, 1, 4, 2, 1}, {1, 2, 4}, {0, 3}, 2, 2, 1},
         SelectionCase{"OtherTypeAfterTvIsExportedInWalk1", {1, 3}, {0, 1}, {}, 1, 0, 0},
         SelectionCase{"OtherTypeAfterNvodIsExportedInWalk1", {4, 0}, {0, 1}, {}, 0, 0, 1},
         SelectionCase{"OtherTypeAfterRadioIsExportedInWalk2", {2, 3}, {}, {0, 1}, 0, 1, 0},
         SelectionCase{"OtherTypeAsFirstRecordIsNeverExported", {3, 0, 7}, {}, {}, 0, 0, 0},
-        SelectionCase{"OtherTypesKeepTheSelectionOverSeveralRecords", {3, 1, 3, 0, 2, 3, 0}, {1, 2, 3}, {4, 5, 6}, 1, 1,
-                      0},
+        SelectionCase{
+            "OtherTypesKeepTheSelectionOverSeveralRecords", {3, 1, 3, 0, 2, 3, 0}, {1, 2, 3}, {4, 5, 6}, 1, 1, 0},
         SelectionCase{"SelectionStartsOffInEachWalk", {3, 1}, {1}, {}, 1, 0, 0},
         SelectionCase{"EmptySlotsAfterTheLastTvAreExported", {2, 1, 0, 0}, {1, 2, 3}, {0}, 1, 1, 0}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<SelectionCase>& param_info) { return std::string(param_info.param.what); });
 
 // ---- Output and listing -----------------------------------------------------
 

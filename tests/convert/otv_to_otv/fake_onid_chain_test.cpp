@@ -89,9 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"MatrixLater", 8, "Matrix69.bin", later(0x34, 0x24, 0x09, 0x02), 115372, "   -> Matrix69.bin <-"},
         ChainCase{"ActionLater", 9, "Action.bin", later(0x37, 0x03, 0x07, 0x00), 115372, "   -> Action.bin <-"},
         ChainCase{"JstvLater", 10, "JSTV.bin", later(0x37, 0x15, 0x10, 0x01), 115372, "   -> JSTV.bin <-"},
-        ChainCase{"MatrixCw", 13, "Matrix35CW.bin", later(0x37, 0x03, 0x07, 0x00), 115372,
-                  "   -> Matrix35.bin <-"}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+        ChainCase{"MatrixCw", 13, "Matrix35CW.bin", later(0x37, 0x03, 0x07, 0x00), 115372, "   -> Matrix35.bin <-"}),
+    [](const ::testing::TestParamInfo<ChainCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(FakeOnidChain, LaterLayoutKeepsItsCountBlockAndTrailer) {
   TempDir dir;

@@ -115,17 +115,19 @@ TEST_P(FakeOnidRules, FirstTransponderIsSubstitutedOnlyWhenARuleMatches) {
   EXPECT_EQ(console.output(), line + "\n   ONID=133, TSID=66 ");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FakeOnidRules,
-    ::testing::Values(RuleCase{"ZeroWithZero", 0, 0, 5555}, RuleCase{"ZeroWithOne", 0, 1, 5555},
-                      RuleCase{"OneWithZero", 1, 0, 5555}, RuleCase{"OneWithOne", 1, 1, 5555},
-                      RuleCase{"Onid318", 318, 1, 5555}, RuleCase{"AllOnes", 0xFFFF, 0, 5555},
-                      RuleCase{"ZeroWith176", 0, 176, 5555}, RuleCase{"OneWith176", 1, 176, 5555},
-                      RuleCase{"Onid177With176", 177, 176, 5555}, RuleCase{"Onid318WithTwo", 318, 2, 318},
-                      RuleCase{"OneWithTwo", 1, 2, 1}, RuleCase{"TwoWith176", 2, 176, 2},
-                      RuleCase{"Onid177WithOne", 177, 1, 177}, RuleCase{"FirstOfARepeatedPair", 0xF001, 10003, 0xF001},
-                      RuleCase{"Onid133WithTwo", 133, 2, 133}, RuleCase{"Ordinary", 1, 1101, 1}),
-    [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FakeOnidRules,
+                         ::testing::Values(RuleCase{"ZeroWithZero", 0, 0, 5555}, RuleCase{"ZeroWithOne", 0, 1, 5555},
+                                           RuleCase{"OneWithZero", 1, 0, 5555}, RuleCase{"OneWithOne", 1, 1, 5555},
+                                           RuleCase{"Onid318", 318, 1, 5555}, RuleCase{"AllOnes", 0xFFFF, 0, 5555},
+                                           RuleCase{"ZeroWith176", 0, 176, 5555}, RuleCase{"OneWith176", 1, 176, 5555},
+                                           RuleCase{"Onid177With176", 177, 176, 5555},
+                                           RuleCase{"Onid318WithTwo", 318, 2, 318}, RuleCase{"OneWithTwo", 1, 2, 1},
+                                           RuleCase{"TwoWith176", 2, 176, 2}, RuleCase{"Onid177WithOne", 177, 1, 177},
+                                           RuleCase{"FirstOfARepeatedPair", 0xF001, 10003, 0xF001},
+                                           RuleCase{"Onid133WithTwo", 133, 2, 133}, RuleCase{"Ordinary", 1, 1101, 1}),
+                         [](const ::testing::TestParamInfo<RuleCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST_F(FakeOnidStage, SecondOnid133WithTsidOneBecomes132) {
   const Bytes out = run_reader(source_with({{133, 1}, {133, 1}}));
@@ -251,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       10,
                       {.length_low = 0x9C, .model = 0x37, .f1 = 0x15, .f2 = 0x10, .f3 = 0x01, .later = true},
                       115372}),
-    [](const ::testing::TestParamInfo<FakeShapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FakeShapeCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FakeOnidStage, CountBlockGoesIntoTheTallyWithoutTheBouquets) {
   run.tally.bouquet_count = {0x01, 0x02};

@@ -83,13 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"Jstv", 5, "JSTV.bin", standard(0x37, 0x15, 0x06, 0x00), 115420, 115420, "   -> JSTV.bin <-"},
         ChainCase{"Conax", 6, "Conax.bin", conax(0x37, 0x09, 0x07), 115428, 115428,
                   "   -> Conax.bin <- funktioniert noch nicht!!!"},
-        ChainCase{"Action", 7, "Action.bin", standard(0x37, 0x03, 0x07, 0x00), 115420, 115420,
-                  "   -> Action.bin <-"},
+        ChainCase{"Action", 7, "Action.bin", standard(0x37, 0x03, 0x07, 0x00), 115420, 115420, "   -> Action.bin <-"},
         // The later layouts: the image has 115,372 bytes, the target file 48 zero bytes more.
         ChainCase{"Matrix70", 8, "Matrix70w.bin", later(0x34, 0x24, 0x09, 0x02), 115372, 115420,
                   "   -> Matrix70.bin <-"},
-        ChainCase{"ActionLater", 9, "Action.bin", later(0x37, 0x03, 0x07, 0x00), 115372, 115420,
-                  "   -> Action.bin <-"},
+        ChainCase{"ActionLater", 9, "Action.bin", later(0x37, 0x03, 0x07, 0x00), 115372, 115420, "   -> Action.bin <-"},
         ChainCase{"JstvLater", 10, "JSTV.bin", later(0x37, 0x15, 0x10, 0x01), 115372, 115420, "   -> JSTV.bin <-"},
         ChainCase{"Gsx2Mb", 11, "GSX_2MB.bin", conax(0x01, 0x13, 0x11), 115428, 115428,
                   "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
@@ -97,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
         ChainCase{"MatrixCw", 13, "Matrix35CW.bin", later(0x37, 0x03, 0x07, 0x00), 115372, 115420,
                   "   -> Matrix35.bin <-"}),
-    [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ChainCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST(RetargetChain, FileOfALaterLayoutEndsInFortyEightZeroBytes) {
   TempDir dir;

@@ -18,10 +18,10 @@ namespace {
 
 class RetargetStage : public ::testing::Test {
  protected:
-  // Runs the reader on `source` for the typed row of the target menu and
+  // Runs the reader on `image` for the typed row of the target menu and
   // returns what it wrote.
-  Bytes run_reader(const Bytes& source, std::uint8_t typed = 2) {
-    imagekit::write_file(dir.file("quelle.bin"), source);
+  Bytes run_reader(const Bytes& image, std::uint8_t typed = 2) {
+    imagekit::write_file(dir.file("quelle.bin"), image);
     run.target_row = typed;
     take_target(run, Chain::retarget);  // as the chain does before the reader
     status = call_stage(run, console, retarget_otv_image, dir.file("quelle.bin"), dir.file("tmp.bin"));
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                               return s;
                             }(),
                             115428}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ShapeCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RetargetStage, ConaxTargetsRenumberTheServicesByTheirTypes) {
   // Types 1, 1, 2, 2, 1, 0, 0 give 1, 2, 3, 1, 1, 2, 0.
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignatureCase{"ConaxSource", 0x34, 0xD4, "   Quelle: Matrix S embedded Conax / SX\n", false},
                       SignatureCase{"ConaxSourceAfterWrongSignature", 0x00, 0xD4,
                                     "  fehler=1\n   Quelle: Matrix S embedded Conax / SX\n", false}),
-    [](const ::testing::TestParamInfo<SignatureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SignatureCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RetargetStage, ConaxSourceIsCutByTheSamePositionsAsAnOrdinaryOne) {
   const Bytes ordinary = run_reader(source, 8);
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A zero marker for a Conax / GSX target clears a failure recorded before.
                       MarkerCase{"ZeroMarkerClearsEarlierFailure", 12, 0x00, 0x00, "  fehler=2\n", false},
                       MarkerCase{"GoodMarkerKeepsEarlierFailure", 3, 0x00, 0x45, "  fehler=2\n", true}),
-    [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MarkerCase>& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RetargetStage, SourceOfStandardSizeIsNotSubjectToTheMarkerCheck) {
   source[115411] = 0x00;  // the source's own trailer is not looked at either

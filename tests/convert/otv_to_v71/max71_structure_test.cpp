@@ -154,11 +154,14 @@ TEST_P(Max71ListLength, ZeroSlotsFillTheTableToTwoThousand) {
   EXPECT_EQ(output_, expected_structure(image.bytes(), templ_));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, Max71ListLength,
-    ::testing::Values(ListCase{120, 120, "OneHundredTwentyThenEmpty"}, ListCase{1998, 1998, "OneThousandNineHundredNinetyEight"},
-                      ListCase{1999, 1999, "FullList"}, ListCase{2000, 1999, "TwoThousandRecordsKeepOnly1999"}),
-    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lists, Max71ListLength,
+                         ::testing::Values(ListCase{120, 120, "OneHundredTwentyThenEmpty"},
+                                           ListCase{1998, 1998, "OneThousandNineHundredNinetyEight"},
+                                           ListCase{1999, 1999, "FullList"},
+                                           ListCase{2000, 1999, "TwoThousandRecordsKeepOnly1999"}),
+                         [](const ::testing::TestParamInfo<ListCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST_F(Max71Structure, ListOfTheFullLengthEndsAfterTheLastRecordLine) {
   ASSERT_EQ(build(image_with_services(2000).bytes()), StageStatus::ok);
@@ -301,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, Max71Template,
                          ::testing::Values(TemplateCase{-1, true, "Missing"}, TemplateCase{0, true, "Empty"},
                                            TemplateCase{100, true, "Short"}, TemplateCase{11113, true, "OneByteShort"},
                                            TemplateCase{11114, false, "Exact"}, TemplateCase{20000, false, "Longer"}),
-                         [](const ::testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TemplateCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 // A template that exists but cannot be read (a folder of its name) is not
 // taken for a missing one: the stage fails after its line.
@@ -343,12 +348,13 @@ TEST_P(Max71ShortSource, OutputEndsWithTheWalk) {
 
 // Sources of the later layout's size (115,372 bytes) or more; shorter ones
 // are refused.
-INSTANTIATE_TEST_SUITE_P(
-    Sources, Max71ShortSource,
-    ::testing::Values(ShortCase{115372, 87130, false, "OfTheLaterLayoutsSizeEndsAfterTheTemplate"},
-                      ShortCase{115418, 87162, false, "WithoutTheLastTwoBytes"},
-                      ShortCase{115419, 87162, true, "WithoutTheLastByte"}),
-    [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, Max71ShortSource,
+                         ::testing::Values(ShortCase{115372, 87130, false, "OfTheLaterLayoutsSizeEndsAfterTheTemplate"},
+                                           ShortCase{115418, 87162, false, "WithoutTheLastTwoBytes"},
+                                           ShortCase{115419, 87162, true, "WithoutTheLastByte"}),
+                         [](const ::testing::TestParamInfo<ShortCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 TEST_F(Max71Structure, ASourceShorterThanTheLaterLayoutIsRefusedBeforeAnythingIsShownOrWritten) {
   OtvImage image = image_with_services(4);

@@ -157,8 +157,8 @@ TEST_P(V71ChainSource, TargetFourteenRunsTheChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, V71ChainSource, ::testing::Values(1, 2, 0, 3, 6, 99),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Source" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& param_info) {
+                           return "Source" + std::to_string(param_info.param);
                          });
 
 // A refused source: its line right after the prompt, the status line, the

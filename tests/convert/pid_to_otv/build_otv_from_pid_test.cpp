@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, BuildOtvFromPidShape,
                                            ShapeCase{"LaterMatrix", 13, kLater, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00},
                                            ShapeCase{"LaterMatrix67", 8, kLater, 0x9C, 0x37, 115346, 0x24, 0x09, 0x02},
                                            ShapeCase{"LaterJstv", 10, kLater, 0x9C, 0x34, 115346, 0x15, 0x10, 0x01}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(BuildOtvFromPid, CopiesSourceHeaderBytesZeroSixAndTenToFifteen) {
   imagekit::PidImage pid = test::sample_pid();
@@ -299,16 +299,17 @@ TEST_P(BuildOtvFromPidReject, StopsAfterTheFailingOffset) {
   EXPECT_EQ(b.image, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, BuildOtvFromPidReject,
-    ::testing::Values(RejectCase{"SecondSignatureByte", 1, 0x35, "  fehler=1", 2},
-                      RejectCase{"LengthLowByte", 5, 0x9B, "  fehler=2", 6},
-                      RejectCase{"ModelByte", 7, 0x02, "  fehler=3", 8},
-                      // 401 transponders (high byte 0x01, low byte 0x91 at offsets 18-19).
-                      RejectCase{"MoreThan400Transponders", 19, 0x91, "  fehler=4 (mehr als 400 Transponder)", 16, 0x01},
-                      // 2,001 services: 0x07D1 at offsets 8026-8027.
-                      RejectCase{"MoreThan2000Services", 8027, 0xD1, "  fehler=5 (mehr als 2000 Services)", 16, 0x07}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, BuildOtvFromPidReject,
+                         ::testing::Values(RejectCase{"SecondSignatureByte", 1, 0x35, "  fehler=1", 2},
+                                           RejectCase{"LengthLowByte", 5, 0x9B, "  fehler=2", 6},
+                                           RejectCase{"ModelByte", 7, 0x02, "  fehler=3", 8},
+                                           // 401 transponders (high byte 0x01, low byte 0x91 at offsets 18-19).
+                                           RejectCase{"MoreThan400Transponders", 19, 0x91,
+                                                      "  fehler=4 (mehr als 400 Transponder)", 16, 0x01},
+                                           // 2,001 services: 0x07D1 at offsets 8026-8027.
+                                           RejectCase{"MoreThan2000Services", 8027, 0xD1,
+                                                      "  fehler=5 (mehr als 2000 Services)", 16, 0x07}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(BuildOtvFromPid, FirstFailedCheckEndsTheChecking) {
   imagekit::PidImage pid = test::sample_pid();

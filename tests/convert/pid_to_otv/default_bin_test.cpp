@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadTable{"EmptyName", "1 |  | x\n", "line 1: the name must have 1 to 21 characters"},
                       BadTable{"NameOutsideWindows1252", "1 | \xE4\xB8\xAD | x\n",
                                "line 1: the name has a character without a Windows-1252 byte"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace brovik

@@ -129,9 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "   -> GSX_2MB.bin <- funktioniert noch nicht!!!"},
         TargetCase{12, "GSX_4MB.bin", kConax, kConax, 0xD4, 0x37, 115394, 0x09, 0x07, 0x01,
                    "   -> GSX_4MB.bin <- funktioniert noch nicht!!!"},
-        TargetCase{13, "Matrix35CW.bin", kLater, kStd, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00,
-                   "   -> Matrix35.bin <-"}),
-    [](const auto& info) { return "Menu" + std::to_string(info.param.menu); });
+        TargetCase{13, "Matrix35CW.bin", kLater, kStd, 0x9C, 0x37, 115346, 0x03, 0x07, 0x00, "   -> Matrix35.bin <-"}),
+    [](const auto& param_info) { return "Menu" + std::to_string(param_info.param.menu); });
 
 TEST(PidToOtvChain, ShowsTheWholeRunOnTheConsole) {
   Folder folder(test::sample_pid().bytes());
@@ -186,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RejectCase{"ModelByte", 7, 0x37, -1, "  fehler=3"},
                       RejectCase{"TransponderCount", 19, 0x91, 0x01, "  fehler=4 (mehr als 400 Transponder)"},
                       RejectCase{"ServiceCount", 8027, 0xD1, 0x07, "  fehler=5 (mehr als 2000 Services)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   test::TempDir dir;
