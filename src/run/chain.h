@@ -34,8 +34,8 @@ extern const std::string_view kBannerLine;
 // line, and nothing is hidden.
 void clear_with_banner(RunResults& run, Console& console);
 
-// Calls the stage, then writes the status line for the status it returned.
-// When the stage failed, the temporary files among its two files are
+// Runs the stage on its two files as call_stage() does (run/stage.h), then
+// writes the status line for the status it gave. When the stage failed, the temporary files among its two files are
 // deleted and hold nothing of this run, also when they cannot be deleted,
 // so that the following stages report a missing input instead of working
 // on an earlier or older image.
