@@ -86,6 +86,31 @@ bool cp1252_of_utf8(std::string_view utf8, std::string& cp1252, std::string& ref
   return true;
 }
 
+std::string utf8_of_name_bytes(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    const std::size_t n = lead < 0x80 ? 1 : sequence_length(lead);
+    bool whole = n > 0 && i + n <= bytes.size();
+    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<std::uint8_t>(bytes[i + k]) & 0xC0) == 0x80;
+    // The second byte rules out overlong forms, surrogates and code points
+    // past U+10FFFF; C2 80-9F are the C1 controls.
+    if (whole && n > 1) {
+      const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
+      whole = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
+              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90) && !(lead == 0xC2 && second < 0xA0);
+    }
+    if (!whole || (n == 1 && is_control(lead))) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    out.append(bytes.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 std::uint8_t cp1252_lower(std::uint8_t b) {
   if (b >= 'A' && b <= 'Z') return static_cast<std::uint8_t>(b + 0x20);
   if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<std::uint8_t>(b + 0x20);

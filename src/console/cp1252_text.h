@@ -21,6 +21,10 @@ std::string utf8_of_cp1252(std::string_view cp1252);
 // are taken as they are: the caller decides about them.
 bool cp1252_of_utf8(std::string_view utf8, std::string& cp1252, std::string& refused);
 
+// File system bytes (a file's name) as UTF-8 to show: valid UTF-8 as it
+// is, every byte of a broken sequence and every control character as "?".
+std::string utf8_of_name_bytes(std::string_view bytes);
+
 // A letter in lower case (A-Z, the accented capitals, Š, Œ, Ž, Ÿ); any
 // other byte as it is.
 std::uint8_t cp1252_lower(std::uint8_t byte);

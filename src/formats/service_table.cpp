@@ -155,6 +155,11 @@ const ServiceTable& service_table(ServiceFormat format) {
   return t;
 }
 
+std::string_view service_type_name(std::uint8_t type) {
+  static constexpr std::array<std::string_view, 5> kNames = {"leer", "TV", "Radio", "Videotext", "NVOD"};
+  return type < kNames.size() ? kNames[type] : std::string_view();
+}
+
 ServiceRecord read_record(const ServiceTable& table, std::span<const std::uint8_t> record) {
   const ServiceFields& f = table.fields;
   ServiceRecord r;

@@ -109,6 +109,10 @@ struct ServiceTable {
 
 const ServiceTable& service_table(ServiceFormat format);
 
+// The name of a service type: "leer", "TV", "Radio", "Videotext", "NVOD"
+// for 0 to 4; empty for any other.
+std::string_view service_type_name(std::uint8_t type);
+
 // ---- Records -----------------------------------------------------------------
 
 // One record read.

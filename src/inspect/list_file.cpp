@@ -57,9 +57,8 @@ struct DboxRow {
 std::string_view list_name(bool radio) { return radio ? "Radio" : "TV"; }
 
 std::string type_text(std::uint8_t type) {
-  static constexpr std::array<std::string_view, 5> kNames = {"leer", "TV", "Radio", "Videotext", "NVOD"};
   std::string s = decimal(type);
-  if (type < kNames.size()) s.append(" ").append(kNames[type]);
+  if (const std::string_view name = service_type_name(type); !name.empty()) s.append(" ").append(name);
   return s;
 }
 
