@@ -182,6 +182,7 @@ struct Model::State {
     const std::vector<std::uint8_t> bytes = document->bytes();
     std::string why;
     std::string backup;
+    std::string note;  // said after "Gespeichert"
     if (!new_name) {
       Identity now;
       if (!identity_of(target, now) || !now.same_as(disk))
@@ -200,6 +201,7 @@ struct Model::State {
       }
       if (!replace_file(target, bytes, disk.mode, why))
         return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
+      note = why;
     } else if (!write_new_file(target, bytes, disk.mode, why)) {
       return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
     }
@@ -214,6 +216,7 @@ struct Model::State {
     if (!backup.empty())
       message += utf8_of_cp1252(", die ge\xF6" "ffnete Datei liegt als ") + utf8_of_name_bytes(name_of(backup)) +
                  utf8_of_cp1252(" daneben");
+    if (!note.empty()) message += utf8_of_cp1252(" (" + note + ")");
     Result r = result(Status::ok, message);
     r.written = utf8_of_name_bytes(name_of(target));
     r.check = verdict;
