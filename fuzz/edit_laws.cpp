@@ -15,9 +15,34 @@ namespace brovik::laws {
 namespace {
 
 using imagekit::be16_at;
-using imagekit::byte_sum;
 using imagekit::put_be16_at;
-using imagekit::word_sum;
+
+// The sums, over raw bytes: the fuzz target runs them over whole images
+// after every operation, so its coverage leaves them out.
+#if defined(__clang__)
+#define BROVIK_UNCOVERED __attribute__((no_sanitize("coverage")))
+#else
+#define BROVIK_UNCOVERED
+#endif
+
+// The big-endian words at offsets first, first + 2, ..., last, mod 65536.
+BROVIK_UNCOVERED std::uint32_t words_in(const std::uint8_t* p, std::size_t first, std::size_t end) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = first; i + 1 < end; i += 2) sum += p[i] * 256u + p[i + 1];
+  return sum;
+}
+BROVIK_UNCOVERED std::uint32_t bytes_in(const std::uint8_t* p, std::size_t first, std::size_t end) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = first; i < end; ++i) sum += p[i];
+  return sum;
+}
+std::uint16_t word_sum(const Bytes& b, std::size_t first, std::size_t last) {
+  return static_cast<std::uint16_t>(words_in(b.data(), first, std::min(last + 2, b.size())));
+}
+// The bytes at offsets first..last, mod 65536.
+std::uint16_t byte_sum(const Bytes& b, std::size_t first, std::size_t last) {
+  return static_cast<std::uint16_t>(bytes_in(b.data(), first, std::min(last + 1, b.size())));
+}
 
 constexpr Facts kFacts[] = {
     {ServiceFormat::otv_standard, 16, 32, 2000, 3, 22, 2, 115402, 115394, 115396, 115420, false},
@@ -241,14 +266,20 @@ std::string breach(ServiceFormat format, const Bytes& opened, const Bytes& after
   const Facts& f = facts(format);
   if (f.slots == 0) return dbox_breach(f, opened, after);
   if (after.size() != opened.size()) return "the size changed";
-  // Outside the table, the counts and the check slots nothing changes.
-  std::vector<bool> may(after.size(), false);
-  std::fill(may.begin() + static_cast<long>(f.first), may.begin() + static_cast<long>(f.first + f.slots * f.record),
-            true);
+  // Outside the table, the counts and the check slots nothing changes: the
+  // ranges between them compared whole.
+  std::vector<std::pair<std::size_t, std::size_t>> may = {{f.first, f.first + f.slots * f.record}};
   for (const long at : {f.services_at, f.tv_at, f.radio_at, f.checked - 2, 10L})
-    may[static_cast<std::size_t>(at)] = may[static_cast<std::size_t>(at) + 1] = true;
-  for (std::size_t i = 0; i < after.size(); ++i)
-    if (!may[i] && after[i] != opened[i]) return "offset " + std::to_string(i) + " changed";
+    may.emplace_back(static_cast<std::size_t>(at), static_cast<std::size_t>(at) + 2);
+  std::sort(may.begin(), may.end());
+  std::size_t from = 0;
+  may.emplace_back(after.size(), after.size());
+  for (const auto& [begin, end] : may) {
+    if (begin > from && !std::equal(after.begin() + static_cast<long>(from), after.begin() + static_cast<long>(begin),
+                                    opened.begin() + static_cast<long>(from)))
+      return "a byte in " + std::to_string(from) + ".." + std::to_string(begin - 1) + " changed";
+    from = std::max(from, end);
+  }
   if (std::string b = counts_breach(f, after); !b.empty()) return b;
   if (std::string b = numbers_breach(f, after); !b.empty()) return b;
   return checks_breach(f, after);
