@@ -11,9 +11,12 @@
 set -eu
 cd "$(dirname "$0")"
 
-# What the developers' presets and their tests use, by Debian package.
+# What the developers' presets and their tests use, by Debian package (the
+# packaging tests: dpkg-dev, file and lintian for the Debian package,
+# groff-base and man-db for the manual pages, base-files for the licence
+# text that the tarball carries).
 packages="cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-dpkg-dev file"
+dpkg-dev file lintian groff-base man-db base-files"
 
 missing=""
 if command -v dpkg-query >/dev/null 2>&1; then
