@@ -234,9 +234,12 @@ TEST_F(ModelFiles, AFileChangedOnDiskIsNotOverwritten) {
   const auto m = open("a.bin", opened);
   const std::uint32_t zdf[] = {id_named(*m, "ZDF")};
   ASSERT_EQ(m->move(1, zdf, 3).status, Status::ok);
+  EXPECT_FALSE(m->changed_on_disk());
   Bytes other = opened;
   other[20] = 'Q';
   write_file(dir.file("a.bin"), other);  // same size, a new time
+  EXPECT_TRUE(m->changed_on_disk());
+  EXPECT_TRUE(m->snapshot().changed_on_disk);
   edit::Result r = m->save(2);
   EXPECT_EQ(r.status, Status::changed_on_disk);
   EXPECT_EQ(read_file(dir.file("a.bin")), other);
@@ -247,6 +250,7 @@ TEST_F(ModelFiles, AFileChangedOnDiskIsNotOverwritten) {
   EXPECT_EQ(r.written, "b.bin");
   EXPECT_EQ(read_file(dir.file("b.bin")), m->bytes());
   EXPECT_EQ(m->snapshot().file_name, "b.bin");
+  EXPECT_FALSE(m->changed_on_disk());
   EXPECT_EQ(list_dir(dir.path()), "a.bin b.bin");
   // The model goes on with b.bin; saving it again makes no .bak of it.
   ASSERT_EQ(m->save(r.revision).status, Status::ok);
