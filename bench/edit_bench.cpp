@@ -20,8 +20,6 @@ namespace {
 using namespace brovik;
 using namespace brovik::bench;
 
-std::string g_dir;
-
 std::unique_ptr<edit::Model> open_model(const std::string& name) {
   std::string why;
   std::unique_ptr<edit::Model> m = edit::Model::open(name, why);
@@ -128,20 +126,10 @@ const ChainPlan* plan_named(const std::string& name) {
   return nullptr;
 }
 
-void remove_dir() {
-  if (g_dir.empty()) return;
-  if (chdir("/") != 0) return;
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string templ = (std::filesystem::temp_directory_path() / "brovik-edit-bench-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) return 1;
-  g_dir = templ;
-  std::atexit(remove_dir);
+  if (!enter_own_folder("brovik-edit-bench")) return 1;
   write_sources(".");
 
   for (const char* file : {"otv.bin", "pid.bin"}) {
