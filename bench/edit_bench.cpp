@@ -27,48 +27,30 @@ std::unique_ptr<edit::Model> open_model(const std::string& name) {
   return m;
 }
 
-// The service at a place of the TV list moved near the top, and the
-// snapshot; undone outside the timing, so that every round starts alike.
-void move_one(benchmark::State& state, const char* file) {
+// One operation with the snapshot the page gets back; undone outside the
+// timing, so that every round starts alike.
+using Operation = edit::Result (*)(edit::Model&, std::uint32_t id);
+
+void operation(benchmark::State& state, const char* file, Operation op) {
   const std::unique_ptr<edit::Model> m = open_model(file);
-  const std::uint32_t id[] = {m->snapshot().tv.at(1000).id};
+  const std::uint32_t id = m->snapshot().tv.at(1000).id;  // a service in the middle of the TV list
   for (auto _ : state) {
-    const edit::Result r = m->move(m->revision(), id, 10);
+    const edit::Result r = op(*m, id);
     const edit::Snapshot s = m->snapshot();
     benchmark::DoNotOptimize(s.tv.data());
     state.PauseTiming();
-    if (r.status != edit::Status::ok) state.SkipWithError("the move was refused");
+    if (r.status != edit::Status::ok) state.SkipWithError("the operation was refused");
     m->undo(m->revision());
     state.ResumeTiming();
   }
 }
 
-void rename_one(benchmark::State& state, const char* file) {
-  const std::unique_ptr<edit::Model> m = open_model(file);
-  const std::uint32_t id = m->snapshot().tv.at(1000).id;
-  for (auto _ : state) {
-    const edit::Result r = m->rename(m->revision(), id, "Umbenannt \xC3\xA4");
-    const edit::Snapshot s = m->snapshot();
-    benchmark::DoNotOptimize(s.tv.data());
-    state.PauseTiming();
-    if (r.status != edit::Status::ok) state.SkipWithError("the rename was refused");
-    m->undo(m->revision());
-    state.ResumeTiming();
-  }
+edit::Result move_near_the_top(edit::Model& m, std::uint32_t id) {
+  const std::uint32_t ids[] = {id};
+  return m.move(m.revision(), ids, 10);
 }
-
-void sort_list(benchmark::State& state, const char* file) {
-  const std::unique_ptr<edit::Model> m = open_model(file);
-  for (auto _ : state) {
-    const edit::Result r = m->sort_by_name(m->revision(), edit::List::tv);
-    const edit::Snapshot s = m->snapshot();
-    benchmark::DoNotOptimize(s.tv.data());
-    state.PauseTiming();
-    if (r.status != edit::Status::ok) state.SkipWithError("the sort was refused");
-    m->undo(m->revision());
-    state.ResumeTiming();
-  }
-}
+edit::Result rename_one(edit::Model& m, std::uint32_t id) { return m.rename(m.revision(), id, "Umbenannt \xC3\xA4"); }
+edit::Result sort_tv(edit::Model& m, std::uint32_t) { return m.sort_by_name(m.revision(), edit::List::tv); }
 
 void snapshot(benchmark::State& state, const char* file) {
   const std::unique_ptr<edit::Model> m = open_model(file);
@@ -134,12 +116,9 @@ int main(int argc, char** argv) {
 
   for (const char* file : {"otv.bin", "pid.bin"}) {
     const std::string f = file;
-    benchmark::RegisterBenchmark(("edit/" + f + "/move_one_and_snapshot").c_str(), move_one, file)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("edit/" + f + "/rename_one_and_snapshot").c_str(), rename_one, file)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("edit/" + f + "/sort_tv_and_snapshot").c_str(), sort_list, file)
-        ->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, op] : {std::pair{"move_one_and_snapshot", &move_near_the_top},
+                                   std::pair{"rename_one_and_snapshot", &rename_one}, std::pair{"sort_tv_and_snapshot", &sort_tv}})
+      benchmark::RegisterBenchmark(("edit/" + f + "/" + name).c_str(), operation, file, op)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("edit/" + f + "/snapshot").c_str(), snapshot, file)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("edit/" + f + "/bytes_after_a_move").c_str(), bytes_after_a_move, file)
         ->Unit(benchmark::kMicrosecond);
