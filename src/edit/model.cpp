@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "console/cp1252_text.h"
+#include "edit/conversions.h"
 #include "edit/disk.h"
 #include "edit/document.h"
 #include "edit/reference.h"
@@ -394,6 +395,8 @@ Result Model::reload(std::uint64_t revision) {
   return state_->result(Status::ok, state_->message);
 }
 
-std::vector<Conversion> Model::conversions() const { return {}; }
+std::vector<Conversion> Model::conversions() const {
+  return conversions_for(state_->document->format(), state_->folder, name_of(state_->path));
+}
 
 }  // namespace brovik::edit

@@ -348,5 +348,47 @@ TEST_F(ModelFiles, SavedFilesKeepTheirPermissionBits) {
   }
 }
 
+TEST_F(ModelFiles, TheConversionsOfTheFormatRunAsBrovikConvertRunsThem) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {"otv.bin", otv_standard_fixture(),
+       {"Easy.bin", "Matrix65.bin", "McZap.bin", "Matrix69.bin", "JSTV.bin", "Conax.bin", "Action.bin",
+        "Matrix70w.bin", "Action.bin", "JSTV.bin", "GSX_2MB.bin", "GSX_4MB.bin", "Matrix35CW.bin", "MAX_71.bin"}},
+      {"pid.bin", pid_fixture(),
+       {"Matrix65.bin", "McZap.bin", "Matrix69.bin", "JSTV.bin", "Conax.bin", "Action.bin", "Matrix69.bin",
+        "Action.bin", "JSTV.bin", "GSX_2MB.bin", "GSX_4MB.bin", "Matrix35CW.bin"}},
+      {"-d.dvb", dbox_fixture(), {"tmp.dvb"}},
+      {"later.bin", otv_later_fixture(), {}},
+      {"MAX_71.bin", v71_fixture(), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto m = open(c.name, c.bytes);
+    const std::vector<edit::Conversion> conversions = m->conversions();
+    std::vector<std::string> files;
+    for (const edit::Conversion& x : conversions) files.push_back(x.file);
+    EXPECT_EQ(files, c.files);
+  }
+  // Each runs: the program with the arguments in the file's folder writes the file named.
+  const auto m = open("-d.dvb", dbox_fixture());
+  const edit::Conversion dbox = m->conversions().at(0);
+  EXPECT_EQ(dbox.arguments, (std::vector<std::string>{"convert", "--von", "dbox", "--nach", "2", "--", "-d.dvb"}));
+  EXPECT_FALSE(dbox.exists);
+  const RunResult r = run_brovik_args(dir.path(), dbox.arguments);
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_TRUE(file_exists(dir.file("tmp.dvb")));
+  EXPECT_TRUE(m->conversions().at(0).exists);
+  const auto otv = open("otv.bin", otv_standard_fixture());
+  const edit::Conversion mczap = otv->conversions().at(2);
+  EXPECT_EQ(mczap.arguments, (std::vector<std::string>{"convert", "--nach", "3", "--", "otv.bin"}));
+  write_file(dir.file("Default.bin"), Bytes(1312, 0));
+  EXPECT_EQ(run_brovik_args(dir.path(), mczap.arguments).exit_code, 0);
+  EXPECT_EQ(read_file(dir.file("McZap.bin")).size(), 115420u);
+}
+
 }  // namespace
 }  // namespace brovik::test
