@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/cp1252_text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "console/terminal_console.h"
@@ -10,6 +11,20 @@ namespace brovik {
 namespace {
 
 bool is_control(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
+
+// The UTF-8 form of every byte from 0x80 on, as the console writes it; an
+// empty entry for the bytes Windows-1252 does not define.
+const std::array<std::string, 128>& high_forms() {
+  static const std::array<std::string, 128> forms = [] {
+    std::array<std::string, 128> f;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      std::string s = cp1252_to_utf8(static_cast<std::uint8_t>(0x80 + i));
+      if (s != "?") f[i] = std::move(s);
+    }
+    return f;
+  }();
+  return forms;
+}
 
 // The base letters of the bytes 0xC0-0xFF, lower case; "" keeps the byte.
 constexpr std::array<std::string_view, 64> kBaseLetters = {
@@ -34,15 +49,35 @@ std::string utf8_of_cp1252(std::string_view cp1252) {
 bool cp1252_of_utf8(std::string_view utf8, std::string& cp1252, std::string& refused) {
   cp1252.clear();
   refused.clear();
+  const auto& forms = high_forms();
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t start = i;
-    const char32_t cp = next_code_point(utf8, i);
-    const int b = cp == kBrokenCodePoint ? -1 : cp1252_byte_of(cp);
-    if (b < 0) {
-      refused = cp == kBrokenCodePoint ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(start, i - start));
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    if (lead < 0x80) {
+      cp1252.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    // A sequence whose bytes are the UTF-8 form of one of the bytes from
+    // 0x80 on is that byte; any other character, or a broken sequence, is
+    // not in Windows-1252.
+    const std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    bool whole = n > 0 && i + n <= utf8.size();
+    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<std::uint8_t>(utf8[i + k]) & 0xC0) == 0x80;
+    if (!whole) {
+      refused = "\xEF\xBF\xBD";  // U+FFFD
       return false;
     }
-    cp1252.push_back(static_cast<char>(b));
+    const std::string_view sequence = utf8.substr(i, n);
+    const auto found = std::find(forms.begin(), forms.end(), sequence);
+    if (found == forms.end()) {
+      refused = std::string(sequence);
+      return false;
+    }
+    cp1252.push_back(static_cast<char>(0x80 + (found - forms.begin())));
+    i += n;
   }
   return true;
 }
