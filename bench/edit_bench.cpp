@@ -116,9 +116,11 @@ int main(int argc, char** argv) {
 
   for (const char* file : {"otv.bin", "pid.bin"}) {
     const std::string f = file;
-    for (const auto& [name, op] : {std::pair{"move_one_and_snapshot", &move_near_the_top},
-                                   std::pair{"rename_one_and_snapshot", &rename_one}, std::pair{"sort_tv_and_snapshot", &sort_tv}})
-      benchmark::RegisterBenchmark(("edit/" + f + "/" + name).c_str(), operation, file, op)->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, op] :
+         {std::pair{"move_one_and_snapshot", &move_near_the_top}, std::pair{"rename_one_and_snapshot", &rename_one},
+          std::pair{"sort_tv_and_snapshot", &sort_tv}})
+      benchmark::RegisterBenchmark(("edit/" + f + "/" + name).c_str(), operation, file, op)
+          ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("edit/" + f + "/snapshot").c_str(), snapshot, file)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("edit/" + f + "/bytes_after_a_move").c_str(), bytes_after_a_move, file)
         ->Unit(benchmark::kMicrosecond);

@@ -318,7 +318,8 @@ std::string exercise(ServiceFormat format, const Bytes& opened, ByteSource& sour
           if (id >= d.entries().size()) continue;
           const edit::Entry& e = d.entries()[id];
           const bool right = source.next() % 4 != 0;
-          reference.insert(reference.begin(), {d.name(id), right, e.value_a, true, right ? e.value_b : source.next16()});
+          reference.insert(reference.begin(),
+                           {d.name(id), right, e.value_a, true, right ? e.value_b : source.next16()});
         }
         d.apply_reference(reference);
         break;
@@ -328,7 +329,8 @@ std::string exercise(ServiceFormat format, const Bytes& opened, ByteSource& sour
     }
     const Bytes after = d.bytes();
     if (d.pristine() && after != opened) return "as opened again, the bytes differ";
-    if (std::string b = breach(format, opened, after); !b.empty()) return "after step " + std::to_string(step) + ": " + b;
+    if (std::string b = breach(format, opened, after); !b.empty())
+      return "after step " + std::to_string(step) + ": " + b;
     edit::Document reread(after, format);
     if (!reread.disagreement().empty()) return "the written file's counts disagree: " + reread.disagreement();
     for (const ServiceList l : {ServiceList::tv, ServiceList::radio}) {

@@ -296,7 +296,8 @@ Outcome Document::apply_reference(const std::vector<Reference>& reference) {
   for (const ServiceList l : {ServiceList::tv, ServiceList::radio}) {
     std::vector<std::uint32_t> ids = list(l);
     std::stable_partition(ids.begin(), ids.end(), [&rank](std::uint32_t id) { return rank[id] != kUnmatched; });
-    const auto matched_end = std::find_if(ids.begin(), ids.end(), [&rank](std::uint32_t id) { return rank[id] == kUnmatched; });
+    const auto matched_end =
+        std::find_if(ids.begin(), ids.end(), [&rank](std::uint32_t id) { return rank[id] == kUnmatched; });
     std::stable_sort(ids.begin(), matched_end, [&rank](std::uint32_t a, std::uint32_t b) { return rank[a] < rank[b]; });
     std::size_t next = 0;
     for (std::uint32_t& id : order)

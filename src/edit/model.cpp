@@ -361,7 +361,8 @@ Result Model::apply_reference(std::uint64_t revision, std::span<const std::uint8
 
 Result Model::undo(std::uint64_t revision) {
   if (auto r = state_->refuse(revision, true)) return *r;
-  if (!state_->document->can_undo()) return state_->result(Status::refused, utf8_of_cp1252("Nichts r\xFC" "ckg\xE4ngig zu machen"));
+  if (!state_->document->can_undo())
+    return state_->result(Status::refused, utf8_of_cp1252("Nichts r\xFC" "ckg\xE4ngig zu machen"));
   const std::string what = state_->document->undo();
   return state_->done(Outcome::done("R\xFC" "ckg\xE4ngig: " + what, true));
 }
@@ -377,7 +378,8 @@ Result Model::unlock_places(std::uint64_t revision) {
   if (auto r = state_->refuse(revision, true)) return *r;
   const bool was = state_->document->places_locked();
   state_->document->unlock_places();
-  return state_->done(Outcome::done(was ? "Pl\xE4tze sind jetzt \xE4nderbar" : "Die Pl\xE4tze waren nicht gesperrt", was));
+  return state_->done(
+      Outcome::done(was ? "Pl\xE4tze sind jetzt \xE4nderbar" : "Die Pl\xE4tze waren nicht gesperrt", was));
 }
 
 Result Model::save(std::uint64_t revision) {

@@ -132,7 +132,8 @@ bool read_file(std::span<const std::uint8_t> bytes, std::vector<Reference>& serv
     const ServiceRecord record = read_record(t, bytes.subspan(at, static_cast<std::size_t>(t.record_size)));
     if (lists.next(record.type) == ServiceList::none) continue;
     Reference r;
-    r.name.assign(record.name.begin(), record.name.begin() + static_cast<std::ptrdiff_t>(name_parts(record.name).text_size));
+    r.name.assign(record.name.begin(),
+                  record.name.begin() + static_cast<std::ptrdiff_t>(name_parts(record.name).text_size));
     r.has_a = t.fields.value_a != kNoField;
     r.value_a = record.value_a;
     r.has_b = t.fields.value_b != kNoField;

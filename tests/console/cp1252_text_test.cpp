@@ -9,7 +9,8 @@ namespace brovik {
 namespace {
 
 TEST(Cp1252Text, NamesShowAsUtf8WithControlAndUndefinedBytesAsQuestionMarks) {
-  EXPECT_EQ(utf8_of_cp1252("S\xFC" "dwest \x80 \xE4\xF6\xDF"), "S\xC3\xBC" "dwest \xE2\x82\xAC \xC3\xA4\xC3\xB6\xC3\x9F");
+  EXPECT_EQ(utf8_of_cp1252("S\xFC" "dwest \x80 \xE4\xF6\xDF"),
+            "S\xC3\xBC" "dwest \xE2\x82\xAC \xC3\xA4\xC3\xB6\xC3\x9F");
   EXPECT_EQ(utf8_of_cp1252(std::string("a\x00\x1B[b\x7F", 6)), "a??[b?");
   EXPECT_EQ(utf8_of_cp1252("\x81\x8D\x8F\x90\x9D"), "?????");
   EXPECT_EQ(utf8_of_cp1252("\x9F\xA0"), "\xC5\xB8\xC2\xA0");

@@ -91,8 +91,10 @@ class WrittenFiles : public ::testing::Test {
         files.push_back(tag + "_" + name);
       }
     };
-    for (int t = 1; t <= 14; ++t) convert({"convert", "--nach", std::to_string(t), samples::kSampleOtvName}, "otv" + std::to_string(t));
-    for (int t = 2; t <= 13; ++t) convert({"convert", "--nach", std::to_string(t), samples::kSamplePidName}, "pid" + std::to_string(t));
+    for (int t = 1; t <= 14; ++t)
+      convert({"convert", "--nach", std::to_string(t), samples::kSampleOtvName}, "otv" + std::to_string(t));
+    for (int t = 2; t <= 13; ++t)
+      convert({"convert", "--nach", std::to_string(t), samples::kSamplePidName}, "pid" + std::to_string(t));
     convert({"convert", "--von", "fakeonid", "--nach", "2", samples::kSampleOtvName}, "fake");
   }
   static std::vector<std::string> split(const std::string& s) {

@@ -209,7 +209,8 @@ TEST_P(EveryForm, EachOperationWritesItsSlotsCountsNumbersAndChecks) {
     for (std::size_t k = 0; k < left; ++k) {
       EXPECT_EQ(name_at(f, b, k), names[k]) << "slot " << k;
       const std::uint8_t type = b[f.first + k * f.record + f.type_at];
-      EXPECT_EQ(f.format == ServiceFormat::pid ? k >= op.tv : type == 2, names[k] == "Bayern 3" || names[k] == "Antenne")
+      EXPECT_EQ(f.format == ServiceFormat::pid ? k >= op.tv : type == 2,
+                names[k] == "Bayern 3" || names[k] == "Antenne")
           << "type of slot " << k;
     }
     if (f.slots > 0) {
@@ -285,7 +286,8 @@ TEST(RenamePadding, APaddedNameKeepsItsPadding) {
   ASSERT_TRUE(d.rename(id_of(d, "arte"), "ARTE HD").changed);
   const Bytes out = d.bytes();
   EXPECT_EQ(std::string(out.begin() + 19, out.begin() + 41), "3sat" + std::string(18, ' '));
-  EXPECT_EQ(std::string(out.begin() + 16 + 64 + 3, out.begin() + 16 + 64 + 25), std::string("ARTE HD") + std::string(15, '\0'));
+  EXPECT_EQ(std::string(out.begin() + 16 + 64 + 3, out.begin() + 16 + 64 + 25),
+            std::string("ARTE HD") + std::string(15, '\0'));
   // A name that fills its field pads with zero bytes when it gets shorter.
   ASSERT_TRUE(d.rename(id_of(d, "Bayern 3"), std::string(22, 'B')).changed);
   ASSERT_TRUE(d.rename(id_of(d, "Bayern 3"), "B").changed);
@@ -301,9 +303,13 @@ TEST(RenameRefusals, TooLongEmptyOrWithControlBytes) {
   EXPECT_EQ(d.rename(zdf, "   ").refusal, "Der Name ist leer");
   EXPECT_EQ(d.rename(zdf, "a\x1B[31m").refusal, "Der Name enth\xE4lt ein Steuerzeichen");
   Document v(v71_fixture(), ServiceFormat::v71);
-  EXPECT_EQ(v.rename(id_of(v, "ZDF"), std::string(22, 'x')).refusal, "Der Name ist zu lang: 22 Zeichen, h\xF6" "chstens 21");
+  EXPECT_EQ(v.rename(id_of(v, "ZDF"), std::string(22, 'x')).refusal,
+            "Der Name ist zu lang: 22 Zeichen, h\xF6"
+            "chstens 21");
   Document x(dbox_fixture(), ServiceFormat::dbox_list);
-  EXPECT_EQ(x.rename(id_of(x, "ZDF"), std::string(21, 'x')).refusal, "Der Name ist zu lang: 21 Zeichen, h\xF6" "chstens 20");
+  EXPECT_EQ(x.rename(id_of(x, "ZDF"), std::string(21, 'x')).refusal,
+            "Der Name ist zu lang: 21 Zeichen, h\xF6"
+            "chstens 20");
 }
 
 TEST(Refusals, IdsPlacesAndLists) {
