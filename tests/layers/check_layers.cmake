@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the #include lines under a source tree follow the layers,
 # bottom to top: io and console, formats, run, the conversions (convert/*),
-# inspect, app. A file may include its own layer and the layers below it;
+# inspect, the edit model (edit), the editor (editor: the server of
+# `brovik edit`), app. A file may include its own layer and the layers below it;
 # io and console do not include each other, and a conversion never includes
 # another conversion.
 #
@@ -15,7 +16,7 @@ if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(_ranks io 0 console 0 formats 1 run 2 convert 3 inspect 4 app 5)
+set(_ranks io 0 console 0 formats 1 run 2 convert 3 inspect 4 edit 5 editor 6 app 7)
 
 function(_layer_rank folder out)
   list(FIND _ranks ${folder} i)
