@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs another program to its end, as the editor runs `brovik convert` for
+// a conversion from the page: in a given folder, with its standard output
+// and error collected into one log (in the order written), nothing on its
+// standard input, and the signals that the editor holds back for itself
+// (Ctrl-C and the like) back at their default action, so that the child
+// ends on them as it would in a shell.
+#pragma once
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace brovik::editor {
+
+struct ChildRun {
+  bool started = false;
+  std::string why_not;   // German, when it did not start
+  int exit_status = -1;  // when it ended by itself
+  int signal = 0;        // when a signal ended it
+  std::string log;       // its standard output and error, at most kMaxLog bytes
+};
+
+inline constexpr std::size_t kMaxLog = std::size_t{4} << 20;
+
+// `args` are the words after the program's name. `environment` replaces,
+// NAME=value each, the variables of these names in the editor's own.
+ChildRun run_child(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                   const std::vector<std::string>& environment, const sigset_t& defaults);
+
+// The path of the running program (/proc/self/exe), or "" when the system
+// does not tell it.
+std::string own_program();
+
+}  // namespace brovik::editor
