@@ -11,11 +11,14 @@
 set -eu
 cd "$(dirname "$0")"
 
-# What the developers' presets and their tests use, by Debian package: the
-# editor's libraries (cpp-httplib through pkg-config, nlohmann-json) and the
-# browser its tests drive (Chromium, through playwright-core from npm).
+# What the developers' presets and their tests use, by Debian package (the
+# packaging tests: dpkg-dev, file and lintian for the Debian package,
+# groff-base and man-db for the manual pages, base-files for the licence
+# text that the tarball carries; the editor: its libraries, cpp-httplib
+# through pkg-config and nlohmann-json, and Chromium for its browser tests,
+# driven by playwright-core from npm).
 packages="cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-dpkg-dev file pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium"
+dpkg-dev file lintian groff-base man-db base-files pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium"
 
 missing=""
 if command -v dpkg-query >/dev/null 2>&1; then

@@ -129,9 +129,11 @@ int main(int argc, char** argv) {
         ::lstat(rest_of_line(at).c_str(), &st);
         break;
       }
-      case 'a':
-        ::faccessat(AT_FDCWD, rest_of_line(at).c_str(), W_OK, AT_EACCESS);
+      case 'a': {
+        // Replayed for its cost; the answer does not matter here.
+        [[maybe_unused]] const int answer = ::faccessat(AT_FDCWD, rest_of_line(at).c_str(), W_OK, AT_EACCESS);
         break;
+      }
       case 'm': {
         const int fd = fd_of(number(at));
         ::fchmod(fd, static_cast<mode_t>(number(at)));

@@ -4,7 +4,11 @@
 #   cpack -G DEB    brovik_<version>_<arch>.deb
 # Both hold what the install rules install, the program stripped. The
 # Debian package declares the shared libraries the program needs
-# (dpkg-shlibdeps, from dpkg-dev, and file must be installed for that).
+# (dpkg-shlibdeps, from dpkg-dev, and file must be installed for that). The
+# tarball also carries the full text of the licence, as COPYING beside the
+# notice in share/doc/brovik, copied from the build machine's common licence
+# texts when the package is made (package_licence.cmake); the Debian package
+# points to the system's copy instead, as Debian's policy wants.
 set(CPACK_PACKAGE_NAME brovik)
 set(CPACK_PACKAGE_VENDOR "The Brovik developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert satellite receiver settings between OTV-bin and PID-bin images")
@@ -21,8 +25,13 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR TGZ DEB)
 
-set(BROVIK_PACKAGE_MAINTAINER "The Brovik developers <brovik@invalid>"
-    CACHE STRING "Maintainer field of the Debian package (name <address>)")
+set(BROVIK_LICENCE_TEXT /usr/share/common-licenses/GPL-3
+    CACHE FILEPATH "The full text of the GNU GPL version 3 that the tarball carries")
+set(CPACK_BROVIK_LICENCE_TEXT ${BROVIK_LICENCE_TEXT})
+set(CPACK_BROVIK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/brovik)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/package_licence.cmake)
+
+# BROVIK_PACKAGE_MAINTAINER (install.cmake, as it signs the changelog too).
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BROVIK_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

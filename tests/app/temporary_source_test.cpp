@@ -40,7 +40,7 @@ TEST(TemporarySource, EveryChainThatUsesTheTemporaryFilesRefusesThemAsSourceAndK
     TempDir dir;
     const Bytes mine(5000, 0x5A);
     write_file(dir.file(c.temp), mine);
-    symlink(c.temp, dir.file("link.bin").c_str());
+    ASSERT_EQ(symlink(c.temp, dir.file("link.bin").c_str()), 0);
     const auto r = run_brovik(dir.path(), std::to_string(c.source) + "\n" + c.target + "\n" + c.typed + "\n");
     EXPECT_EQ(r.exit_code, 1) << "the chain ran and refused its source";
     EXPECT_EQ(r.out, menus(c.source) + c.prompt + "   *** " + c.temp +
