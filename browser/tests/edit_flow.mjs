@@ -120,6 +120,7 @@ export async function editSession(t, file, screenshot) {
   const verdict = page.getByRole('region', { name: 'Prüfung' });
   await verdict.getByRole('heading', { name: /gespeicherten Datei/ }).waitFor();
   assert.match(await verdict.textContent(), /in Ordnung/);
+  await page.screenshot({ path: outputPath(screenshot) });
 
   const saved = listedServices(folder.dir, file);
   assert.deepEqual(saved.TV, tvNow, 'brovik list --csv of the saved file: the TV list');
@@ -150,8 +151,6 @@ export async function editSession(t, file, screenshot) {
   const converted = brovik(other.dir, ['convert', '--nach', target, 'Gespeichert.bin']);
   assert.equal(converted.status, 0, converted.stdout + converted.stderr);
   assert.deepEqual(bytesOf(folder.file(written)), bytesOf(other.file(written)), `${written} from the page and from brovik convert`);
-
-  await page.screenshot({ path: outputPath(screenshot) });
 
   await page.getByRole('button', { name: 'Beenden' }).click();
   const end = await editor.ended;

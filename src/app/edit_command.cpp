@@ -17,7 +17,7 @@ namespace {
 using inspect::Arguments;
 
 constexpr std::string_view kPort = "--port";
-constexpr int kExitUsage = 2;
+[[maybe_unused]] constexpr int kExitUsage = 2;
 
 // The --port value: 0 (the system chooses) to 65535.
 std::optional<int> port_of(const Arguments& args) {
@@ -37,7 +37,7 @@ std::string check_edit(const Arguments& args, const TerminalConsole& console) {
   return {};
 }
 
-int run_edit(const Arguments& args, TerminalConsole& console) {
+int run_edit([[maybe_unused]] const Arguments& args, TerminalConsole& console) {
 #if BROVIK_EDITOR
   return editor::run_editor(args.files.front(), *port_of(args), console);
 #else

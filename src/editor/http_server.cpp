@@ -101,6 +101,8 @@ struct HttpServer::Parts {
     // One request a connection: a refused body that was never read cannot
     // be taken for the next request, and no idle connection holds a thread.
     http.set_keep_alive_max_count(1);
+    // An answer goes out at once, not held back for the next segment.
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(5);
     http.set_write_timeout(5);
     http.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };

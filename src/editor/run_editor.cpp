@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/run_editor.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -62,6 +63,10 @@ Waiting wait_for_signals() {
 }  // namespace
 
 int run_editor(const std::string& file, int port, TerminalConsole& console) {
+  // The server's threads work one after another under the model's lock:
+  // one heap for all of them keeps the memory of one answer for the next,
+  // where a heap per thread would hold each thread's largest answer.
+  mallopt(M_ARENA_MAX, 1);
   const std::string shown = inspect::shown_file_name(file, console.utf8());
   const Waiting waiting = wait_for_signals();
   auto fail = [&console](const std::string& line) {

@@ -245,6 +245,9 @@ TEST_F(EditServer, EveryRefusedRequestIsAnsweredFromItsHeadersAloneAndChangesNot
       {"ids that are no list",
        post(fine + with_length(R"({"revision":)" + std::to_string(rev) + R"(,"op":"remove","ids":"1"})"),
             R"({"revision":)" + std::to_string(rev) + R"(,"op":"remove","ids":"1"})"), 400},
+      {"a reference that is not base64",
+       post(fine + with_length(R"({"revision":)" + std::to_string(rev) + R"(,"op":"reference","name":"a.bin","data":"@@@="})"),
+            R"({"revision":)" + std::to_string(rev) + R"(,"op":"reference","name":"a.bin","data":"@@@="})"), 400},
       {"a stale revision", post(fine + with_length(json{{"revision", rev + 7}, {"op", "move"},
                                                         {"ids", {first_id(before)}}, {"place", 3}}.dump()),
                                 json{{"revision", rev + 7}, {"op", "move"}, {"ids", {first_id(before)}}, {"place", 3}}
