@@ -57,14 +57,6 @@ class SpawnSetup {
 
 }  // namespace
 
-std::string own_program() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return "";
-  path.resize(static_cast<std::size_t>(n));
-  return path;
-}
-
 ChildRun run_child(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                    const std::vector<std::string>& environment, const sigset_t& defaults) {
   ChildRun run;
@@ -86,8 +78,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
   posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
   posix_spawnattr_setflags(&setup.attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  std::vector<std::string> argv_words{program};
-  argv_words.insert(argv_words.end(), args.begin(), args.end());
+  std::vector<std::string> argv_words = args;
   std::vector<std::string> env_words = child_environment(environment);
   std::vector<char*> argv = pointers(argv_words);
   std::vector<char*> envp = pointers(env_words);

@@ -23,13 +23,14 @@ struct ChildRun {
 
 inline constexpr std::size_t kMaxLog = std::size_t{4} << 20;
 
-// `args` are the words after the program's name. `environment` replaces,
-// NAME=value each, the variables of these names in the editor's own.
+// `program` is the file to run, `args` its words from its name on.
+// `environment` replaces, NAME=value each, the variables of these names in
+// the editor's own.
 ChildRun run_child(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                    const std::vector<std::string>& environment, const sigset_t& defaults);
 
-// The path of the running program (/proc/self/exe), or "" when the system
-// does not tell it.
-std::string own_program();
+// The running program itself, for run_child: the kernel's link to it,
+// which leads to it even when its file has been replaced or removed since.
+inline constexpr const char* kOwnProgram = "/proc/self/exe";
 
 }  // namespace brovik::editor

@@ -102,7 +102,6 @@ int status_of(edit::Status status) {
 struct Session::Model {
   std::unique_ptr<edit::Model> model;
   PageState page;
-  std::string program = own_program();  // for the child `brovik convert`
 };
 
 Session::Session(const sigset_t& child_defaults) : model_(std::make_unique<Model>()), child_defaults_(child_defaults) {}
@@ -216,11 +215,11 @@ Answer Session::convert(std::uint64_t revision, const json& request) {
   for (const edit::Conversion& c : model.conversions())
     if (c.target == *target) chosen = c;
   if (!chosen) return refused(422, utf8("Dieses Ziel bietet Brovik f\xFCr das Format der Datei nicht an"));
-  if (model_->program.empty()) return refused(500, utf8("Das Programm findet sich selbst nicht (/proc/self/exe)"));
 
   // Its log in UTF-8, whatever the editor's locale.
-  const ChildRun run = run_child(model_->program, chosen->arguments, model.folder(), {"LC_ALL=C.UTF-8"},
-                                 child_defaults_);
+  std::vector<std::string> words{"brovik"};
+  words.insert(words.end(), chosen->arguments.begin(), chosen->arguments.end());
+  const ChildRun run = run_child(kOwnProgram, words, model.folder(), {"LC_ALL=C.UTF-8"}, child_defaults_);
   if (!run.started) return refused(500, utf8("brovik convert " + run.why_not));
   std::string message;
   if (run.exit_status == 0) {

@@ -702,7 +702,8 @@
     onDisk.hidden = true;
     savedCheck = true;
     showCheck('Prüfung der gespeicherten Datei ' + answer.written + ' (brovik check)', answer.check, answer.checkFine);
-    showStatus(answer.message);
+    showStatus(answer.message + (answer.checkFine ? ' brovik check: in Ordnung.'
+      : ' brovik check: nicht in Ordnung (unten die Prüfung).'));
   }
 
   async function reload() {
