@@ -6,7 +6,7 @@
 // file.
 import assert from 'node:assert/strict';
 import { copyFileSync } from 'node:fs';
-import { brovik, bytesOf, launchBrowser, listedServices, outputPath, sampleFolder, startEditor, watchPage } from './support.mjs';
+import { brovik, bytesOf, editorSession, listedServices, outputPath, sampleFolder } from './support.mjs';
 
 // A name for sorting: case and accents folded ("Ä" with "A").
 const fold = (name) => name.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
@@ -47,19 +47,12 @@ async function expectShown(table, expected, what) {
 // `file`: the sample; `screenshot`: the name of the picture under build/.
 export async function editSession(t, file, screenshot) {
   const folder = sampleFolder();
-  t.after(() => folder.done());
   const opened = bytesOf(folder.file(file));
   const before = listedServices(folder.dir, file);
   assert.ok(before.TV.length >= 24 && before.Radio.length >= 8, 'the sample has services in both lists');
 
-  const editor = await startEditor(folder.dir, file);
-  t.after(() => editor.child.kill('SIGKILL'));
-  const browser = await launchBrowser();
-  t.after(() => browser.close());
-  const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
-  const problems = [];
-  watchPage(page, problems);
-  await page.goto(editor.url);
+  const { editor, problems, open } = await editorSession(t, folder, file);
+  const page = await open();
 
   const tv = page.getByRole('table', { name: 'TV' });
   const radio = page.getByRole('table', { name: 'Radio' });

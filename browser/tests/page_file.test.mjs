@@ -6,8 +6,8 @@
 // the keyboard's undo, and "Beenden" with changes not saved.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { copyFileSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
-import { brovik, launchBrowser, listedServices, sampleFolder, startEditor, watchPage } from './support.mjs';
+import { copyFileSync, readFileSync, renameSync } from 'node:fs';
+import { brovik, editorSession, listedServices, sampleFolder } from './support.mjs';
 
 const OTV = 'Beispiel_OTV.bin';
 const row = (table, place, name) => table.getByRole('row', { name: `${place} ${name}`, exact: true });
@@ -17,19 +17,10 @@ const visibleNamesOf = (table) => table.locator('tbody tr:not([hidden])')
   .evaluateAll((rows) => rows.map((r) => r.querySelector('input[aria-label="Name"]').value));
 
 async function session(t) {
-  const folder = sampleFolder();
-  t.after(() => folder.done());
-  const editor = await startEditor(folder.dir, OTV);
-  t.after(() => editor.child.kill('SIGKILL'));
-  const browser = await launchBrowser();
-  t.after(() => browser.close());
-  const page = await browser.newPage({ viewport: { width: 1300, height: 900 } });
-  const problems = [];
-  watchPage(page, problems);
-  await page.goto(editor.url);
+  const s = await editorSession(t, sampleFolder(), OTV);
+  const page = await s.open();
   const tv = page.getByRole('table', { name: 'TV' });
-  await tv.locator('tbody tr').first().waitFor();
-  return { folder, editor, page, problems, tv, names: await namesOf(tv) };
+  return { ...s, page, tv, names: await namesOf(tv) };
 }
 
 test('a file changed on disk is not overwritten; "Speichern unter" takes only a new name in the folder; "Neu laden" reads it', async (t) => {

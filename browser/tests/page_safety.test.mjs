@@ -6,28 +6,13 @@
 // lists may name places keeps them until the user unlocks them.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { brovik, launchBrowser, sampleFolder, startEditor, watchPage } from './support.mjs';
+import { brovik, editorSession, sampleFolder } from './support.mjs';
 import { readFileSync, writeFileSync } from 'node:fs';
 
 const OTV = 'Beispiel_OTV.bin';
 const row = (table, place, name) => table.getByRole('row', { name: `${place} ${name}`, exact: true });
 
-async function session(t, file, folder = sampleFolder()) {
-  t.after(() => folder.done());
-  const editor = await startEditor(folder.dir, file);
-  t.after(() => editor.child.kill('SIGKILL'));
-  const browser = await launchBrowser();
-  t.after(() => browser.close());
-  const problems = [];
-  const open = async () => {
-    const page = await browser.newPage({ viewport: { width: 1300, height: 900 } });
-    watchPage(page, problems);
-    await page.goto(editor.url);
-    await page.getByRole('table', { name: 'TV' }).locator('tbody tr').first().waitFor();
-    return page;
-  };
-  return { folder, editor, browser, problems, open };
-}
+const session = (t, file, folder = sampleFolder()) => editorSession(t, folder, file);
 
 test('a name that holds markup is shown as text, and no script but the page\'s own runs', async (t) => {
   const s = await session(t, OTV);

@@ -90,6 +90,26 @@ export function watchPage(page, problems) {
   });
 }
 
+// `brovik edit FILE` in the folder, a browser, and `open()` for a page on
+// it (its first row shown); `problems` collects what watchPage notes. All
+// of it ends with the test.
+export async function editorSession(t, folder, file) {
+  t.after(() => folder.done());
+  const editor = await startEditor(folder.dir, file);
+  t.after(() => editor.child.kill('SIGKILL'));
+  const browser = await launchBrowser();
+  t.after(() => browser.close());
+  const problems = [];
+  const open = async () => {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    watchPage(page, problems);
+    await page.goto(editor.url);
+    await page.getByRole('table', { name: 'TV' }).locator('tbody tr').first().waitFor();
+    return page;
+  };
+  return { folder, editor, browser, problems, open };
+}
+
 // One CSV line's fields (RFC 4180 quoting, as brovik list writes it).
 export function csvFields(line) {
   const fields = [];

@@ -16,6 +16,7 @@
 #include "editor/token.h"
 #include "inspect/texts.h"
 #include "io/interrupt.h"
+#include "run/interrupts.h"
 
 namespace brovik::editor {
 
@@ -45,19 +46,6 @@ Waiting wait_for_signals() {
   // Before any thread starts, so that all of them hold the signals back.
   pthread_sigmask(SIG_BLOCK, &w.set, nullptr);
   return w;
-}
-
-[[noreturn]] void end_by(int sig) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(sig, &fallback, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, sig);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(sig);
-  _exit(128 + sig);  // not reached: the default action of these signals ends the process
 }
 
 }  // namespace
@@ -118,7 +106,7 @@ int run_editor(const std::string& file, int port, TerminalConsole& console) {
   if (sig != SIGUSR1) {
     // A save cut short leaves no file of its own behind.
     remove_own_files();
-    end_by(sig);
+    end_by_signal(sig);
   }
   if (!served) {
     console.error_line("brovik edit: der Server lief nicht an");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/interrupts.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -53,6 +54,10 @@ void end_if_interrupted(Console& console) {
   console.flush();
   remove_own_files();
   console.error_line("   *** Abgebrochen - Temp-Files gel\xF6scht ***");
+  end_by_signal(sig);
+}
+
+void end_by_signal(int sig) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -60,9 +65,9 @@ void end_if_interrupted(Console& console) {
   sigset_t just_this;
   sigemptyset(&just_this);
   sigaddset(&just_this, sig);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
   raise(sig);
-  _exit(128 + sig);  // not reached: the default action of the three ends the process
+  _exit(128 + sig);  // not reached: the default action of the signals caught here ends the process
 }
 
 void end_chain_interrupts(Console& console) {

@@ -142,6 +142,10 @@
     constructor(section) {
       this.name = section.dataset.list;
       this.section = section;
+      section.appendChild(byId('list-parts').content.cloneNode(true));
+      section.querySelector('.title').textContent = this.name;
+      section.querySelector('.toolbar').setAttribute('aria-label', this.name + '-Liste');
+      section.querySelector('table').setAttribute('aria-label', this.name);
       this.body = section.querySelector('tbody');
       this.rows = new Map();   // id -> tr
       this.shown = new Map();  // id -> the service as the row shows it
