@@ -63,7 +63,7 @@ test('a file changed on disk is not overwritten; "Speichern unter" takes only a 
   assert.deepEqual(problems, []);
 });
 
-test('a reference order from a CSV, the filter, Ctrl-Z, and "Beenden" with changes not saved', async (t) => {
+test('a reference order from a CSV, Ctrl-Z, Alt-Down, the filter, and "Beenden" with changes not saved', async (t) => {
   const { folder, editor, page, problems, tv, names } = await session(t);
   // The CSV of brovik list with the TV services in reverse order.
   const csv = brovik(folder.dir, ['list', '--csv', OTV]).stdout.split('\n');
@@ -80,6 +80,14 @@ test('a reference order from a CSV, the filter, Ctrl-Z, and "Beenden" with chang
   await page.keyboard.press('Control+z');
   await row(tv, 1, names[0]).waitFor();
   assert.deepEqual(await namesOf(tv), names);
+
+  // Alt-Down in a row's field moves it one place down, and the field keeps the focus.
+  await row(tv, 1, names[0]).getByRole('textbox', { name: 'Name' }).press('Alt+ArrowDown');
+  await row(tv, 2, names[0]).waitFor();
+  assert.deepEqual((await namesOf(tv)).slice(0, 2), [names[1], names[0]]);
+  assert.equal(await row(tv, 2, names[0]).getByRole('textbox', { name: 'Name' }).evaluate((e) => e === document.activeElement), true);
+  await page.getByRole('button', { name: 'Rückgängig' }).click();
+  await row(tv, 1, names[0]).waitFor();
 
   // The filter shows the rows whose name holds the text, case folded.
   await page.getByLabel('Filter').fill('rai');

@@ -321,6 +321,18 @@
       const id = this.idOf(e.target);
       if (id === null) return;
       const s = this.shown.get(id);
+      // Alt-Up and Alt-Down move the row (or the rows ticked with it) by one place.
+      if (e.altKey && (e.key === 'ArrowUp' || e.key === 'ArrowDown')) {
+        e.preventDefault();
+        if (!this.movable()) return;
+        const ids = this.actedOn(id);
+        const first = this.order.indexOf(ids[0]) + 1;
+        const place = first + (e.key === 'ArrowUp' ? -1 : 1);
+        if (place < 1 || place + ids.length - 1 > this.order.length) return;
+        const field = e.target.classList.contains('name') ? 'name' : e.target.classList.contains('pick') ? 'pick' : 'place';
+        this.move(ids, place, id, field);
+        return;
+      }
       if (e.target.classList.contains('place')) {
         if (e.key === 'Enter') {
           e.preventDefault();
