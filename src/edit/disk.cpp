@@ -132,6 +132,7 @@ bool write_new_file(const std::string& path, std::span<const std::uint8_t> bytes
   forget_own_file(path);
   if (!store_folder(folder_of(path))) {
     why = "der Ordner konnte nicht auf die Platte geschrieben werden: " + reason(errno);
+    file_ops().unlink(path.c_str());
     return false;
   }
   return true;
@@ -156,10 +157,11 @@ bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, 
     return false;
   }
   forget_own_file(temporary);
-  if (!store_folder(folder_of(path))) {
+  // The file has its name now: a folder that cannot be stored is said, but
+  // the file is written.
+  why.clear();
+  if (!store_folder(folder_of(path)))
     why = "der Ordner konnte nicht auf die Platte geschrieben werden: " + reason(errno);
-    return false;
-  }
   return true;
 }
 

@@ -45,7 +45,8 @@ bool write_new_file(const std::string& path, std::span<const std::uint8_t> bytes
 // target: under a temporary name of its own in the same folder, stored,
 // then renamed over the name, and the folder stored; an existing file keeps
 // its permission bits, a new one gets `mode`. On failure the file of the
-// name is as it was. False with why not.
+// name is as it was. False with why not; true with a `why` when the file
+// was written but the folder could not be stored after the rename.
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why);
 
 // The folder of a path ("." for a bare name) and its last part.

@@ -216,6 +216,9 @@ Outcome Document::rename(std::uint32_t id, std::string_view name) {
   const std::uint32_t one[1] = {id};
   if (std::string why = refuse_ids(one, false); !why.empty()) return Outcome::refused(why);
   const auto width = static_cast<std::size_t>(table_->fields.name_size);
+  // Blanks at the end of a name that blanks pad, or that fills its field,
+  // would read back as padding: they are left off.
+  if (entries_[id].pad == ' ' || name.size() >= width) name = without_end_blanks(name);
   if (name.size() > width)
     return Outcome::refused("Der Name ist zu lang: " + decimal(name.size()) + " Zeichen, h\xF6" "chstens " +
                             decimal(width));

@@ -2,9 +2,11 @@
 #include "edit/model.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "console/cp1252_text.h"
+#include "edit/conversions.h"
 #include "edit/disk.h"
 #include "edit/document.h"
 #include "edit/reference.h"
@@ -76,10 +78,18 @@ std::optional<Loaded> load(const std::string& path, std::string& why) {
 
 ServiceList service_list(List list) { return list == List::radio ? ServiceList::radio : ServiceList::tv; }
 
-std::string type_text(std::uint8_t type) {
-  std::string s = decimal(type);
-  if (const std::string_view name = service_type_name(type); !name.empty()) s.append(" ").append(name);
-  return s;
+// "1 TV", "2 Radio", ..., or the number alone.
+const std::string& type_text(std::uint8_t type) {
+  static const std::array<std::string, 256> texts = [] {
+    std::array<std::string, 256> t;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      t[i] = decimal(i);
+      if (const std::string_view name = service_type_name(static_cast<std::uint8_t>(i)); !name.empty())
+        t[i].append(" ").append(name);
+    }
+    return t;
+  }();
+  return texts[type];
 }
 
 // The names that "Speichern unter" refuses, and why (Windows-1252).
@@ -115,6 +125,18 @@ struct Model::State {
   bool backup_made = false;
   std::string read_only;       // UTF-8
   std::string message;         // UTF-8
+  // The names as the page shows them, by id: the Windows-1252 name each
+  // was made from and its UTF-8 form.
+  mutable std::vector<std::pair<std::string, std::string>> shown;
+
+  const std::string& shown_name(std::uint32_t id) const {
+    auto& [from, utf8] = shown[id];
+    if (utf8.empty() || from != document->name(id)) {
+      from = document->name(id);
+      utf8 = utf8_of_cp1252(from);
+    }
+    return utf8;
+  }
 
   void take(Loaded loaded) {
     document = std::move(loaded.document);
@@ -123,6 +145,7 @@ struct Model::State {
     verdict = verdict_lines(check, name_of(path));
     saved_serial = document->serial();
     read_only = utf8_of_cp1252(read_only_reason());
+    shown.assign(document->entries().size(), {});
   }
 
   // Windows-1252.
@@ -182,6 +205,7 @@ struct Model::State {
     const std::vector<std::uint8_t> bytes = document->bytes();
     std::string why;
     std::string backup;
+    std::string note;  // said after "Gespeichert"
     if (!new_name) {
       Identity now;
       if (!identity_of(target, now) || !now.same_as(disk))
@@ -200,6 +224,7 @@ struct Model::State {
       }
       if (!replace_file(target, bytes, disk.mode, why))
         return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
+      note = why;
     } else if (!write_new_file(target, bytes, disk.mode, why)) {
       return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
     }
@@ -214,6 +239,7 @@ struct Model::State {
     if (!backup.empty())
       message += utf8_of_cp1252(", die ge\xF6" "ffnete Datei liegt als ") + utf8_of_name_bytes(name_of(backup)) +
                  utf8_of_cp1252(" daneben");
+    if (!note.empty()) message += utf8_of_cp1252(" (" + note + ")");
     Result r = result(Status::ok, message);
     r.written = utf8_of_name_bytes(name_of(target));
     r.check = verdict;
@@ -250,6 +276,7 @@ Snapshot Model::snapshot() const {
   snap.places_locked = d.places_locked();
   if (snap.places_locked) snap.places_locked_why = s.places_why();
   snap.dirty = dirty();
+  snap.changed_on_disk = changed_on_disk();
   snap.can_undo = s.read_only.empty() && d.can_undo();
   snap.can_redo = s.read_only.empty() && d.can_redo();
   snap.name_width = static_cast<std::size_t>(d.table().fields.name_size);
@@ -261,8 +288,8 @@ Snapshot Model::snapshot() const {
     out.reserve(ids.size());
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const Entry& e = d.entries()[ids[i]];
-      out.push_back({ids[i], static_cast<std::uint32_t>(i + 1), utf8_of_cp1252(d.name(ids[i])), e.type,
-                     type_text(e.type), e.value_a, e.value_b});
+      out.push_back({ids[i], static_cast<std::uint32_t>(i + 1), s.shown_name(ids[i]), e.type, type_text(e.type),
+                     e.value_a, e.value_b});
     }
   }
   snap.message = s.message;
@@ -272,6 +299,10 @@ Snapshot Model::snapshot() const {
 std::uint64_t Model::revision() const { return state_->revision; }
 bool Model::dirty() const { return state_->document->serial() != state_->saved_serial; }
 bool Model::read_only() const { return !state_->read_only.empty(); }
+bool Model::changed_on_disk() const {
+  Identity now;
+  return !identity_of(state_->path, now) || !now.same_as(state_->disk);
+}
 const std::string& Model::folder() const { return state_->folder; }
 const std::string& Model::path() const { return state_->path; }
 std::vector<std::uint8_t> Model::bytes() const { return state_->document->bytes(); }
@@ -364,6 +395,8 @@ Result Model::reload(std::uint64_t revision) {
   return state_->result(Status::ok, state_->message);
 }
 
-std::vector<Conversion> Model::conversions() const { return {}; }
+std::vector<Conversion> Model::conversions() const {
+  return conversions_for(state_->document->format(), state_->folder, name_of(state_->path));
+}
 
 }  // namespace brovik::edit

@@ -72,6 +72,7 @@ struct Snapshot {
   bool places_locked = false;   // move, delete and reordering refused until unlock_places()
   std::string places_locked_why;     // the sentence shown next to the unlock control
   bool dirty = false;           // the file on disk is not what a save would write
+  bool changed_on_disk = false; // the file on disk is no longer the one opened or last saved
   bool can_undo = false;
   bool can_redo = false;
   std::size_t name_width = 0;   // bytes of a name: OTV-bin 22, PID-bin 22, v7.1 21, dbox 20
@@ -132,6 +133,9 @@ class Model {
   std::uint64_t revision() const;
   bool dirty() const;
   bool read_only() const;
+  // The file on disk is no longer the one opened or last saved (its size,
+  // times or inode differ, or it is gone): a save would be refused.
+  bool changed_on_disk() const;
 
   // Moves the services (all of one list) to `place` (1-based) of their
   // list: the first of them lands there, the others follow in their order.

@@ -79,7 +79,7 @@ bool read_csv(std::string_view text, std::vector<Reference>& services, std::stri
   auto value_b = column(header, "Wert B");
   if (!value_b) value_b = column(header, "Feld 5-6");
   if (!art || !name) {
-    why = "die CSV-Datei hat keine Spalten \"Art\" und \"Name\"";
+    why = "eine CSV-Datei ohne die Spalten \"Art\" und \"Name\"";
     return false;
   }
   while (next_csv_record(text, at, fields)) {
