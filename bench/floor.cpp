@@ -15,10 +15,11 @@
 //   c FD                   close         u PATH   unlink
 //   k PATH                 lstat         a PATH   access (write, effective ids)
 //   m FD MODE              fchmod        y FD     fsync
-//   n FROM<TAB>TO          rename
+//   n FROM<TAB>TO          rename        L FD OP  flock
 // Descriptors 0, 1 and 2 are standard input, output and error.
 #include <fcntl.h>
 #include <langinfo.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
       case 'y':
         ::fsync(fd_of(number(at)));
         break;
+      case 'L': {
+        const int fd = fd_of(number(at));
+        ::flock(fd, static_cast<int>(number(at)));
+        break;
+      }
       case 'n': {
         const std::string both = rest_of_line(at);
         const std::size_t tab = both.find('\t');

@@ -6,7 +6,7 @@ the start-up (which ends with the console's terminal query of standard
 output), one a line, on standard output.
 
 usage: floor_plan.py LOG
-strace options: -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,ioctl
+strace options: -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,flock,ioctl
 """
 import os
 import re
@@ -69,6 +69,10 @@ for line in open(sys.argv[1], errors="replace"):
     elif name == "rename":
         paths = path_arg.findall(args)
         out.append(f"n {paths[0]}\t{paths[1]}")
+    elif name == "flock":
+        ops = {"LOCK_SH": 1, "LOCK_EX": 2, "LOCK_NB": 4, "LOCK_UN": 8}
+        op = sum(ops.get(part.strip(), 0) for part in args.rsplit(",", 1)[1].split("|"))
+        out.append(f"L {f.group(1)} {op}")
     elif name == "close":
         out.append(f"c {f.group(1)}")
     elif name == "unlink":

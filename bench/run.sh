@@ -93,7 +93,7 @@ for chain in "${chains[@]}"; do
   # System calls of the whole run, split by stage.
   d=$(fresh)
   printf '%s' "$answers" >"$work/typed"
-  (cd "$d" && LC_ALL=C strace -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,ioctl \
+  (cd "$d" && LC_ALL=C strace -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,flock,ioctl \
      -o "$work/strace.log" "$brovik" <"$work/typed" >/dev/null)
   report=$(python3 "$root/bench/syscalls.py" "$work/strace.log" "$source_file" "${stage_args[@]}")
   python3 "$root/bench/floor_plan.py" "$work/strace.log" >"$work/floor.plan"

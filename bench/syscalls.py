@@ -4,12 +4,12 @@
 the stage's input, the bytes it read from files, its file read/write calls
 and all its file calls (open, read, write, lseek, fstat, stat, close,
 unlink, and the access check, permission bits, fsync and rename of a
-target), each per 64 KiB of its input; then the console writes (standard
+target; the folder's lock before the first stage), each per 64 KiB of its input; then the console writes (standard
 output) of the whole run.
 
 usage: syscalls.py LOG STAGE:INPUT ...   (the stages in chain order; INPUT is
 the name the stage opens for reading, "@" for the typed source)
-strace options: -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename
+strace options: -f -y -e trace=openat,read,write,lseek,newfstatat,fstat,close,unlink,faccessat2,fchmod,fsync,rename,flock
 """
 import re
 import sys
@@ -21,7 +21,7 @@ call = re.compile(r'^(?:\d+ +)?(\w+)\((.*)\) += (-?\d+)(?:<([^>]*)>)?')
 fd_path = re.compile(r'^(\d+)<([^>]*)>')
 st_size = re.compile(r'st_size=(\d+)')
 FILE_CALLS = ("openat", "read", "write", "lseek", "newfstatat", "fstat", "close", "unlink", "faccessat2", "fchmod",
-              "fsync", "rename")
+              "fsync", "rename", "flock")
 
 segments = [{"name": n, "input": (source if i == "@" else i), "size": None, "read": 0, "written": 0,
              "rw_calls": 0, "calls": 0, "input_fd": None, "output_fd": None, "done": False} for n, i in stages]

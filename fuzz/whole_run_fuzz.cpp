@@ -7,11 +7,14 @@
 // holds the source and the templates unchanged and at most the target files
 // of the chains; the temporary files are gone. A run that ends with the
 // closing line exits with 0, 1 or 2, and 0 never after a refused source or
-// a target file not written.
+// a target file not written. Those are told by the program's own lines,
+// matched whole: a service name that holds their words is part of a
+// listing line, never such a line.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "app/main_flow.h"
@@ -24,6 +27,21 @@ const std::set<std::string>& target_names() {
       "Easy.bin",   "Matrix65.bin", "McZap.bin",   "Matrix69.bin", "Matrix70w.bin", "JSTV.bin", "Action.bin",
       "Matrix35CW.bin", "Conax.bin", "GSX_2MB.bin", "GSX_4MB.bin", "MAX_71.bin",   "tmp.dvb"};
   return names;
+}
+
+// Whether the run wrote one of its lines that tell a failure: the refused
+// source, or a target file not written. (A clear shows as a form feed at
+// the start of the line after it.)
+bool told_failure(const std::string& out) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    line.erase(0, line.find_first_not_of('\x0c') == std::string::npos ? line.size() : line.find_first_not_of('\x0c'));
+    if (line == "   Die Quell.bin ist fehlerhaft!!") return true;
+    for (const std::string& target : target_names()) {
+      if (line == "   *** " + target + " nicht geschrieben ***") return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -58,9 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("a run that ends normally does not end with the closing line");
     }
     // A run that succeeded says nothing of a refused source or a file not written.
-    const bool told_failure = out.find("Die Quell.bin ist fehlerhaft") != std::string::npos ||
-                              out.find(" nicht geschrieben ***") != std::string::npos;
-    if (code == kExitOk && told_failure) fail("a failure reported with exit code 0");
+    if (code == kExitOk && told_failure(out)) fail("a failure reported with exit code 0");
   } else if (console.errors().empty()) {
     fail("a stop for an invalid number without its message");
   }

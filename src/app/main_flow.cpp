@@ -68,8 +68,10 @@ int run_chosen_chains(RunState& run, Console& console) {
   std::vector<ChainResult> ran;
   if (map_target_number(run)) ran.push_back(run_v71_chain(run, console));
   end_chain_interrupts(console);
+  release_folder(run);
   if (const std::optional<ChainResult> result = run_selected_chain(run, console)) ran.push_back(*result);
   end_chain_interrupts(console);
+  release_folder(run);
 
   const std::uint8_t t = run.target_code;
   if (t > 6 && t != kTargetMatrixV71 && t != kTargetConaxGsx) console.line("   Eingabefehler!");

@@ -74,7 +74,10 @@ class Console {
   // Once the flag is not 0 (a signal handler sets it), nothing more is
   // shown: text, characters, paths, line ends and clears are dropped, and
   // only what the console held before is sent on by the next flush. The
-  // error channel still works. nullptr: always shown (the default).
+  // error channel still works. A console on real channels then waits for
+  // none of them: a write the signal interrupted is not tried again, and
+  // what a channel does not take at once is dropped. nullptr: always shown
+  // (the default).
   void go_quiet_when(const volatile std::sig_atomic_t* flag) { quiet_when_ = flag; }
 
   // Whether a clear blanks the window (the default). A log of a run (the
@@ -98,6 +101,8 @@ class Console {
   virtual void flush_output() = 0;
   // What passed the model but was not yet given to emit().
   std::string_view pending_output() const { return pending_; }
+  // The flag of go_quiet_when() is set.
+  bool quiet() const { return quiet_when_ != nullptr && *quiet_when_ != 0; }
 
  private:
   // Bytes that passed the model are collected and given to emit() in
@@ -116,8 +121,6 @@ class Console {
     pending_.clear();
   }
   static constexpr std::size_t kPendingLimit = 4096;
-
-  bool quiet() const { return quiet_when_ != nullptr && *quiet_when_ != 0; }
 
   int column_ = 0;
   bool wrap_ = true;

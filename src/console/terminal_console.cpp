@@ -2,6 +2,8 @@
 #include "console/terminal_console.h"
 
 #include <langinfo.h>
+#include <limits.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 
 namespace brovik {
 
@@ -38,19 +41,62 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-// Writes the bytes; false when the channel cannot take them (a closed
-// pipe, a vanished terminal).
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t w = ::write(fd, data, size);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += w;
-    size -= static_cast<std::size_t>(w);
+// Decodes one UTF-8 sequence at text[i] and moves i past it. A broken
+// sequence (a stray or missing continuation byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF) gives U+FFFD and moves i by one
+// byte.
+constexpr char32_t kBroken = 0xFFFD;
+char32_t next_code_point(std::string_view text, std::size_t& i) {
+  const auto b0 = static_cast<std::uint8_t>(text[i]);
+  std::size_t n = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
   }
-  return true;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 1;
+    cp = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 2;
+    cp = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 3;
+    cp = b0 & 0x07;
+  } else {
+    ++i;
+    return kBroken;
+  }
+  if (i + n >= text.size()) {  // the sequence is cut off
+    ++i;
+    return kBroken;
+  }
+  for (std::size_t k = 1; k <= n; ++k) {
+    const auto b = static_cast<std::uint8_t>(text[i + k]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kBroken;
+    }
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  constexpr char32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+    ++i;
+    return kBroken;
+  }
+  i += n + 1;
+  return cp;
+}
+
+// The Windows-1252 byte of a code point; '?' when it has none or is a
+// control character.
+char cp1252_of(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return '?';
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+  for (std::size_t i = 0; i < std::size(kHighControls); ++i) {
+    if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<char>(0x80 + i);
+  }
+  return '?';
 }
 
 bool names_utf8(std::string_view charset) {
@@ -94,6 +140,39 @@ std::string cp1252_to_utf8(std::uint8_t byte) {
   return out;
 }
 
+std::string shown_path_bytes(std::string_view bytes, bool utf8_output) {
+  std::string shown;
+  shown.reserve(bytes.size());
+  if (!utf8_output) {
+    for (const char c : bytes) {
+      const auto b = static_cast<std::uint8_t>(c);
+      shown.push_back(b >= 0x80 && b < 0xA0 ? '?' : c);
+    }
+    return shown;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t start = i;
+    const char32_t cp = next_code_point(bytes, i);
+    if (cp == kBroken || (cp >= 0x80 && cp < 0xA0)) shown.push_back('?');
+    else shown.append(bytes.substr(start, i - start));
+  }
+  return shown;
+}
+
+std::string file_name_as_text(std::string_view raw, bool utf8_console) {
+  std::string s;
+  s.reserve(raw.size());
+  if (!utf8_console) {
+    for (const char c : raw) {
+      const auto b = static_cast<std::uint8_t>(c);
+      s.push_back(b < 0x20 || b == 0x7F ? '?' : c);
+    }
+    return s;
+  }
+  for (std::size_t i = 0; i < raw.size();) s.push_back(cp1252_of(next_code_point(raw, i)));
+  return s;
+}
+
 TerminalConsole::TerminalConsole(int in_fd, int out_fd, int err_fd)
     : in_fd_(in_fd), out_fd_(out_fd), err_fd_(err_fd) {
   if (std::setlocale(LC_ALL, "") != nullptr) {
@@ -107,6 +186,30 @@ TerminalConsole::TerminalConsole(int in_fd, int out_fd, int err_fd)
 }
 
 TerminalConsole::~TerminalConsole() { flush(); }
+
+// After an interrupt (the console is quiet then) nothing may wait: a write
+// the signal interrupted is not tried again, and only what the channel
+// takes without waiting is written (poll with no timeout, then a piece of
+// at most PIPE_BUF bytes, which a pipe with room takes whole); the rest is
+// dropped. The descriptor's flags, shared with the shell, stay as they are.
+bool TerminalConsole::write_channel(int fd, const char* data, std::size_t size) const {
+  while (size > 0) {
+    std::size_t piece = size;
+    if (quiet()) {
+      pollfd ready{fd, POLLOUT, 0};
+      if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return false;
+      piece = std::min<std::size_t>(size, PIPE_BUF);
+    }
+    const ssize_t w = ::write(fd, data, piece);
+    if (w < 0) {
+      if (errno == EINTR && !quiet()) continue;
+      return false;
+    }
+    data += w;
+    size -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
 
 void TerminalConsole::emit(std::string_view bytes) {
   std::size_t i = 0;
@@ -138,12 +241,9 @@ void TerminalConsole::emit(std::string_view bytes) {
 }
 
 void TerminalConsole::emit_path(std::string_view bytes) {
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    // A UTF-8 output takes the file system's bytes as they are; an 8-bit
-    // one never gets a C1 control byte.
-    out_.push_back(!utf8_ && b >= 0x80 && b < 0xA0 ? '?' : c);
-  }
+  // No C1 control and no sequence that is not valid in the output's
+  // encoding reaches it.
+  out_.append(shown_path_bytes(bytes, utf8_));
   if (out_.size() >= kOutputBuffer) flush_output();
 }
 
@@ -155,7 +255,7 @@ void TerminalConsole::flush_output() {
   if (out_.empty()) return;
   // Once the output cannot be written, nothing more is tried: the run goes
   // on to its end and its exit status tells the result.
-  if (!output_closed_ && !write_all(out_fd_, out_.data(), out_.size())) output_closed_ = true;
+  if (!output_closed_ && !write_channel(out_fd_, out_.data(), out_.size())) output_closed_ = true;
   out_.clear();
 }
 
@@ -170,7 +270,7 @@ void TerminalConsole::error_line(std::string_view text) {
     else line.push_back(c);
   }
   line.push_back('\n');
-  write_all(err_fd_, line.data(), line.size());
+  write_channel(err_fd_, line.data(), line.size());
 }
 
 // The bytes of a line are looked at once each, as they arrive: a line is

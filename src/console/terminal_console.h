@@ -7,7 +7,8 @@
 // the output reaches it through a pipe). A locale that is named but not
 // installed is taken by the character set its name gives ("de_DE.UTF-8").
 // A clear is ESC [H ESC [2J on a terminal and a form feed otherwise. Output
-// is buffered and flushed before every read and at the end.
+// is buffered and flushed before every read and at the end. After an
+// interrupt the console waits for no channel (Console::go_quiet_when).
 #pragma once
 
 #include <string>
@@ -39,6 +40,10 @@ class TerminalConsole final : public Console {
   void flush_output() override;
 
  private:
+  // Writes the bytes; false when the channel cannot take them (a closed
+  // pipe, a vanished terminal) or, after an interrupt, not at once.
+  bool write_channel(int fd, const char* data, std::size_t size) const;
+
   int in_fd_, out_fd_, err_fd_;
   bool utf8_ = false;
   bool terminal_ = false;
@@ -56,5 +61,20 @@ class TerminalConsole final : public Console {
 std::string cp1252_to_utf8(std::uint8_t byte);
 // The same, appended to out.
 void append_cp1252_as_utf8(std::string& out, std::uint8_t byte);
+
+// The names of the file system, as this console shows them. A name is
+// shown as its bytes, in the output's encoding: with a UTF-8 output its
+// valid sequences as they are, except U+0080-U+009F (the C1 controls, which
+// many terminals obey: C2 9B is a CSI), and every byte of a broken sequence
+// as "?"; with an 8-bit output the bytes 0x80-0x9F as "?". (The control
+// bytes below 0x20 and 0x7F are dropped by the console model.)
+std::string shown_path_bytes(std::string_view bytes, bool utf8_output);
+// A name as Windows-1252 text, for lines that the console writes as text
+// (the error channel, a table): with a UTF-8 console the name is decoded
+// from UTF-8, characters that Windows-1252 has keep their form, others and
+// broken sequences show as "?"; otherwise its bytes are taken as they are
+// (the console shows 0x80-0x9F as "?" then). Control characters show as
+// "?" either way.
+std::string file_name_as_text(std::string_view raw, bool utf8_console);
 
 }  // namespace brovik

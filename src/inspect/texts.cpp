@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "console/terminal_console.h"
+
 namespace brovik::inspect {
 
 namespace {
@@ -11,70 +13,6 @@ namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
 
 bool is_control(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
-
-// Unicode code points of the Windows-1252 bytes 0x80-0x9F (0: unassigned).
-constexpr std::array<char16_t, 32> kHighCodePoints = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
-};
-
-// The Windows-1252 byte of a code point; '?' when it has none or is a control character.
-char cp1252_of(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return '?';
-  if (cp < 0x80) return static_cast<char>(cp);
-  if (cp >= 0xA0 && cp <= 0xFF) return static_cast<char>(cp);
-  for (std::size_t i = 0; i < kHighCodePoints.size(); ++i) {
-    if (kHighCodePoints[i] != 0 && kHighCodePoints[i] == cp) return static_cast<char>(0x80 + i);
-  }
-  return '?';
-}
-
-// Decodes one UTF-8 sequence at text[i]; advances i. Returns U+FFFD for a
-// broken sequence (one byte consumed).
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  const auto b0 = static_cast<std::uint8_t>(text[i]);
-  std::size_t n = 0;
-  char32_t cp = 0;
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 2;
-    cp = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 3;
-    cp = b0 & 0x07;
-  } else {
-    ++i;
-    return 0xFFFD;
-  }
-  if (i + n >= text.size()) {  // the sequence is cut off
-    ++i;
-    return 0xFFFD;
-  }
-  for (std::size_t k = 1; k <= n; ++k) {
-    const auto b = static_cast<std::uint8_t>(text[i + k]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  // Overlong forms and surrogates are broken sequences too.
-  const char32_t least[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < least[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-    ++i;
-    return 0xFFFD;
-  }
-  i += n + 1;
-  return cp;
-}
 
 }  // namespace
 
@@ -118,15 +56,7 @@ std::string shown_name(std::span<const std::uint8_t> raw) {
   return s;
 }
 
-std::string shown_file_name(std::string_view raw, bool utf8_console) {
-  std::string s;
-  if (!utf8_console) {
-    for (const char c : raw) s.push_back(is_control(static_cast<std::uint8_t>(c)) ? '?' : c);
-    return s;
-  }
-  for (std::size_t i = 0; i < raw.size();) s.push_back(cp1252_of(next_code_point(raw, i)));
-  return s;
-}
+std::string shown_file_name(std::string_view raw, bool utf8_console) { return file_name_as_text(raw, utf8_console); }
 
 std::string csv_field(std::string_view text) {
   const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||

@@ -25,10 +25,7 @@ std::string shown_name(std::span<const std::uint8_t> raw);
 
 // A file name as the user typed it (in the file system's bytes), as
 // Windows-1252 text for the console's error channel (standard output takes
-// it as a path, Console::path). With a UTF-8 console the name is
-// decoded from UTF-8: characters that Windows-1252 has keep their form,
-// others and broken sequences show as "?". Otherwise its bytes are taken as
-// they are. Control characters show as "?" either way.
+// it as a path, Console::path): the console's file_name_as_text().
 std::string shown_file_name(std::string_view raw, bool utf8_console);
 
 // One CSV field (RFC 4180): in double quotes, with its quotes doubled, when

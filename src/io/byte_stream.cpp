@@ -34,6 +34,8 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.opened_size_ = st.st_size;
+  s.opened_mtime_ = st.st_mtim;
+  s.opened_mode_ = st.st_mode & 07777;
   s.device_ = st.st_dev;
   s.inode_ = st.st_ino;
   s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
@@ -45,7 +47,7 @@ ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
   if (!is_whole_file_name(name) || caught_interrupt() != 0) return s;
-  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return s;
   s.fd_ = fd;
   s.status_ = kStreamOk;
@@ -65,6 +67,8 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       read_failed_(o.read_failed_),
       at_eof_(o.at_eof_),
       opened_size_(o.opened_size_),
+      opened_mtime_(o.opened_mtime_),
+      opened_mode_(o.opened_mode_),
       file_offset_(o.file_offset_),
       device_(o.device_),
       inode_(o.inode_),
@@ -84,6 +88,8 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     read_failed_ = o.read_failed_;
     at_eof_ = o.at_eof_;
     opened_size_ = o.opened_size_;
+    opened_mtime_ = o.opened_mtime_;
+    opened_mode_ = o.opened_mode_;
     file_offset_ = o.file_offset_;
     device_ = o.device_;
     inode_ = o.inode_;
@@ -256,6 +262,43 @@ std::int64_t ByteStream::size() {
   return length;
 }
 
+bool ByteStream::rewind() {
+  if (mode_ != Mode::read || fd_ < 0) return false;
+  if (read_failed_) return false;
+  if (file_ops().lseek(fd_, 0, SEEK_SET) != 0) {
+    fail(kStreamIoError);
+    return false;
+  }
+  // The end of the file that the first walk met is no failure of the next.
+  status_ = kStreamOk;
+  at_eof_ = false;
+  file_offset_ = 0;
+  read_next_ = read_end_ = buffer_.get();
+  return true;
+}
+
+bool ByteStream::unchanged() {
+  if (mode_ != Mode::read || fd_ < 0) return false;
+  struct stat st {};
+  if (file_ops().fstat(fd_, &st) != 0) {
+    fail(kStreamIoError);
+    return false;
+  }
+  return st.st_size == opened_size_ && st.st_mtim.tv_sec == opened_mtime_.tv_sec &&
+         st.st_mtim.tv_nsec == opened_mtime_.tv_nsec;
+}
+
+bool ByteStream::written_identity(FileIdentity& identity) {
+  if (mode_ != Mode::write || fd_ < 0 || status_ != kStreamOk || !flush()) return false;
+  struct stat st {};
+  if (file_ops().fstat(fd_, &st) != 0) {
+    fail(kStreamIoError);
+    return false;
+  }
+  identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size};
+  return true;
+}
+
 bool ByteStream::is_file(const struct stat& st) const {
   return fd_ >= 0 && device_ == static_cast<std::uint64_t>(st.st_dev) && inode_ == static_cast<std::uint64_t>(st.st_ino);
 }
@@ -267,7 +310,9 @@ bool ByteStream::sync() {
 }
 
 void ByteStream::set_mode(mode_t mode) {
-  if (mode_ == Mode::write && fd_ >= 0) file_ops().fchmod(fd_, mode);
+  if (mode_ != Mode::write || fd_ < 0) return;
+  if (status_ == kStreamOk) flush();
+  file_ops().fchmod(fd_, mode);
 }
 
 bool ByteStream::close() {

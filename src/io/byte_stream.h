@@ -24,6 +24,15 @@ inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
 inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
 inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
 
+// Which file a name led to, and how long it was: what the run remembers of
+// a work file it wrote (io/work_files.h).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // Whether a name can be given to the file system whole: not when it holds a
 // NUL byte, where the system's calls would cut it and find another file.
 bool is_whole_file_name(const std::string& name);
@@ -35,10 +44,11 @@ class ByteStream {
   // wait for a FIFO's writer, and a terminal does not become the program's).
   // A name that is not whole names none: it fails to open too.
   static ByteStream open_read(const std::string& name);
-  // Creates a new file for writing, with the usual creation mode (0666
-  // less the umask). Whatever has that name already (a file, a link, a
-  // FIFO) makes it fail: nothing is ever written through an existing name.
-  // A name that is not whole cannot be created.
+  // Creates a new file for writing, readable and writable by its owner
+  // alone (0600) until set_mode() gives it other bits. Whatever has that
+  // name already (a file, a link, a FIFO) makes it fail: nothing is ever
+  // written through an existing name. A name that is not whole cannot be
+  // created.
   static ByteStream create(const std::string& name);
 
   ByteStream() = default;
@@ -82,13 +92,33 @@ class ByteStream {
   // the read position.
   std::int64_t size();
 
+  // Reading: goes back to the first byte of the same open file, for another
+  // walk of it; the file is never opened again by its name, so the walk
+  // reads the file the first one read even when another has taken its name
+  // since. A stream whose read failed stays failed. False, as a failed
+  // read, when the seek fails.
+  bool rewind();
+  // Reading: whether the open file still has the length and modification
+  // time it had when it was opened (false, as a failed read, when that
+  // cannot be asked): a file rewritten in place since then was read as a
+  // mix of two.
+  bool unchanged();
+  // Reading: the open file's identity and its length when it was opened.
+  FileIdentity identity() const { return {device_, inode_, opened_size_}; }
+  // The open file's permission bits when it was opened (reading).
+  mode_t opened_mode() const { return opened_mode_; }
+  // Writing: flushes the buffer and tells which file was written and its
+  // length. False, as a failed write, when either fails.
+  bool written_identity(FileIdentity& identity);
+
   // Writing: flushes the buffer and has the file system store the file's
   // bytes on the disk (fsync). Returns false, as a failed write, when either
   // fails.
   bool sync();
-  // Writing: gives the open file the permission bits `mode`. A file system
-  // that cannot keep them (vfat, a network share) is no failure: the file
-  // keeps the bits it was created with.
+  // Writing: sends on what the buffer holds, then gives the open file the
+  // permission bits `mode`. A file system that cannot keep them (vfat, a
+  // network share) is no failure: the file keeps the bits it was created
+  // with. A failed write shows in write_failed() and sync().
   void set_mode(mode_t mode);
 
   // Flushes and releases the file. Returns false when any write of this
@@ -121,9 +151,12 @@ class ByteStream {
   bool write_failed_ = false;
   bool read_failed_ = false;
   bool at_eof_ = false;
-  // Reading: the length of the file when it was opened, and the file
-  // position, which lies after the buffered bytes.
+  // Reading: the length, modification time and permission bits of the
+  // file when it was opened, and the file position, which lies after the
+  // buffered bytes.
   std::int64_t opened_size_ = 0;
+  struct timespec opened_mtime_ {};
+  mode_t opened_mode_ = 0;
   std::int64_t file_offset_ = 0;
   // The identity of the open file.
   std::uint64_t device_ = 0;

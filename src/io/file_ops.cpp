@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/file_ops.h"
 
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include <cstdio>
 
@@ -24,6 +28,15 @@ class PosixFileOps final : public FileOps {
   int unlink(const char* path) override { return ::unlink(path); }
   int rename(const char* from, const char* to) override { return ::rename(from, to); }
   int access(const char* path, int mode) override { return ::faccessat(AT_FDCWD, path, mode, AT_EACCESS); }
+  int flock(int fd, int operation) override { return ::flock(fd, operation); }
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override { return ::readlink(path, buf, sizeof buf - 1); }
+  // Resolved into a buffer of its own, whose size the fortified call knows.
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override {
+    char found[PATH_MAX];
+    if (::realpath(path, found) == nullptr) return nullptr;
+    std::memcpy(resolved, found, sizeof found);
+    return resolved;
+  }
 };
 
 // The process's binding; null means the POSIX calls.

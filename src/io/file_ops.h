@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file-system calls of the program, behind one small interface.
 //
-// ByteStream, the stage convention and the chain's removal and same-file
-// checks reach the file system only through file_ops(). The program runs on
+// ByteStream, the stage convention, the target files, the folder lock, the
+// chain's removal and same-file checks and the look-up of the templates
+// reach the file system only through file_ops(). The program runs on
 // the POSIX calls; a test installs a FileOps of its own (one that fails a
 // chosen call, say) for the time of a test with ScopedFileOps. The binding
 // is the process's view of the file system, not run state: nothing else is
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <climits>
 #include <cstddef>
 
 namespace brovik {
@@ -40,6 +42,14 @@ class FileOps {
   // As faccessat(AT_FDCWD, path, mode, AT_EACCESS): the effective user's
   // right to read (R_OK) or write (W_OK) the file.
   virtual int access(const char* path, int mode) = 0;
+  // The advisory lock of an open file (LOCK_EX, LOCK_NB, LOCK_UN).
+  virtual int flock(int fd, int operation) = 0;
+  // The destination of a symbolic link, not NUL-terminated (at most
+  // PATH_MAX - 1 bytes are asked for, so that the caller can end it).
+  virtual ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) = 0;
+  // The path with every link, "." and ".." resolved into `resolved`;
+  // nullptr on failure.
+  virtual char* realpath(const char* path, char (&resolved)[PATH_MAX]) = 0;
 };
 
 // File sizes and positions are 64-bit whatever the platform's default.

@@ -8,69 +8,75 @@
 #include <string>
 
 #include "io/byte_stream.h"
+#include "io/stage_status.h"
+#include "io/target_writer.h"
 
 namespace brovik {
-
-enum class StageStatus : std::uint8_t {
-  ok = 0,                  // ran to its end
-  input_missing = 1,       // the input cannot be opened; no output was created
-  output_not_created = 2,  // the output cannot be created; the input is closed again
-  write_failed = 3,        // a write to the output failed; the incomplete output was deleted
-  read_failed = 4,         // a read of the input failed or the input shrank; the incomplete output was deleted
-};
 
 // The two files of one stage.
 //
 // An output is one of two kinds. A work file (tmp.bin, bin.tmp, see
 // io/work_files.h) is the program's own: whatever has its name (a file, a
 // link, a FIFO, a hard link to another file) is removed and the file is
-// created anew, exclusively, so nothing is ever written through that name.
-// Any other output is a target: it is written under a temporary name of
-// its own in the same folder (created exclusively, "<name>.<pid>.tmp"),
-// stored on the disk and renamed over the target's name only when
-// complete, so that the target appears whole or not at all; an existing
-// file of that name is kept exactly as it was on every failure, and a link
-// of that name is replaced (its destination is never touched). An existing
-// target's permission bits pass to the new file; a new one gets the usual
-// creation mode.
+// created anew, exclusively and readable by its owner alone, so nothing is
+// ever written through that name. Any other output is a target
+// (io/target_writer.h): written under a temporary name of its own and renamed
+// over the target's name only when complete; an existing file of that
+// name is kept exactly as it was on every failure and keeps its permission
+// bits, a new one gets the bits of the chain's source less the umask.
+//
+// The input is one file for the whole stage: a second walk reads the file
+// the first one read (a seek on the same open file, never a new open of
+// its name), and a file rewritten in place while the stage read it (its
+// length or modification time changed) fails the stage. A work file input
+// is the file this run's latest stage wrote there (io/work_files.h).
 class StageFiles {
  public:
   // Opens the input for reading, then creates the output. Returns ok,
-  // input_missing (nothing created) or output_not_created (input closed).
-  // The output's name is judged as it is, before anything is created: it
-  // counts as not creatable when it leads to the input file itself (also
-  // through a link), to a folder, to an existing file the user may not
-  // write, or when it cannot be looked up.
+  // input_missing (nothing created), read_failed (a work file that is not
+  // the one this run wrote there; nothing created) or output_not_created
+  // (input closed). The output's name is judged as it is, before anything
+  // is created: it counts as not creatable when it leads to the input file
+  // itself (also through a link), to a folder, to an existing file the user
+  // may not write, or when it cannot be looked up.
   StageStatus open(const std::string& input_name, const std::string& output_name);
 
-  // Closes the input and opens it again by the same name, for a second walk.
-  // When it cannot be opened again, the walk reads zeros and close() says
-  // input_missing.
-  void reopen_input();
+  // Goes back to the input's first byte for a second walk of the same open
+  // file. When that fails, the walk reads zeros and close() says
+  // read_failed.
+  void rewind_input();
 
-  // Closes both files. When the input could not be opened again, a read of
-  // it failed (it shrank while being read, say) or a write to the output
-  // failed (also at the final flush, the fsync, the close or the rename of
-  // a target), deletes the incomplete output and returns input_missing,
-  // read_failed or write_failed, in that order; else ok. An interrupted
-  // stage's output is incomplete too: it is deleted and close() says
-  // write_failed (the chain ends before that is shown).
+  // A file the stage reads besides its input (a template) cannot be read:
+  // close() says read_failed.
+  void note_read_failure() { other_read_failed_ = true; }
+
+  // Closes both files. When a read of the input failed (it shrank while
+  // being read, say), the input changed since it was opened, another file
+  // of the stage could not be read, or a write to the output failed (also
+  // at the final flush, the fsync, the close or the rename of a target),
+  // deletes the incomplete output and returns read_failed or write_failed,
+  // in that order; else ok. An interrupted stage's output is incomplete
+  // too: it is deleted and close() says write_failed (the chain ends before
+  // that is shown). A work file written whole is noted as this run's.
   StageStatus close();
 
   ByteStream& in() { return in_; }
-  ByteStream& out() { return out_; }
+  ByteStream& out() { return target_ ? target_writer_.out() : out_; }
 
  private:
+  // The permission bits of the file the input's image came from: the
+  // chain's source.
+  mode_t source_mode() const;
+
   std::string input_name_;
   std::string output_name_;
-  // The name the output is written under: the work file's own name, or a
-  // target's temporary name.
-  std::string written_name_;
   bool target_ = false;
   ByteStream in_;
+  // A work file output is written under its own name; a target's through
+  // its temporary name.
   ByteStream out_;
-  bool reopen_failed_ = false;
-  bool first_walk_read_failed_ = false;
+  TargetWriter target_writer_;
+  bool other_read_failed_ = false;
 };
 
 }  // namespace brovik

@@ -4,6 +4,7 @@
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
 #include "io/interrupt.h"
+#include "io/work_files.h"
 #include "run/file_names.h"
 #include "run/interrupts.h"
 #include "run/problem_lines.h"
@@ -32,19 +33,28 @@ StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::s
     // behind that a later stage would take for this stage's work: the
     // earlier image it read, or an older one under its output's name.
     for (const std::string* name : {&input, &output}) {
-      if (*name == kTmpBin || *name == kBinTmp) {
-        file_ops().unlink(name->c_str());
-        forget_own_file(*name);
-      }
+      if (*name == kTmpBin || *name == kBinTmp) remove_work_file(*name);
     }
   }
   return status;
 }
 
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
-  if (run.source_name_given) return;
-  console.text(prompt);
-  run.source_name = console.read_line().value_or(std::string());
+  if (!run.source_name_given) {
+    console.text(prompt);
+    run.source_name = console.read_line().value_or(std::string());
+  }
+  // One chain at a time in the folder: before any file is looked at.
+  if (!run.folder.lock.holds())
+    run.folder.lock = FolderLock::take(".", [&console] {
+      console.error_line("   Brovik l\xE4uft schon in diesem Ordner - warte ...");
+    });
+  run.folder.work_files.begin();
+}
+
+void release_folder(RunState& run) {
+  run.folder.work_files.end();
+  run.folder.lock.release();
 }
 
 namespace {
@@ -84,14 +94,13 @@ bool source_is_target_file(const RunState& run, Console& console, std::string_vi
 void remove_temp_file(Console& console, const std::string& name) {
   ByteStream file = ByteStream::open_read(name);
   if (file.status() != kStreamOk) {
+    note_work_file_gone(name);
     console.text("Cannot find ");
     console.line(name);
     return;
   }
   file.close();
-  if (file_ops().unlink(name.c_str()) == 0) {
-    forget_own_file(name);
-  } else {
+  if (!remove_work_file(name)) {
     console.text("   *** ");
     console.text(name);
     console.line(" kann nicht gel\xF6scht werden ***");

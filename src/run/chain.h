@@ -39,15 +39,22 @@ void clear_with_banner(RunState& run, Console& console);
 
 // Calls the stage, then writes the status line for the status it returned.
 // When the stage failed, the temporary files among its two files are
-// deleted, so that the following stages report a missing input instead of
-// working on an earlier or older image.
+// deleted and hold nothing of this run, also when they cannot be deleted,
+// so that the following stages report a missing input instead of working
+// on an earlier or older image.
 StageStatus run_stage(RunState& run, Console& console, Stage stage, const std::string& input,
                       const std::string& output, Wording wording = Wording::file);
 
 // Read a name: writes the prompt (no line end) and reads one line into
 // source_name (the empty name at end of input). A name given on the
-// command line is neither asked for nor read.
+// command line is neither asked for nor read. Then the chain holds the
+// working folder: it takes the folder's lock (io/folder_lock.h), waiting
+// for another run there after a line on the error channel that says so,
+// and the run keeps its word on the work files (io/work_files.h).
 void read_source_name(RunState& run, Console& console, std::string_view prompt);
+
+// The chain's end: lets the folder's lock go and forgets the work files.
+void release_folder(RunState& run);
 
 // True, after a line saying so, when the typed source is one of the
 // temporary files "tmp.bin" and "bin.tmp" (by name or through a link): the
@@ -60,7 +67,8 @@ bool source_is_temporary_file(const RunState& run, Console& console);
 bool source_is_target_file(const RunState& run, Console& console, std::string_view target);
 
 // Removes a temporary file: "Cannot find " and its name when it does not
-// exist, else deletes it.
+// exist, else deletes it (a line when it cannot). Either way the name holds
+// nothing of this run afterwards.
 void remove_temp_file(Console& console, const std::string& name);
 
 }  // namespace brovik

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/interrupts.h"
 
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -25,7 +24,30 @@ struct SavedActions {
 };
 SavedActions saved;
 
-extern "C" void note_signal(int sig) { note_interrupt(sig); }
+// Ends the process by the signal's default action (async-signal-safe).
+void raise_by_default(int sig) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(sig, &fallback, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, sig);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(sig);
+}
+
+// The first signal is noted; the run comes to its end in its ordinary
+// flow. A second one ends it at once by its default action, after deleting
+// the own files (unlink is async-signal-safe; the list is fixed storage).
+extern "C" void note_signal(int sig) {
+  if (caught_interrupt() == 0) {
+    note_interrupt(sig);
+    return;
+  }
+  remove_own_files();
+  raise_by_default(sig);
+}
 
 }  // namespace
 
@@ -50,23 +72,18 @@ void catch_interrupts(Console& console) {
 void end_if_interrupted(Console& console) {
   const int sig = caught_interrupt();
   if (sig == 0) return;
-  // The console has shown nothing since the signal; what it held goes out.
-  console.flush();
+  // The own files go first. The console has shown nothing since the
+  // signal; what it held goes out as far as standard output takes it at
+  // once, and so does the line on standard error: nobody may be reading
+  // them (the console waits for neither after an interrupt).
   remove_own_files();
+  console.flush();
   console.error_line("   *** Abgebrochen - Temp-Files gel\xF6scht ***");
   end_by_signal(sig);
 }
 
 void end_by_signal(int sig) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(sig, &fallback, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, sig);
-  pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(sig);
+  raise_by_default(sig);
   _exit(128 + sig);  // not reached: the default action of the signals caught here ends the process
 }
 

@@ -10,13 +10,17 @@
 // The handler only notes the signal (io/interrupt.h explains the design):
 // the stage under way then reads and writes nothing more and comes to its
 // end, and the chain's next check, end_if_interrupted(), does the rest in
-// the program's ordinary flow: it sends on what the console holds, deletes
-// the files this run created and still owns (tmp.bin, bin.tmp and the
-// incomplete target under its temporary name; never a complete target,
-// never a file the user gave), writes
+// the program's ordinary flow: it deletes the files this run created and
+// still owns (tmp.bin, bin.tmp and the incomplete target under its
+// temporary name; never a complete target, never a file the user gave),
+// sends on what the console holds and writes
 // "   *** Abgebrochen - Temp-Files gelöscht ***" on the error channel
-// through the console (in the locale's encoding), and ends the process by
-// the signal with its default action, so that a shell sees 130, 143 or 129.
+// through the console (in the locale's encoding), both only as far as the
+// channels take them at once, and ends the process by the signal with its
+// default action, so that a shell sees 130, 143 or 129. A console write
+// that the signal interrupts is not tried again, so a run whose output
+// nobody reads (a full pipe) ends all the same. A second signal ends the
+// run at once with its default action, after deleting the own files.
 #pragma once
 
 #include "console/console.h"

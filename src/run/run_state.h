@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "io/coding.h"
+#include "io/folder_lock.h"
+#include "io/work_files.h"
 #include "run/otv_target.h"
 
 namespace brovik {
@@ -87,6 +89,21 @@ struct ProblemLines {
   std::size_t hidden = 0;
 };
 
+// The chain's hold on the working folder, from its source's name to its
+// end: the folder's lock and the run's word on its work files. A copy of a
+// run state holds neither: they stay with the run that took them.
+struct FolderHold {
+  FolderHold() = default;
+  FolderHold(const FolderHold&) {}
+  FolderHold& operator=(const FolderHold&) { return *this; }
+  FolderHold(FolderHold&&) noexcept = default;
+  FolderHold& operator=(FolderHold&&) noexcept = default;
+  ~FolderHold() = default;
+
+  FolderLock lock;
+  WorkFileSession work_files;
+};
+
 struct RunState {
   // Selections.
   std::uint8_t source_format = 0;  // source menu answer, low 8 bits
@@ -111,6 +128,8 @@ struct RunState {
 
   // What went wrong so far, for the reports to show again after a clear.
   ProblemLines problems;
+
+  FolderHold folder;
 };
 
 }  // namespace brovik

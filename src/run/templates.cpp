@@ -2,25 +2,19 @@
 #include "run/templates.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
-#include <cstdlib>
+
+#include "io/byte_stream.h"
+#include "io/file_ops.h"
 
 namespace brovik {
 
-namespace {
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
-
 std::string installed_template_folder() {
   char exe[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  const ssize_t n = file_ops().readlink("/proc/self/exe", exe);
   if (n <= 0) return {};
   std::string program(exe, static_cast<std::size_t>(n));
   const std::size_t slash = program.rfind('/');
@@ -29,15 +23,45 @@ std::string installed_template_folder() {
 }
 
 TemplateFile find_template(const std::string& name) {
-  if (is_regular_file(name)) return {name, false};
+  FileOps& ops = file_ops();
+  struct stat st {};
+  if (ops.stat(name.c_str(), &st) == 0) return {name, false, !S_ISREG(st.st_mode)};
+  if (errno != ENOENT) return {name, false, true};
   const std::string folder = installed_template_folder();
   if (folder.empty()) return {};
   const std::string installed = folder + "/" + name;
-  if (!is_regular_file(installed)) return {};
+  if (ops.stat(installed.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   // Shown to the user as the file system names it, without the "..".
   char resolved[PATH_MAX];
-  if (::realpath(installed.c_str(), resolved) != nullptr) return {resolved, true};
+  if (ops.realpath(installed.c_str(), resolved) != nullptr) return {resolved, true};
   return {installed, true};
 }
+
+TemplateBytes read_template(const std::string& name, std::span<std::uint8_t> dst) {
+  TemplateBytes t;
+  t.file = find_template(name);
+  std::fill(dst.begin(), dst.end(), std::uint8_t{0});
+  if (t.file.path.empty()) return t;
+  if (t.file.unreadable) {
+    t.read = TemplateRead::unreadable;
+    return t;
+  }
+  ByteStream file = ByteStream::open_read(t.file.path);
+  if (!file.is_open()) {
+    t.read = TemplateRead::unreadable;
+    return t;
+  }
+  file.read_range(dst);
+  if (file.read_failed()) {
+    std::fill(dst.begin(), dst.end(), std::uint8_t{0});
+    t.read = TemplateRead::unreadable;
+  } else {
+    t.read = file.status() == kStreamOk ? TemplateRead::complete : TemplateRead::missing_or_short;
+  }
+  file.close();
+  return t;
+}
+
+std::string unreadable_template_line(const std::string& name) { return "   *** " + name + " nicht lesbar ***"; }
 
 }  // namespace brovik

@@ -88,6 +88,62 @@ TEST(TerminalConsole, APathKeepsTheFileSystemsBytesWhereTextIsConverted) {
   EXPECT_EQ(p.drain(), "/opt/?2J\xFC");
 }
 
+// With UTF-8 output a name's valid sequences stay as they are, but not the
+// C1 controls U+0080-U+009F (C2 9B is a CSI to many terminals), and no
+// byte of a broken sequence reaches the output.
+TEST(TerminalConsole, AUtf8PathShowsC1ControlsAndBrokenSequencesAsQuestionMarks) {
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"a\xC2\x9B" "2J", "a?2J"},
+      {"\xC2\x80\xC2\x9F\xC2\xA0", "??\xC2\xA0"},
+      {"\x9B" "2J", "?2J"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"\xC3", "?"},
+      {"\xC0\xAF\xED\xA0\x80", "?????"},
+      {"\xFF\xC3\xBC", "?\xC3\xBC"},
+  };
+  for (const auto& c : cases) {
+    PipeConsole p("C.UTF-8");
+    p.console().path(c.name);
+    p.console().flush();
+    EXPECT_EQ(p.drain(), c.shown) << c.name;
+    EXPECT_EQ(shown_path_bytes(c.name, true), c.shown);
+  }
+  EXPECT_EQ(shown_path_bytes("a\xC2\x9B\xFC", false), "a\xC2?\xFC");
+}
+
+TEST(TerminalConsole, AFileNameAsTextKeepsWhatWindows1252HasAndShowsTheRestAsQuestionMarks) {
+  EXPECT_EQ(file_name_as_text("M\xC3\xBCnchen \xD0\x96 \xE2\x82\xAC\xC2\x9B\x1b", true), "M\xFCnchen ? \x80??");
+  EXPECT_EQ(file_name_as_text("M\xFCnchen\x9B\x07", false), "M\xFCnchen\x9B?");
+}
+
+// After an interrupt the console waits for no channel: what a full pipe
+// does not take at once is dropped, and the run goes on to its end.
+TEST(TerminalConsole, AfterAnInterruptAFullPipeIsNotWaitedFor) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_GE(fcntl(out[1], F_SETPIPE_SZ, 4096), 0);
+  setenv("LC_ALL", "C", 1);
+  volatile std::sig_atomic_t interrupted = 0;
+  TerminalConsole console(-1, out[1], out[1]);
+  console.go_quiet_when(&interrupted);
+  console.text(std::string(60000, 'x'));  // held: less than the output buffer
+  interrupted = 1;
+  console.flush();  // would wait for ever for a reader before
+  EXPECT_TRUE(console.output_closed());
+  console.error_line("   *** Abgebrochen ***");  // the pipe is full: dropped
+  const int flags = fcntl(out[1], F_GETFL);
+  EXPECT_EQ(flags & O_NONBLOCK, 0) << "the descriptor's flags are left as they were";
+  std::string got;
+  char buf[4096];
+  fcntl(out[0], F_SETFL, O_NONBLOCK);
+  for (ssize_t r; (r = read(out[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(r));
+  EXPECT_EQ(got.size(), 4096u) << "what the pipe took at once";
+  close(out[0]);
+  close(out[1]);
+}
+
 TEST(TerminalConsole, ErrorLineOfAPlainLocaleShowsC1BytesAsQuestionMarks) {
   PipeConsole p("C");
   p.console().error_line("A\x9B" "B\xFC\x1b");

@@ -88,16 +88,12 @@ void put_templates(const std::string& dir) {
   imagekit::write_file(dir + "/Default7.bin", imagekit::stress_default7_bin());
 }
 
-namespace {
+uid_t unprivileged_uid() { return geteuid() == 0 ? kNobody : geteuid(); }
+gid_t unprivileged_gid() { return geteuid() == 0 ? static_cast<gid_t>(kNobody) : getegid(); }
 
-// As root: runs as nobody, real and effective, so that the program has no
-// capability to pass over permissions. The saved ids stay root, so that
-// the test gets root back afterwards. `folder_read_only`: nobody must not
-// be able to create a file in the folder.
-bool run_as_nobody(const std::string& dir, const std::string& typed, bool folder_read_only, RunResult& result,
-                   std::string& why) {
+bool as_unprivileged(const std::function<void()>& body, std::string& why) {
   if (geteuid() != 0) {
-    result = run_brovik(dir, typed);
+    body();
     return true;
   }
   if (setresgid(kNobody, kNobody, 0) != 0 || setresuid(kNobody, kNobody, 0) != 0) {
@@ -106,15 +102,35 @@ bool run_as_nobody(const std::string& dir, const std::string& typed, bool folder
     return false;
   }
   const bool can_run = faccessat(AT_FDCWD, brovik_binary().c_str(), X_OK, AT_EACCESS) == 0 &&
-                       faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0;
-  const bool can_write = faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
-  const bool as_wanted = folder_read_only ? !can_write : can_write;
-  if (can_run && as_wanted) result = run_brovik(dir, typed);
+                       faccessat(AT_FDCWD, slow_brovik_binary().c_str(), X_OK, AT_EACCESS) == 0;
+  if (can_run) body();
   if (setresuid(0, 0, 0) != 0 || setresgid(0, 0, 0) != 0) std::abort();  // the test process must get root back
-  if (!can_run) why = "the user nobody cannot run the built program from here";
+  if (!can_run) why = "the user nobody cannot run the built programs from here";
+  return can_run;
+}
+
+namespace {
+
+// As root: runs as nobody, real and effective, so that the program has no
+// capability to pass over permissions. The saved ids stay root, so that
+// the test gets root back afterwards. `folder_read_only`: nobody must not
+// be able to create a file in the folder.
+bool run_as_nobody(const std::string& dir, const std::string& typed, bool folder_read_only, RunResult& result,
+                   std::string& why) {
+  bool can_enter = true, as_wanted = true;
+  const bool ran = as_unprivileged(
+      [&] {
+        can_enter = faccessat(AT_FDCWD, dir.c_str(), X_OK, AT_EACCESS) == 0;
+        const bool can_write = faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0;
+        as_wanted = folder_read_only ? !can_write : can_write;
+        if (can_enter && as_wanted) result = run_brovik(dir, typed);
+      },
+      why);
+  if (!ran) return false;
+  if (!can_enter) why = "the user nobody cannot enter the folder";
   else if (!as_wanted) why = folder_read_only ? "the user nobody can still write into the read-only folder"
                                               : "the user nobody cannot write into the folder";
-  return can_run && as_wanted;
+  return can_enter && as_wanted;
 }
 
 }  // namespace

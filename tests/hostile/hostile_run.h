@@ -4,6 +4,8 @@
 // unprivileged user (a read-only folder does not stop root).
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -65,5 +67,15 @@ bool run_unprivileged(const std::string& dir, const std::string& typed, RunResul
 // nobody may not write is what counts).
 bool run_unprivileged_in_writable_folder(const std::string& dir, const std::string& typed, RunResult& result,
                                          std::string& why);
+
+// The user id the program runs as under as_unprivileged(): nobody when the
+// test runs as root, else the test's own.
+uid_t unprivileged_uid();
+gid_t unprivileged_gid();
+// Runs `body` (which starts the program) as the unprivileged user nobody
+// when the test runs as root, else as it is; false, with the reason in
+// `why`, when the user cannot be changed to or cannot run the built
+// programs.
+bool as_unprivileged(const std::function<void()>& body, std::string& why);
 
 }  // namespace brovik::test

@@ -285,30 +285,40 @@ TEST_P(HostileChain, ASourceThatIsNoRegularFileGivesStatusOneAtOnce) {
   }
 }
 
-// A template that is no regular file is read as if it were missing (its
-// warning), and its FIFO does not make the run wait for a writer.
-TEST(HostileTemplates, ATemplateThatIsAFifoCountsAsMissing) {
+// A template that is no regular file is not missing: the stage that reads
+// it fails with its line and the read-error status (no target, an older one
+// kept, exit 1), and its FIFO does not make the run wait for a writer. It
+// is not passed over for the installed one either.
+TEST(HostileTemplates, ATemplateThatIsAFifoFailsTheStageThatReadsIt) {
   struct Case {
     const char* answers;
     const char* template_name;
+    const char* target;
     Bytes (*source)();
   } cases[] = {
-      {"2\n3\n", "Default.bin", [] { return imagekit::stress_pid_image(); }},
-      {"1\n14\n", "Default7.bin", [] { return imagekit::stress_otv_image(); }},
+      {"2\n3\n", "Default.bin", "McZap.bin", [] { return imagekit::stress_pid_image(); }},
+      {"1\n14\n", "Default7.bin", "MAX_71.bin", [] { return imagekit::stress_otv_image(); }},
   };
+  const Bytes older = {'a', 'l', 't'};
   for (const Case& c : cases) {
-    TempDir missing, fifo;
-    for (const TempDir* dir : {&missing, &fifo}) {
-      put_templates(dir->path());
-      ASSERT_TRUE(write_file(dir->file("quelle.bin"), c.source()));
-      ASSERT_EQ(unlink(dir->file(c.template_name).c_str()), 0);
-    }
+    TempDir fifo;
+    put_templates(fifo.path());
+    ASSERT_TRUE(write_file(fifo.file("quelle.bin"), c.source()));
+    ASSERT_TRUE(write_file(fifo.file(c.target), older));
+    ASSERT_EQ(unlink(fifo.file(c.template_name).c_str()), 0);
     ASSERT_EQ(mkfifo(fifo.file(c.template_name).c_str(), 0600), 0);
-    const RunResult without = run_brovik(missing.path(), std::string(c.answers) + "quelle.bin\n");
     const RunResult with_fifo = run_brovik(fifo.path(), std::string(c.answers) + "quelle.bin\n");
     EXPECT_FALSE(with_fifo.timed_out);
-    EXPECT_NE(without.out.find(std::string("   *** ") + c.template_name + " fehlt oder ist zu kurz ***"), std::string::npos);
-    EXPECT_EQ(with_fifo.out, without.out) << c.template_name;
+    EXPECT_EQ(with_fifo.exit_code, kFailed) << c.template_name;
+    EXPECT_NE(with_fifo.out.find(std::string("   *** ") + c.template_name +
+                                 " nicht lesbar ***\n   *** Lesefehler - File nicht vollst\xE4ndig gelesen ***\n"),
+              std::string::npos)
+        << with_fifo.out;
+    EXPECT_EQ(with_fifo.out.find("fehlt oder ist zu kurz"), std::string::npos) << c.template_name;
+    EXPECT_EQ(read_file(fifo.file(c.target)), older);
+    EXPECT_EQ(list_dir(fifo.path()), std::string(c.template_name == std::string("Default.bin")
+                                                     ? "Default.bin Default7.bin McZap.bin quelle.bin"
+                                                     : "Default.bin Default7.bin MAX_71.bin quelle.bin"));
   }
 }
 

@@ -3,6 +3,10 @@
 // file names that could harm the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "inspect/inspect_fixture.h"
 
 namespace brovik::test {
@@ -83,6 +87,60 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
   EXPECT_EQ(u.out, utf8_name + ": nicht gelesen (Datei nicht gefunden)\n");
   const RunResult e = folder.run({"list", utf8_name}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.bin: nicht gelesen: Datei nicht gefunden\n");
+}
+
+// Whether the text is valid UTF-8 and holds no C1 control (U+0080-U+009F).
+bool valid_utf8_without_c1(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t n = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (n == 0 || i + n >= text.size()) return false;
+    if (b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+bool has_c1_byte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 0x80 && b < 0xA0;
+  });
+}
+
+// A name holding C2 9B (a CSI in UTF-8) or a lone 9B (a CSI to an 8-bit
+// terminal): no command shows it as such, neither on standard output nor
+// on standard error, under either locale.
+TEST(CommandLine, ANameWithAC1ControlNeverReachesEitherOutputAsOne) {
+  for (const std::string& name : {std::string("a\xC2\x9B" "2J.bin"), std::string("b\x9B" "2J.bin")}) {
+    for (const bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(utf8 ? "C.UTF-8 " : "C ") + (name[0] == 'a' ? "C2 9B" : "9B"));
+      InspectFolder folder;
+      folder.put(name, small_otv().bytes());
+      const std::vector<std::string> env = {utf8 ? "LC_ALL=C.UTF-8" : "LC_ALL=C"};
+      const std::vector<std::vector<std::string>> commands = {
+          {"check", "--kurz", name}, {"check", name}, {"list", name}, {"list", "--csv", name},
+          {"convert", "--nach", "3", name}, {"convert", "--nach", "1", name}, {"list", name + "x"}};
+      for (const auto& args : commands) {
+        const RunResult r = folder.run(args, env);
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        EXPECT_NE(r.out + r.err, "");
+        if (utf8) {
+          EXPECT_TRUE(valid_utf8_without_c1(r.out)) << r.out;
+          EXPECT_TRUE(valid_utf8_without_c1(r.err)) << r.err;
+        } else {
+          EXPECT_FALSE(has_c1_byte(r.out)) << r.out;
+          EXPECT_FALSE(has_c1_byte(r.err)) << r.err;
+        }
+      }
+    }
+  }
 }
 
 TEST(CommandLine, WithoutArgumentsBrovikIsTheInteractiveProgram) {

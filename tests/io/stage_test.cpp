@@ -2,6 +2,7 @@
 #include "io/stage.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,14 +227,14 @@ TEST(StageFiles, ATemporaryNameThatIsTakenIsLeftAloneAndTheNextOneUsed) {
   EXPECT_EQ(read_file(taken), (Bytes{6, 6}));
 }
 
-TEST(StageFiles, ReopenedInputIsWalkedFromItsStartAgain) {
+TEST(StageFiles, RewoundInputIsWalkedFromItsStartAgain) {
   TempDir dir;
   write_file(dir.file("in"), {5, 6});
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(next_bytes(files, 2), (Bytes{5, 6}));
   EXPECT_EQ(next_bytes(files, 1), Bytes{0});
-  files.reopen_input();
+  files.rewind_input();
   EXPECT_EQ(next_bytes(files, 1), Bytes{5});
   EXPECT_EQ(files.close(), StageStatus::ok);
 }
@@ -272,7 +273,7 @@ TEST(StageFiles, InputThatShrinksWhileBeingReadGivesStatusFourButAShortInputDoes
   EXPECT_EQ(copy_bytes(dir.file("in"), dir.file("out"), 100010), StageStatus::ok);
 }
 
-TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheInputIsOpenedAgain) {
+TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheRewind) {
   TempDir dir;
   write_file(dir.file("in"), {5, 6});
   FaultyFileOps failing(FileCall::read, 1, EIO);
@@ -280,23 +281,23 @@ TEST(StageFiles, AFailedReadOfTheFirstWalkStillCountsAfterTheInputIsOpenedAgain)
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
   EXPECT_EQ(next_bytes(files, 1), Bytes{0});
-  files.reopen_input();
-  EXPECT_EQ(next_bytes(files, 1), Bytes{5});  // the second walk reads
+  files.rewind_input();
+  EXPECT_EQ(next_bytes(files, 1), Bytes{0});  // the stream stays failed
   EXPECT_EQ(files.close(), StageStatus::read_failed);
   EXPECT_FALSE(file_exists(dir.file("out")));
 }
 
-TEST(StageFiles, InputThatCannotBeOpenedAgainGivesStatusOneAndLeavesNoOutput) {
+TEST(StageFiles, ARewindThatFailsGivesStatusFourAndLeavesNoOutput) {
   TempDir dir;
   write_file(dir.file("in"), {5, 6});
-  FaultyFileOps failing(FileCall::open, 3, ENOENT);  // input, output, the input again
+  FaultyFileOps failing(FileCall::lseek, 1, EIO);
   ScopedFileOps installed(failing);
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
   files.out().write_range(next_bytes(files, 1));
-  files.reopen_input();
+  files.rewind_input();
   EXPECT_EQ(next_bytes(files, 1), Bytes{0});
-  EXPECT_EQ(files.close(), StageStatus::input_missing);
+  EXPECT_EQ(files.close(), StageStatus::read_failed);
   EXPECT_FALSE(file_exists(dir.file("out")));
 }
 
@@ -324,24 +325,49 @@ TEST(StageFiles, AnInputThatIsNoRegularFileGivesStatusOneAtOnce) {
   EXPECT_EQ(list_dir(dir.path()), "fifo out");
 }
 
-// A FIFO put in the input's place between two walks does not make the
-// second open wait either.
-TEST(StageFiles, AnInputReplacedByAFifoBeforeTheSecondWalkGivesStatusOne) {
-  TempDir dir;
-  write_file(dir.file("in"), {5, 6});
-  StageFiles files;
-  ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
-  Bytes first(1);
-  files.in().read_range(first);
-  files.out().write_range(first);
-  ASSERT_EQ(unlink(dir.file("in").c_str()), 0);
-  ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0);
-  files.reopen_input();
-  Bytes again(1, 0xEE);
-  EXPECT_EQ(files.in().read_range(again), 0u);
-  EXPECT_EQ(again, Bytes{0});
-  EXPECT_EQ(files.close(), StageStatus::input_missing);
-  EXPECT_EQ(list_dir(dir.path()), "in");
+// Another file put in the input's place between two walks (a FIFO, a file
+// renamed over it) is not read: the second walk reads the file the first
+// one read.
+TEST(StageFiles, AnInputReplacedBeforeTheSecondWalkIsReadFromTheFirstFileAgain) {
+  for (const bool fifo : {true, false}) {
+    TempDir dir;
+    write_file(dir.file("in"), {5, 6});
+    write_file(dir.file("other"), {7, 8});
+    StageFiles files;
+    ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+    files.out().write_range(next_bytes(files, 2));
+    if (fifo) {
+      ASSERT_EQ(unlink(dir.file("in").c_str()), 0);
+      ASSERT_EQ(mkfifo(dir.file("in").c_str(), 0600), 0);
+    } else {
+      ASSERT_EQ(rename(dir.file("other").c_str(), dir.file("in").c_str()), 0);
+    }
+    files.rewind_input();
+    files.out().write_range(next_bytes(files, 2));
+    EXPECT_EQ(files.close(), StageStatus::ok) << fifo;
+    EXPECT_EQ(read_file(dir.file("out")), (Bytes{5, 6, 5, 6})) << fifo;
+  }
+}
+
+// The same file rewritten in place between the walks (its length or its
+// modification time changed) would give a mix of two: status 4.
+TEST(StageFiles, AnInputRewrittenInPlaceWhileTheStageReadsItGivesStatusFour) {
+  for (const bool same_size : {true, false}) {
+    TempDir dir;
+    write_file(dir.file("in"), {5, 6});
+    write_file(dir.file("out"), {9});
+    StageFiles files;
+    ASSERT_EQ(files.open(dir.file("in"), dir.file("out")), StageStatus::ok);
+    files.out().write_range(next_bytes(files, 2));
+    // An older modification time, so that the change shows whatever the clock's grain.
+    write_file(dir.file("in"), same_size ? Bytes{7, 8} : Bytes{7, 8, 9});
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("in").c_str(), times, 0), 0);
+    files.rewind_input();
+    files.out().write_range(next_bytes(files, 2));
+    EXPECT_EQ(files.close(), StageStatus::read_failed) << same_size;
+    EXPECT_EQ(read_file(dir.file("out")), Bytes{9}) << "the older output as it was";
+  }
 }
 
 // The files a stage creates are this run's own until handed over: a work

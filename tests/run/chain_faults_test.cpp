@@ -11,18 +11,19 @@
 // that holds an older file of the target's name, which a failed run must
 // leave byte for byte and a successful one replace.
 //
-// What a failed call means: opening the input (also its first fstat, and
-// opening it again for a second walk) -> status 1; creating the output
-// (under its temporary name), looking up the output's name, asking whether
-// an existing one may be written, or removing an earlier work file of its
-// name -> status 2; a write, the fsync, the close or the rename of the
-// output -> status 3; a read, a seek or the size query of the input ->
-// status 4; the close of an input, the chain's look-ups of the source
-// before its first stage, keeping an older target's permission bits and
-// storing the folder's entries after the rename -> nothing; a template that
-// cannot be read -> its warning, as when it is missing; at the removal
-// steps -> "Cannot find" or "kann nicht gelöscht werden", and the file
-// stays.
+// What a failed call means: opening the input (also its first fstat) ->
+// status 1; creating the output (under its temporary name), looking up the
+// output's name, asking whether an existing one may be written, or
+// removing an earlier work file of its name -> status 2; a write, the
+// fsync, the close or the rename of the output, or asking which work file
+// was written -> status 3; a read, a seek (also the one back to the start
+// for a second walk), the size query of the input or asking at the end
+// whether it is unchanged -> status 4, and so does a template that cannot
+// be read, after its line; the close of an input, the chain's look-ups of
+// the source before its first stage, the folder's lock, giving the target
+// its permission bits and storing the folder's entries after the rename ->
+// nothing; at the removal steps -> "Cannot find" or "kann nicht gelöscht
+// werden", and the file stays.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -87,7 +88,7 @@ const std::string kReadError = "   *** Lesefehler - File nicht vollst\xE4ndig ge
 const std::set<std::string> kStatusLines = {kOk, kMissing, kNoBin, kNoTemp, kWriteError, kReadError};
 
 bool is_template(const std::string& path) { return path == "Default.bin" || path == "Default7.bin"; }
-std::string template_warning(const std::string& path) { return "   *** " + path + " fehlt oder ist zu kurz ***"; }
+std::string template_unreadable(const std::string& path) { return "   *** " + path + " nicht lesbar ***"; }
 
 // The lines of a transcript, a clear at the start of a line dropped, and
 // the indent that a listing leaves before the line after it (the status
@@ -187,15 +188,15 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
     SCOPED_TRACE(older ? "with an older target" : "without a target");
     FaultyFileOps counting;
     const ChainRun reference = run(counting, true, older);
-    FaultyFileOps counting_without;
-    const ChainRun without_templates = run(counting_without, false, older);
     const int stages = status_lines_in(reference.console);
     ASSERT_GT(stages, 0);
-    // The target is stored on the disk and then put under its name, an older
-    // one's permission bits kept: those calls are failed too.
+    // The target is stored on the disk, given its permission bits (an older
+    // one's, else the source's) and then put under its name: those calls
+    // are failed too.
     ASSERT_GT(counting.count(FileCall::fsync), 0);
     ASSERT_EQ(counting.count(FileCall::rename), 1);
-    ASSERT_EQ(counting.count(FileCall::fchmod), older ? 1 : 0);
+    ASSERT_EQ(counting.count(FileCall::fchmod), 1);
+    ASSERT_EQ(counting.count(FileCall::flock), 2) << "the folder's lock, taken and let go";
     ASSERT_TRUE(reference.target_exists);
     // A successful run replaces an older target, with the same bytes as where there was none.
     if (older)
@@ -233,8 +234,9 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
         std::string verdict;
         bool stage_failed = false;
         std::set<std::string> left = base;
-        const bool folder = f.path == ".";  // storing the folder's entries after the rename
-        const bool changes_nothing = (kind == FileCall::stat && f.opens_before == 0)  // the chain's look-ups
+        // The folder's lock, and storing the folder's entries after the rename.
+        const bool folder = f.path == ".";
+        const bool changes_nothing = (kind == FileCall::stat && f.opens_before <= 1)  // the chain's look-ups after the lock
                                      || (kind == FileCall::close && !f.writing)       // the close of an input
                                      || kind == FileCall::fchmod || folder;
         if (changes_nothing) {
@@ -245,7 +247,8 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
           continue;
         }
         if (is_template(f.path)) {
-          verdict = template_warning(f.path);
+          stage_failed = true;
+          verdict = template_unreadable(f.path);
         } else if (removal) {
           if (kind == FileCall::unlink)
             verdict = "   *** " + f.path + " kann nicht gel\xF6scht werden ***";
@@ -260,21 +263,20 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
                    kind == FileCall::access || kind == FileCall::unlink)
             verdict = temp_wording ? kNoTemp : kNoBin;
           else if (kind == FileCall::write || kind == FileCall::close || kind == FileCall::fsync ||
-                   kind == FileCall::rename)
+                   kind == FileCall::rename || (kind == FileCall::fstat && f.writing))
             verdict = kWriteError;
           else
             verdict = kReadError;  // read, lseek, the size query
         }
 
         EXPECT_FALSE(verdict.empty()) << "every other failed call is reported";
-        // A failed stage fails the run; a template read as missing and a
-        // failed removal do not.
+        // A failed stage fails the run; a failed removal does not.
         EXPECT_EQ(r.exit_code, stage_failed ? kExitFailed : kExitOk);
         // The first verdict line after the failure.
         std::string first;
         const std::vector<std::string> after = lines_of(r.console.substr(r.mark));
         for (const std::string& line : after) {
-          if (kStatusLines.count(line) || line.find("fehlt oder ist zu kurz") != std::string::npos ||
+          if (kStatusLines.count(line) || line.find("nicht lesbar") != std::string::npos ||
               line.rfind("Cannot find ", 0) == 0 || line.find("kann nicht gel") != std::string::npos) {
             first = line;
             break;
@@ -283,11 +285,12 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
         EXPECT_EQ(first, verdict);
 
         if (is_template(f.path)) {
-          // As when the template is missing.
-          EXPECT_EQ(r.console, without_templates.console);
-          EXPECT_EQ(r.target, without_templates.target);
-          left.insert(chain.target);
-        } else if (stage_failed) {
+          // Right before the status line of the stage that reads it.
+          const std::size_t at = r.console.find(verdict + "\n");
+          ASSERT_NE(at, std::string::npos);
+          EXPECT_EQ(r.console.substr(at + verdict.size() + 1, kReadError.size()), kReadError);
+        }
+        if (stage_failed) {
           // No stage after the failed one gets anything to work on.
           int ok_after = 0;
           for (const std::string& line : after) ok_after += line == kOk ? 1 : 0;

@@ -6,13 +6,25 @@
 // error channel; it leaves no temporary file and no partial target, and an
 // older target and the user's files exactly as they were.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <fstream>
+#include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
+#include "io/interrupt.h"
+#include "run/interrupts.h"
 #include "imagekit/stress_images.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
@@ -181,6 +193,120 @@ TEST(Interrupts, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(r.out, reference.out);
   EXPECT_EQ(read_file(dir.file("McZap.bin")), read_file(plain.file("McZap.bin")));
   EXPECT_EQ(list_dir(dir.path()), "Default.bin McZap.bin quelle.bin");
+}
+
+// The run's standard output is a pipe of 4 KiB that nobody reads: the
+// console's write waits. An interrupt still ends the run at once, with the
+// signal's status and no own file left; so do two in a row. (The 10 s
+// bound guards against a hang; it is no speed goal.)
+struct BlockedRun {
+  int exit_code = -1;
+  bool blocked = false;  // the run was seen waiting to write
+  bool hung = false;
+  std::string err;
+};
+
+// What the process waits in, as the kernel names it ("" when it runs).
+std::string waiting_in(pid_t pid) {
+  std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+  std::string what;
+  wchan >> what;
+  return what;
+}
+
+BlockedRun run_with_unread_output(const std::string& dir, const std::string& typed, int signals) {
+  BlockedRun result;
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+    return result;
+  if (fcntl(out_pipe[1], F_SETPIPE_SZ, 4096) < 0) return result;
+  std::string binary = brovik_binary();
+  std::string locale = "LC_ALL=C";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig = 1; sig < NSIG; ++sig) std::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    char* const argv[] = {binary.data(), nullptr};
+    char* const envp[] = {locale.data(), nullptr};
+    execve(argv[0], argv, envp);
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  const bool typed_all = write(in_pipe[1], typed.data(), typed.size()) == static_cast<ssize_t>(typed.size());
+  close(in_pipe[1]);
+  // The run is in the middle of its chain when its console waits for the
+  // full pipe.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (typed_all && !result.blocked && std::chrono::steady_clock::now() < deadline) {
+    result.blocked = waiting_in(pid).find("pipe_write") != std::string::npos;
+    if (!result.blocked) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  for (int i = 0; i < signals; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGTERM);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      result.hung = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  char buf[4096];
+  for (ssize_t r; (r = read(err_pipe[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(r));
+  close(out_pipe[0]);
+  close(err_pipe[0]);
+  return result;
+}
+
+TEST(Interrupts, ARunWhoseOutputNobodyReadsEndsAtOnceWithoutItsOwnFiles) {
+  for (const int signals : {1, 2}) {
+    SCOPED_TRACE(std::to_string(signals) + " signal(s)");
+    TempDir dir;
+    write_file(dir.file("liste.dvb"), imagekit::stress_dbox_list(5000));
+    const BlockedRun r = run_with_unread_output(dir.path(), "6\n2\nliste.dvb\n", signals);
+    ASSERT_TRUE(r.blocked) << "the run's console did not wait for the pipe";
+    EXPECT_FALSE(r.hung);
+    EXPECT_EQ(r.exit_code, 143);
+    EXPECT_EQ(list_dir(dir.path()), "liste.dvb");
+    // The line on standard error, which takes it at once, after one signal.
+    if (signals == 1) {
+      EXPECT_EQ(r.err, kAbortLine);
+    }
+  }
+}
+
+// The first signal is noted and the run comes to its end in its ordinary
+// flow; a second one ends it at once by its default action, and the own
+// files are deleted all the same.
+TEST(InterruptsDeathTest, ASecondSignalEndsTheRunAtOnceAfterDeletingTheOwnFiles) {
+  TempDir dir;
+  const std::string own = dir.file("tmp.bin");
+  write_file(own, {1});
+  EXPECT_EXIT(
+      {
+        RecordingConsole console;
+        catch_interrupts(console);
+        note_own_file(own);
+        raise(SIGTERM);
+        if (caught_interrupt() != SIGTERM) std::_Exit(3);
+        raise(SIGTERM);
+        std::_Exit(4);
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  EXPECT_FALSE(file_exists(own));
 }
 
 }  // namespace

@@ -23,16 +23,22 @@ TEST(Templates, TheFileInTheWorkingFolderWins) {
   EXPECT_FALSE(t.installed);
 }
 
-// The test program has no installation beside it, so what is not a
-// regular file in the working folder is not found at all.
-TEST(Templates, AFolderOrAFifoOfTheNameCountsAsMissing) {
+// What has the name in the working folder is taken, also when it is a
+// folder or a FIFO: it cannot be read, and is not passed over for the
+// installed one. (The test program has no installation beside it, so a
+// name that is not in the folder is not found at all.)
+TEST(Templates, AFolderOrAFifoOfTheNameIsUnreadableNotMissing) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.file("Default.bin").c_str(), 0755), 0);
   ASSERT_EQ(mkfifo(dir.file("Default7.bin").c_str(), 0644), 0);
   ScopedCwd cwd(dir.path());
-  EXPECT_EQ(find_template("Default.bin").path, "");
-  EXPECT_EQ(find_template("Default7.bin").path, "");
+  for (const char* name : {"Default.bin", "Default7.bin"}) {
+    const TemplateFile t = find_template(name);
+    EXPECT_EQ(t.path, name);
+    EXPECT_TRUE(t.unreadable) << name;
+  }
   EXPECT_EQ(find_template("Missing.bin").path, "");
+  EXPECT_FALSE(find_template("Missing.bin").unreadable);
 }
 
 TEST(Templates, TheInstalledFolderLiesBesideTheProgramsFolder) {

@@ -5,7 +5,7 @@
 
 namespace brovik::test {
 
-static_assert(kFileCalls.size() == 13);
+static_assert(kFileCalls.size() == 16);
 
 const char* name_of(FileCall call) {
   switch (call) {
@@ -22,6 +22,9 @@ const char* name_of(FileCall call) {
     case FileCall::unlink: return "unlink";
     case FileCall::rename: return "rename";
     case FileCall::access: return "access";
+    case FileCall::flock: return "flock";
+    case FileCall::readlink: return "readlink";
+    case FileCall::realpath: return "realpath";
   }
   return "?";
 }
@@ -122,6 +125,21 @@ namespace brovik::test {
 int FaultyFileOps::access(const char* path, int mode) {
   if (fails(FileCall::access, path, false, 1)) return -1;
   return posix_file_ops().access(path, mode);
+}
+
+int FaultyFileOps::flock(int fd, int operation) {
+  if (fails_on(FileCall::flock, fd)) return -1;
+  return posix_file_ops().flock(fd, operation);
+}
+
+ssize_t FaultyFileOps::readlink(const char* path, char (&buf)[PATH_MAX]) {
+  if (fails(FileCall::readlink, path, false, 1)) return -1;
+  return posix_file_ops().readlink(path, buf);
+}
+
+char* FaultyFileOps::realpath(const char* path, char (&resolved)[PATH_MAX]) {
+  if (fails(FileCall::realpath, path, false, 1)) return nullptr;
+  return posix_file_ops().realpath(path, resolved);
 }
 
 }  // namespace brovik::test

@@ -16,11 +16,13 @@
 
 namespace brovik::test {
 
-enum class FileCall { open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename, access };
-inline constexpr std::array kFileCalls = {FileCall::open,   FileCall::read,   FileCall::write,  FileCall::lseek,
-                                          FileCall::fstat,  FileCall::stat,   FileCall::lstat,  FileCall::fchmod,
-                                          FileCall::fsync,  FileCall::close,  FileCall::unlink, FileCall::rename,
-                                          FileCall::access};
+enum class FileCall {
+  open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename, access, flock, readlink, realpath
+};
+inline constexpr std::array kFileCalls = {FileCall::open,   FileCall::read,     FileCall::write,   FileCall::lseek,
+                                          FileCall::fstat,  FileCall::stat,     FileCall::lstat,   FileCall::fchmod,
+                                          FileCall::fsync,  FileCall::close,    FileCall::unlink,  FileCall::rename,
+                                          FileCall::access, FileCall::flock,    FileCall::readlink, FileCall::realpath};
 const char* name_of(FileCall call);
 
 // The call that was made to fail.
@@ -67,6 +69,9 @@ class FaultyFileOps final : public FileOps {
   int unlink(const char* path) override;
   int rename(const char* from, const char* to) override;
   int access(const char* path, int mode) override;
+  int flock(int fd, int operation) override;
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override;
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override;
 
  private:
   struct OpenFile {

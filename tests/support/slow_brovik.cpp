@@ -12,6 +12,8 @@
 //   BROVIK_SLOW_CALL  "fsync": the first fsync of such a file (or folder:
 //                     "." names the working folder) waits instead, after
 //                     the fsync.
+//   BROVIK_SLOW_RESUME the wait also ends once the file of this name exists
+//                     (the test has looked at the files it wanted to see).
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -40,7 +42,8 @@ class SlowFileOps final : public FileOps {
       : prefix_(variable("BROVIK_SLOW_FILE")),
         mark_(variable("BROVIK_SLOW_MARK")),
         wait_ms_(variable("BROVIK_SLOW_WAIT_MS").empty() ? 20000 : std::atoi(variable("BROVIK_SLOW_WAIT_MS").c_str())),
-        at_fsync_(variable("BROVIK_SLOW_CALL") == "fsync") {}
+        at_fsync_(variable("BROVIK_SLOW_CALL") == "fsync"),
+        resume_(variable("BROVIK_SLOW_RESUME")) {}
 
   int open(const char* path, int flags, mode_t mode) override {
     const int fd = posix_file_ops().open(path, flags, mode);
@@ -78,6 +81,11 @@ class SlowFileOps final : public FileOps {
   int unlink(const char* path) override { return posix_file_ops().unlink(path); }
   int rename(const char* from, const char* to) override { return posix_file_ops().rename(from, to); }
   int access(const char* path, int mode) override { return posix_file_ops().access(path, mode); }
+  int flock(int fd, int operation) override { return posix_file_ops().flock(fd, operation); }
+  ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override { return posix_file_ops().readlink(path, buf); }
+  char* realpath(const char* path, char (&resolved)[PATH_MAX]) override {
+    return posix_file_ops().realpath(path, resolved);
+  }
 
  private:
   void wait() const {
@@ -86,13 +94,17 @@ class SlowFileOps final : public FileOps {
       if (fd >= 0) ::close(fd);
     }
     const timespec step{0, 10 * 1000 * 1000};
-    for (int waited = 0; waited < wait_ms_ && brovik::caught_interrupt() == 0; waited += 10) nanosleep(&step, nullptr);
+    for (int waited = 0; waited < wait_ms_ && brovik::caught_interrupt() == 0; waited += 10) {
+      if (!resume_.empty() && ::access(resume_.c_str(), F_OK) == 0) break;
+      nanosleep(&step, nullptr);
+    }
   }
 
   std::string prefix_;
   std::string mark_;
   int wait_ms_;
   bool at_fsync_;
+  std::string resume_;
   bool waited_ = false;
   std::set<int> slow_;
 };

@@ -130,7 +130,7 @@ StageStatus export_dbox_services(RunState& run, Console& console, const std::str
 
   // A failed read ends the stage.
   if (!files.in().read_failed()) {
-    files.reopen_input();
+    files.rewind_input();
     console.text(kIndent);
     walk_records(run, console, files, Walk::radio);
   }

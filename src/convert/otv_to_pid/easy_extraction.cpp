@@ -289,7 +289,7 @@ StageStatus extract_otv_for_easy(RunState& run, Console& console, const std::str
     return files.close();
   const bool astra = header_and_transponders(run, console, files.in(), files.out());
   if (!run.source_invalid && !files.in().read_failed()) {
-    files.reopen_input();
+    files.rewind_input();
     services(run, console, files.in(), files.out(), astra);
   }
   return files.close();

@@ -49,22 +49,18 @@ void write_summary(RunState& run, Console& console) {
 }
 
 // Copies the first 11,114 bytes of the template (the working folder's, else
-// the installed one, said in a line); missing bytes are zero. Returns false
-// when there is none or it is shorter.
-bool copy_template(ByteStream& out, Console& console) {
-  const TemplateFile found = find_template(kDefault7Bin);
-  if (found.installed) {
+// the installed one, said in a line); missing bytes are zero. One that
+// cannot be read is not copied.
+TemplateRead copy_template(ByteStream& out, Console& console) {
+  std::array<std::uint8_t, v71::kTemplateSize> block;
+  const TemplateBytes tpl = read_template(kDefault7Bin, block);
+  if (tpl.file.installed) {
     console.text("   Default7.bin aus ");
-    console.path(found.path);
+    console.path(tpl.file.path);
     console.line_end();
   }
-  ByteStream templ = ByteStream::open_read(found.path);
-  std::array<std::uint8_t, v71::kTemplateSize> block;
-  templ.read_range(block);
-  const bool complete = templ.status() == kStreamOk;
-  templ.close();
-  out.write_range(block);
-  return complete;
+  if (tpl.read != TemplateRead::unreadable) out.write_range(block);
+  return tpl.read;
 }
 
 using Record = std::array<std::uint8_t, otv::kServiceRecordSize>;
@@ -263,9 +259,19 @@ StageStatus build_max71_structure(RunState& run, Console& console, const std::st
   walk.skip_to(v71::kSourceServiceEnd);
 
   walk_transponders(walk, out);
-  // The template follows the last transponder byte used.
-  if (walk.reached(v71::kSourceTransponderEnd) && !copy_template(out, console))
-    write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
+  // The template follows the last transponder byte used; one that cannot be
+  // read ends the stage.
+  if (walk.reached(v71::kSourceTransponderEnd)) {
+    const TemplateRead read = copy_template(out, console);
+    if (read == TemplateRead::unreadable) {
+      write_problem_line(run, console, unreadable_template_line(kDefault7Bin));
+      files.note_read_failure();
+      run.file_pos = walk.pos;
+      return files.close();
+    }
+    if (read == TemplateRead::missing_or_short)
+      write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
+  }
 
   walk.skip_to(v71::kSourceCountStart - 1);
   std::array<std::uint8_t, otv::kCountBlockSize> counts;

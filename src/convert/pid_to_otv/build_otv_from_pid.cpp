@@ -103,8 +103,9 @@ class OtvFromPid {
   // Header, counts and service table; stops at the first failed check or
   // read.
   void first_walk(ByteStream& in);
-  // Transponder records and everything after them.
-  void second_walk(ByteStream& in);
+  // Transponder records and everything after them. False when the
+  // template cannot be read: the stage ends there.
+  bool second_walk(ByteStream& in);
 
  private:
   void fail(PidSourceFault fault) {
@@ -126,8 +127,9 @@ class OtvFromPid {
   void service_record(std::int32_t k, const PidServiceRecord& record);
   void end_of_services();
   void transponder_record(std::int32_t j, const PidTransponderRecord& record);
-  void end_of_transponders();
-  void copy_template();
+  // False when the template cannot be read.
+  bool end_of_transponders();
+  bool copy_template();
 
   RunState& run_;
   Console& console_;
@@ -281,10 +283,10 @@ void OtvFromPid::transponder_record(std::int32_t j, const PidTransponderRecord& 
 
 // After the last transponder record: the padding of the transponder area,
 // the satellite table, the zero area, the count block and the trailer.
-void OtvFromPid::end_of_transponders() {
+bool OtvFromPid::end_of_transponders() {
   heading("   Sat-Default-Liste:");
   out_.put_zeros(otv::kTransponderAreaSize - otv::kTransponderRecordSize * transponders_);
-  copy_template();
+  if (!copy_template()) return false;
   // The later layout lacks bytes of this zero area.
   out_.put_zeros(otv::kFurtherSettingsSize - target_.cut_size);
 
@@ -311,20 +313,27 @@ void OtvFromPid::end_of_transponders() {
   trailer[otv::kTrailerSpaceField] = otv::kTrailerSpace;
   trailer[otv::kTrailerF3Field] = target_.format_f3;
   out_.write_range(trailer);
+  return true;
 }
 
 // Copies the satellite table from "Default.bin" (the working folder's, else
 // the installed one, said in a line) and lists its 48-byte
 // records: the record number, then the name in bytes 1-21; the bytes after
-// the last whole record are listed as a name without a number.
-void OtvFromPid::copy_template() {
-  const TemplateFile found = find_template(kDefaultBin);
-  ByteStream tpl = ByteStream::open_read(found.path);
+// the last whole record are listed as a name without a number. A template
+// that cannot be read ends the stage: false.
+bool OtvFromPid::copy_template() {
   std::array<std::uint8_t, otv::kSatelliteTableSize> table;
-  tpl.read_range(table);
-  // A missing or short template reads as zeros; say so.
-  const bool complete = tpl.status() == kStreamOk;
-  tpl.close();
+  const TemplateBytes tpl = read_template(kDefaultBin, table);
+  const auto say_installed = [&] {
+    if (!tpl.file.installed) return;
+    console_.text("   Default.bin aus ");
+    console_.path(tpl.file.path);
+    console_.line_end();
+  };
+  if (tpl.read == TemplateRead::unreadable) {
+    say_installed();
+    return false;
+  }
   out_.write_range(table);
 
   console_.line_end();
@@ -338,27 +347,29 @@ void OtvFromPid::copy_template() {
               static_cast<std::size_t>(name_end - otv::kSatelliteNameField));
     console_.line(line_.view());
   }
-  if (found.installed) {
-    console_.text("   Default.bin aus ");
-    console_.path(found.path);
-    console_.line_end();
-  }
-  if (!complete) write_problem_line(run_, console_, "   *** Default.bin fehlt oder ist zu kurz ***");
+  say_installed();
+  // A missing or short template reads as zeros; say so.
+  if (tpl.read == TemplateRead::missing_or_short)
+    write_problem_line(run_, console_, "   *** Default.bin fehlt oder ist zu kurz ***");
+  return true;
 }
 
-void OtvFromPid::second_walk(ByteStream& in) {
+bool OtvFromPid::second_walk(ByteStream& in) {
   CountedWalk walk(in);
   walk.skip_to(pid::kTransponderTableOffset);
   PidTransponderRecord record;
   for (std::int32_t j = 1; j <= transponders_; ++j) {
     walk.next_record(record);
-    if (walk.failed()) return;
+    if (walk.failed()) return true;
     transponder_record(j, record);
   }
-  end_of_transponders();
+  const bool template_read = end_of_transponders();
+  run_.file_pos = walk.offset();
+  if (!template_read) return false;
   walk.run_to(kSecondWalkBytes);
   run_.file_pos = walk.offset();
   console_.line_end();
+  return true;
 }
 
 }  // namespace
@@ -382,8 +393,11 @@ StageStatus build_otv_from_pid(RunState& run, Console& console, const std::strin
   // A source that failed a check gets nothing beyond its header bytes; a
   // failed read ends the stage.
   if (!run.source_invalid && !files.in().read_failed()) {
-    files.reopen_input();
-    builder.second_walk(files.in());
+    files.rewind_input();
+    if (!builder.second_walk(files.in())) {
+      write_problem_line(run, console, unreadable_template_line(kDefaultBin));
+      files.note_read_failure();
+    }
   }
   return files.close();
 }

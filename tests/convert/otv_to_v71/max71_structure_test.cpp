@@ -303,12 +303,18 @@ INSTANTIATE_TEST_SUITE_P(Templates, Max71Template,
                                            TemplateCase{11114, false, "Exact"}, TemplateCase{20000, false, "Longer"}),
                          [](const ::testing::TestParamInfo<TemplateCase>& info) { return std::string(info.param.name); });
 
-TEST_F(Max71Structure, TemplateThatIsAFolderCountsAsMissing) {
+// A template that exists but cannot be read (a folder of its name) is not
+// taken for a missing one: the stage fails after its line.
+TEST_F(Max71Structure, TemplateThatIsAFolderFailsTheStage) {
   std::remove("Default7.bin");
   ASSERT_TRUE(std::filesystem::create_directory("Default7.bin"));
-  ASSERT_EQ(build(image_with_services(1).bytes()), StageStatus::ok);
-  EXPECT_EQ(output_, expected_structure(image_with_services(1).bytes(), Bytes{}));
-  EXPECT_NE(console_.output().find(kMissingTemplateLine), std::string::npos);
+  EXPECT_EQ(build(image_with_services(1).bytes()), StageStatus::read_failed);
+  EXPECT_FALSE(test::file_exists("tmp.bin"));
+  const std::string line = "   *** Default7.bin nicht lesbar ***\n";
+  const std::string& out = console_.output();
+  ASSERT_GE(out.size(), line.size());
+  EXPECT_EQ(out.substr(out.size() - line.size()), line);
+  EXPECT_EQ(out.find(kMissingTemplateLine), std::string::npos);
 }
 
 struct ShortCase {
