@@ -27,6 +27,7 @@ json PageState::next(const edit::Model& model, bool full) {
       {"placesLocked", s.places_locked},
       {"placesLockedWhy", s.places_locked_why},
       {"dirty", s.dirty},
+      {"changedOnDisk", s.changed_on_disk},
       {"canUndo", s.can_undo},
       {"canRedo", s.can_redo},
       {"nameWidth", s.name_width},
@@ -55,7 +56,8 @@ json PageState::next(const edit::Model& model, bool full) {
   state["lists"] = std::move(lists);
   state["services"] = std::move(services);
   json conversions = json::array();
-  if (!s.dirty) {
+  // A conversion converts the file on disk: only when it is what the page shows.
+  if (!s.dirty && !s.changed_on_disk) {
     for (const edit::Conversion& c : model.conversions())
       conversions.push_back({{"target", c.target}, {"label", c.label}, {"file", c.file}, {"exists", c.exists}});
   }

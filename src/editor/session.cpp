@@ -211,6 +211,9 @@ Answer Session::convert(std::uint64_t revision, const json& request) {
     return refused(409, utf8(kStale));
   if (now.dirty)
     return refused(422, utf8("Erst speichern: umgesetzt wird die Datei, wie sie gespeichert ist"));
+  if (now.changed_on_disk)
+    return refused(412, utf8("Die Datei wurde auf der Platte ge\xE4ndert, seit sie ge\xF6" "ffnet oder zuletzt "
+                             "gespeichert wurde: nicht umgesetzt. Erst neu laden."));
   std::optional<edit::Conversion> chosen;
   for (const edit::Conversion& c : model.conversions())
     if (c.target == *target) chosen = c;

@@ -348,7 +348,7 @@ TEST_F(EditServer, ASignalWithChangesNotSavedSaysSoAndEndsAsTheSignalDoes) {
   }
 }
 
-TEST_F(EditServer, AConversionRunsOnlyWhenNothingIsUnsavedAndOnlyToATargetOfTheFormat) {
+TEST_F(EditServer, AConversionRunsOnlyWhenNothingIsUnsavedOrChangedOnDiskAndOnlyToATargetOfTheFormat) {
   auto run = start();
   json s = state(*run);
   ASSERT_FALSE(s["conversions"].empty()) << s;
@@ -369,6 +369,16 @@ TEST_F(EditServer, AConversionRunsOnlyWhenNothingIsUnsavedAndOnlyToATargetOfTheF
   EXPECT_TRUE(contains(parsed(ran)["log"], "        end")) << ran.body;
   EXPECT_TRUE(file_exists(folder.file(file)));
   EXPECT_TRUE(parsed(ran)["state"]["conversions"][0]["exists"].get<bool>());
+  // A file changed on disk is not what the page shows: no conversion.
+  const imagekit::Bytes converted = imagekit::read_file(folder.file(file));
+  ASSERT_TRUE(imagekit::write_file(folder.file("anders.bin"), original));
+  ASSERT_EQ(rename(folder.file("anders.bin").c_str(), folder.file(kOtv).c_str()), 0);
+  s = state(*run);
+  EXPECT_TRUE(s["changedOnDisk"].get<bool>());
+  EXPECT_TRUE(s["conversions"].empty());
+  const HttpAnswer changed = run->post("/api/convert", json{{"revision", s["revision"]}, {"target", target}}.dump());
+  EXPECT_EQ(changed.status, 412) << changed.body;
+  EXPECT_EQ(imagekit::read_file(folder.file(file)), converted);
   EXPECT_EQ(quit(*run).exit_code, 0);
 }
 

@@ -606,6 +606,11 @@
     if (s.message) showStatus(s.message);
     if (!savedCheck) showCheck('Prüfung der Datei, wie sie geöffnet wurde (brovik check)', s.verdict, true);
     showConversions(s);
+    if (s.changedOnDisk) {
+      showChangedOnDisk('Die Datei wurde auf der Platte geändert, seit sie geöffnet oder zuletzt gespeichert wurde.');
+    } else {
+      byId('changed-on-disk').hidden = true;
+    }
     if (!s.dirty) byId('quit-unsaved').hidden = true;
     if (!shownOnce) {
       shownOnce = true;
@@ -703,13 +708,17 @@
     byId('check').hidden = !lines || lines.length === 0;
   }
 
+  function showChangedOnDisk(text) {
+    byId('changed-on-disk-text').textContent = text +
+      ' Neu laden verwirft die Änderungen hier; Speichern unter schreibt sie in eine neue Datei.';
+    byId('changed-on-disk').hidden = false;
+  }
+
   function afterSave(answer) {
     const onDisk = byId('changed-on-disk');
     if (!answer) return;
     if (answer.refused === 412) {
-      byId('changed-on-disk-text').textContent = answer.error +
-        ' Neu laden verwirft die Änderungen hier; Speichern unter schreibt sie in eine neue Datei.';
-      onDisk.hidden = false;
+      showChangedOnDisk(answer.error);
       showError('');
       byId('save-as-name').focus();
       return;
