@@ -71,6 +71,7 @@ test('a reference order from a CSV, Ctrl-Z, Alt-Down, the filter, and "Beenden" 
   const others = csv.filter((l) => !tvLines.includes(l));
   const reversed = [...others.slice(0, others.findIndex((l) => l.startsWith('Service,'))), ...tvLines.reverse()].join('\n');
   await page.getByLabel('Referenzdatei').setInputFiles({ name: 'umgekehrt.csv', mimeType: 'text/csv', buffer: Buffer.from(reversed) });
+  await page.getByText('umgekehrt.csv').waitFor();
   await page.getByRole('button', { name: 'Referenz anwenden' }).click();
   await page.getByRole('status').getByText(/zugeordnet/).waitFor();
   assert.deepEqual(await namesOf(tv), names.slice().reverse());

@@ -70,7 +70,7 @@ export async function launchBrowser() {
   return chromium.launch({
     executablePath: setting('BROVIK_CHROMIUM'),
     args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
+      '--disable-component-update', '--disable-sync', '--lang=de-DE'],
   });
 }
 
@@ -101,7 +101,7 @@ export async function editorSession(t, folder, file) {
   t.after(() => browser.close());
   const problems = [];
   const open = async () => {
-    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 }, locale: 'de-DE' });
     watchPage(page, problems);
     await page.goto(editor.url);
     await page.getByRole('table', { name: 'TV' }).locator('tbody tr').first().waitFor();

@@ -580,6 +580,7 @@
     byId('save-as-name').disabled = !editable;
     byId('reference').disabled = !movable;
     byId('reference-file').disabled = !movable;
+    byId('reference-choose').disabled = !movable;
     // The answer holds the order of each list as ids, and the services
     // that differ from what the page was sent before (all of them in a
     // full snapshot): [id, name, type, type text, value A, value B].
@@ -727,8 +728,8 @@
     onDisk.hidden = true;
     savedCheck = true;
     showCheck('Prüfung der gespeicherten Datei ' + answer.written + ' (brovik check)', answer.check, answer.checkFine);
-    showStatus(answer.message + (answer.checkFine ? ' brovik check: in Ordnung.'
-      : ' brovik check: nicht in Ordnung (unten die Prüfung).'));
+    showStatus(answer.message + (answer.checkFine ? ' \u2013 brovik check: in Ordnung'
+      : ' \u2013 brovik check: nicht in Ordnung (unten die Prüfung)'));
   }
 
   async function reload() {
@@ -746,7 +747,7 @@
     const file = input.files && input.files[0];
     if (!file) {
       showError('Erst eine Referenzdatei wählen.');
-      byId('reference-file').focus();
+      byId('reference-choose').focus();
       return;
     }
     if (file.size > 700 * 1024) {
@@ -792,6 +793,13 @@
   });
   byId('reload').addEventListener('click', reload);
   byId('reference').addEventListener('click', applyReference);
+  // The browser's own file field speaks the browser's language: a button of
+  // the page's opens it, and the page says which file was chosen.
+  byId('reference-choose').addEventListener('click', () => byId('reference-file').click());
+  byId('reference-file').addEventListener('change', () => {
+    const file = byId('reference-file').files[0];
+    byId('reference-chosen').textContent = file ? file.name : 'keine gewählt';
+  });
   byId('unlock').addEventListener('click', () => operation('unlock'));
   byId('filter').addEventListener('input', applyFilter);
   byId('target').addEventListener('change', describeTarget);
