@@ -11,29 +11,6 @@ namespace {
 
 bool is_control(std::uint8_t b) { return b < 0x20 || b == 0x7F; }
 
-// The UTF-8 form of every byte from 0x80 on, as the console writes it; an
-// empty entry for the bytes Windows-1252 does not define.
-const std::array<std::string, 128>& high_forms() {
-  static const std::array<std::string, 128> forms = [] {
-    std::array<std::string, 128> f;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      std::string s = cp1252_to_utf8(static_cast<std::uint8_t>(0x80 + i));
-      if (s != "?") f[i] = std::move(s);
-    }
-    return f;
-  }();
-  return forms;
-}
-
-// Bytes of the UTF-8 sequence that begins with `lead`; 0 for a byte that
-// begins none.
-std::size_t sequence_length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
 // The base letters of the bytes 0xC0-0xFF, lower case; "" keeps the byte.
 constexpr std::array<std::string_view, 64> kBaseLetters = {
     "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // C0-CF
@@ -57,58 +34,24 @@ std::string utf8_of_cp1252(std::string_view cp1252) {
 bool cp1252_of_utf8(std::string_view utf8, std::string& cp1252, std::string& refused) {
   cp1252.clear();
   refused.clear();
-  const auto& forms = high_forms();
   for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    if (lead < 0x80) {
-      cp1252.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    const std::size_t n = sequence_length(lead);
-    bool whole = n > 0 && i + n <= utf8.size();
-    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<std::uint8_t>(utf8[i + k]) & 0xC0) == 0x80;
-    if (!whole) {
-      refused = "\xEF\xBF\xBD";  // U+FFFD
+    const std::size_t start = i;
+    const char32_t cp = next_code_point(utf8, i);
+    const int b = cp == kBrokenCodePoint ? -1 : cp1252_byte_of(cp);
+    if (b < 0) {
+      refused = cp == kBrokenCodePoint ? std::string("\xEF\xBF\xBD") : std::string(utf8.substr(start, i - start));
       return false;
     }
-    const std::string_view sequence = utf8.substr(i, n);
-    std::size_t found = forms.size();
-    for (std::size_t k = 0; k < forms.size() && found == forms.size(); ++k)
-      if (!forms[k].empty() && forms[k] == sequence) found = k;
-    if (found == forms.size()) {
-      refused = std::string(sequence);
-      return false;
-    }
-    cp1252.push_back(static_cast<char>(0x80 + found));
-    i += n;
+    cp1252.push_back(static_cast<char>(b));
   }
   return true;
 }
 
 std::string utf8_of_name_bytes(std::string_view bytes) {
-  std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<std::uint8_t>(bytes[i]);
-    const std::size_t n = lead < 0x80 ? 1 : sequence_length(lead);
-    bool whole = n > 0 && i + n <= bytes.size();
-    for (std::size_t k = 1; whole && k < n; ++k) whole = (static_cast<std::uint8_t>(bytes[i + k]) & 0xC0) == 0x80;
-    // The second byte rules out overlong forms, surrogates and code points
-    // past U+10FFFF; C2 80-9F are the C1 controls.
-    if (whole && n > 1) {
-      const auto second = static_cast<std::uint8_t>(bytes[i + 1]);
-      whole = !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second >= 0xA0) &&
-              !(lead == 0xF0 && second < 0x90) && !(lead == 0xF4 && second >= 0x90) && !(lead == 0xC2 && second < 0xA0);
-    }
-    if (!whole || (n == 1 && is_control(lead))) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    out.append(bytes.substr(i, n));
-    i += n;
-  }
-  return out;
+  std::string shown = shown_path_bytes(bytes, true);
+  for (char& c : shown)
+    if (is_control(static_cast<std::uint8_t>(c))) c = '?';
+  return shown;
 }
 
 std::uint8_t cp1252_lower(std::uint8_t b) {

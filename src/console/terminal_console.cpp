@@ -18,6 +18,7 @@ namespace brovik {
 namespace {
 
 constexpr std::size_t kOutputBuffer = 64 * 1024;
+constexpr char32_t kBroken = kBrokenCodePoint;
 
 // Unicode code points of the Windows-1252 bytes 0x80-0x9F; 0 for the five
 // unassigned bytes.
@@ -41,11 +42,38 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one UTF-8 sequence at text[i] and moves i past it. A broken
-// sequence (a stray or missing continuation byte, an overlong form, a
-// surrogate, a code point beyond U+10FFFF) gives U+FFFD and moves i by one
-// byte.
-constexpr char32_t kBroken = 0xFFFD;
+bool names_utf8(std::string_view charset) {
+  std::string lower;
+  for (const char c : charset) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  return lower == "utf-8" || lower == "utf8";
+}
+
+// The character set named by the locale variables, for when the locale they
+// name is not installed: the part of the first of LC_ALL, LC_CTYPE and LANG
+// that is set and not empty, after its "." and before an "@".
+bool environment_names_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value == nullptr || *value == '\0') continue;
+    const std::string_view name(value);
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return false;
+    const std::string_view rest = name.substr(dot + 1);
+    return names_utf8(rest.substr(0, rest.find('@')));
+  }
+  return false;
+}
+
+// The Windows-1252 byte of a code point; '?' when it has none or is a
+// control character.
+char cp1252_of(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return '?';
+  const int b = cp1252_byte_of(cp);
+  return b < 0 ? '?' : static_cast<char>(b);
+}
+
+}  // namespace
+
 char32_t next_code_point(std::string_view text, std::size_t& i) {
   const auto b0 = static_cast<std::uint8_t>(text[i]);
   std::size_t n = 0;
@@ -88,40 +116,13 @@ char32_t next_code_point(std::string_view text, std::size_t& i) {
   return cp;
 }
 
-// The Windows-1252 byte of a code point; '?' when it has none or is a
-// control character.
-char cp1252_of(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return '?';
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+int cp1252_byte_of(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
   for (std::size_t i = 0; i < std::size(kHighControls); ++i) {
-    if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<char>(0x80 + i);
+    if (kHighControls[i] != 0 && kHighControls[i] == cp) return static_cast<int>(0x80 + i);
   }
-  return '?';
+  return -1;
 }
-
-bool names_utf8(std::string_view charset) {
-  std::string lower;
-  for (const char c : charset) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  return lower == "utf-8" || lower == "utf8";
-}
-
-// The character set named by the locale variables, for when the locale they
-// name is not installed: the part of the first of LC_ALL, LC_CTYPE and LANG
-// that is set and not empty, after its "." and before an "@".
-bool environment_names_utf8() {
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view name(value);
-    const std::size_t dot = name.find('.');
-    if (dot == std::string_view::npos) return false;
-    const std::string_view rest = name.substr(dot + 1);
-    return names_utf8(rest.substr(0, rest.find('@')));
-  }
-  return false;
-}
-
-}  // namespace
 
 void append_cp1252_as_utf8(std::string& out, std::uint8_t byte) {
   if (byte < 0x80) {

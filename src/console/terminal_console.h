@@ -57,6 +57,16 @@ class TerminalConsole final : public Console {
   bool in_eof_ = false;
 };
 
+// Decodes one UTF-8 sequence at text[i] and moves i past it. A broken
+// sequence (a stray or missing continuation byte, an overlong form, a
+// surrogate, a code point beyond U+10FFFF) gives kBrokenCodePoint and moves
+// i by one byte.
+inline constexpr char32_t kBrokenCodePoint = 0xFFFD;
+char32_t next_code_point(std::string_view text, std::size_t& i);
+// The Windows-1252 byte of a code point (control characters included); -1
+// when Windows-1252 has none.
+int cp1252_byte_of(char32_t cp);
+
 // Windows-1252 byte as UTF-8 (the five unassigned bytes show as "?").
 std::string cp1252_to_utf8(std::uint8_t byte);
 // The same, appended to out.

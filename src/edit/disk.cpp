@@ -11,6 +11,7 @@
 #include "inspect/texts.h"
 #include "io/file_ops.h"
 #include "io/interrupt.h"
+#include "io/target_writer.h"
 
 namespace brovik::edit {
 
@@ -18,8 +19,9 @@ namespace {
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// Why a call failed, in the user's words.
-std::string reason(int error) {
+}  // namespace
+
+std::string reason_of(int error) {
   switch (error) {
     case ENOSPC: return "kein Platz mehr auf dem Datentr\xE4ger";
     case EDQUOT: return "das Kontingent auf dem Datentr\xE4ger ist ersch\xF6pft";
@@ -34,53 +36,6 @@ std::string reason(int error) {
     default: return "Fehler " + inspect::decimal(static_cast<std::uint64_t>(error));
   }
 }
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t w = file_ops().write(fd, bytes.data(), bytes.size());
-    if (w < 0) {
-      if (errno == EINTR && caught_interrupt() == 0) continue;
-      return false;
-    }
-    if (w == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(w));
-  }
-  return true;
-}
-
-// Stores the folder's entries (a new name in it).
-bool store_folder(const std::string& folder) {
-  const int fd = file_ops().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  const bool ok = file_ops().fsync(fd) == 0;
-  const int error = errno;
-  file_ops().close(fd);
-  errno = error;
-  return ok;
-}
-
-// Writes, stores and closes the open new file `path`; on failure deletes it.
-bool finish_new(int fd, const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why) {
-  bool ok = write_all(fd, bytes);
-  if (ok) ok = file_ops().fsync(fd) == 0;
-  if (ok) ok = file_ops().fchmod(fd, mode & 07777) == 0;
-  int error = errno;
-  if (file_ops().close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    file_ops().unlink(path.c_str());
-    forget_own_file(path);
-    why = "Schreibfehler: " + reason(error);
-  }
-  return ok;
-}
-
-}  // namespace
 
 bool Identity::same_as(const Identity& o) const {
   return device == o.device && inode == o.inode && size == o.size && same_time(modified, o.modified) &&
@@ -121,47 +76,20 @@ bool read_whole(const std::string& path, std::uint64_t limit, std::vector<std::u
   return true;
 }
 
-bool write_new_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why) {
-  const int fd = file_ops().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = "nicht angelegt: " + reason(errno);
+bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t new_file_mode,
+                      std::string& why) {
+  TargetWriter target;
+  errno = 0;
+  if (target.create(path, nullptr, new_file_mode) != StageStatus::ok) {
+    why = errno != 0 ? "nicht angelegt: " + reason_of(errno) : "nicht angelegt";
     return false;
   }
-  note_own_file(path);
-  if (!finish_new(fd, path, bytes, mode, why)) return false;
-  forget_own_file(path);
-  if (!store_folder(folder_of(path))) {
-    why = "der Ordner konnte nicht auf die Platte geschrieben werden: " + reason(errno);
-    file_ops().unlink(path.c_str());
+  target.out().write_range(bytes);
+  const bool full = target.out().status() == kStreamShortWrite;
+  if (!target.finish(true)) {
+    why = full ? reason_of(ENOSPC) : caught_interrupt() != 0 ? reason_of(EINTR) : "Schreibfehler";
     return false;
   }
-  return true;
-}
-
-bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why) {
-  Identity old;
-  const mode_t final_mode = identity_of(path, old) ? old.mode : mode;
-  const std::string temporary = path + "." + inspect::decimal(static_cast<std::uint64_t>(::getpid())) + ".tmp";
-  const int fd = file_ops().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = "die tempor\xE4re Datei wurde nicht angelegt: " + reason(errno);
-    return false;
-  }
-  note_own_file(temporary);
-  if (!finish_new(fd, temporary, bytes, final_mode, why)) return false;
-  if (caught_interrupt() != 0 || file_ops().rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = caught_interrupt() != 0 ? EINTR : errno;
-    file_ops().unlink(temporary.c_str());
-    forget_own_file(temporary);
-    why = "nicht umbenannt: " + reason(error);
-    return false;
-  }
-  forget_own_file(temporary);
-  // The file has its name now: a folder that cannot be stored is said, but
-  // the file is written.
-  why.clear();
-  if (!store_folder(folder_of(path)))
-    why = "der Ordner konnte nicht auf die Platte geschrieben werden: " + reason(errno);
   return true;
 }
 

@@ -29,25 +29,23 @@ struct Identity {
   bool same_as(const Identity& other) const;
 };
 
-// The file's identity; false when it cannot be looked up.
+// Why a call failed (its errno), in the user's words.
+std::string reason_of(int error);
+
+// The file's identity; false when it cannot be looked up (errno says why).
 bool identity_of(const std::string& path, Identity& identity);
 
 // Reads a regular file whole (at most `limit` bytes). False with why not.
 bool read_whole(const std::string& path, std::uint64_t limit, std::vector<std::uint8_t>& bytes, std::string& why);
 
-// Writes the bytes as a new file of the name, which must not exist yet:
-// created exclusively and readable by the owner alone while written, then
-// stored (fsync), given `mode`, and its folder stored. On failure nothing of
-// it is left. False with why not.
-bool write_new_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why);
-
 // Writes the bytes as the file of the name, as a conversion writes its
-// target: under a temporary name of its own in the same folder, stored,
-// then renamed over the name, and the folder stored; an existing file keeps
-// its permission bits, a new one gets `mode`. On failure the file of the
-// name is as it was. False with why not; true with a `why` when the file
-// was written but the folder could not be stored after the rename.
-bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t mode, std::string& why);
+// target (io/target_writer.h): under a temporary name of this process's
+// own, stored, renamed over the name, the folder stored; an existing file
+// keeps its permission bits, a new one gets `new_file_mode` less the umask.
+// On failure the file of the name is as it was and no temporary file is
+// left. False with why not.
+bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t new_file_mode,
+                      std::string& why);
 
 // The folder of a path ("." for a bare name) and its last part.
 std::string folder_of(const std::string& path);

@@ -2,6 +2,7 @@
 #include "edit/model.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include "inspect/recognise.h"
 #include "inspect/service_format.h"
 #include "inspect/texts.h"
+#include "io/folder_lock.h"
 
 namespace brovik::edit {
 
@@ -202,32 +204,43 @@ struct Model::State {
   // Writes the document to `target` (the opened file, or a new name) under
   // the folder lock; the state follows the file written.
   Result write(const std::string& target, bool new_name) {
+    const FolderLock lock = FolderLock::take_within(folder, options.lock_wait);
+    if (lock.state() == FolderLock::State::busy)
+      return result(Status::lock_busy,
+                    utf8_of_cp1252("Nicht gespeichert: ein anderer Lauf von Brovik arbeitet gerade in diesem Ordner. "
+                                   "Bitte gleich noch einmal versuchen."));
     const std::vector<std::uint8_t> bytes = document->bytes();
     std::string why;
     std::string backup;
-    std::string note;  // said after "Gespeichert"
-    if (!new_name) {
+    if (new_name) {
+      if (name_taken(target))
+        return result(Status::name_refused, utf8_of_cp1252("Eine Datei dieses Namens gibt es schon: ") +
+                                                utf8_of_name_bytes(name_of(target)));
+    } else {
       Identity now;
-      if (!identity_of(target, now) || !now.same_as(disk))
+      if (!identity_of(target, now) && errno != ENOENT && errno != ENOTDIR)
+        return result(Status::write_failed,
+                      utf8_of_cp1252("Nicht gespeichert: die Datei l\xE4sst sich nicht nachsehen (" +
+                                     reason_of(errno) + ")."));
+      if (now.inode == 0 || !now.same_as(disk))
         return result(Status::changed_on_disk,
                       utf8_of_cp1252("Die Datei wurde ge\xE4ndert, seit sie ge\xF6" "ffnet oder zuletzt gespeichert "
                                      "wurde: nicht \xFC" "berschrieben. Neu laden oder unter einem anderen Namen "
                                      "speichern."));
+      // The first save over the opened file keeps it beside, under a name
+      // no file has: NAME.bak, NAME.bak.1, ...
       if (!backup_made && target == opened_path) {
         backup = target + ".bak";
         for (int n = 1; name_taken(backup); ++n) backup = target + ".bak." + decimal(static_cast<std::uint64_t>(n));
-        if (!write_new_file(backup, document->opened(), disk.mode, why))
+        if (!write_whole_file(backup, document->opened(), disk.mode, why))
           return result(Status::write_failed,
                         utf8_of_cp1252("Nicht gespeichert: die Sicherung ") + utf8_of_name_bytes(name_of(backup)) +
                             utf8_of_cp1252(" wurde nicht geschrieben (" + why + ")."));
         backup_made = true;
       }
-      if (!replace_file(target, bytes, disk.mode, why))
-        return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
-      note = why;
-    } else if (!write_new_file(target, bytes, disk.mode, why)) {
-      return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
     }
+    if (!write_whole_file(target, bytes, disk.mode, why))
+      return result(Status::write_failed, utf8_of_cp1252("Nicht gespeichert: " + why + "."));
     path = target;
     folder = folder_of(target);
     identity_of(target, disk);
@@ -239,7 +252,6 @@ struct Model::State {
     if (!backup.empty())
       message += utf8_of_cp1252(", die ge\xF6" "ffnete Datei liegt als ") + utf8_of_name_bytes(name_of(backup)) +
                  utf8_of_cp1252(" daneben");
-    if (!note.empty()) message += utf8_of_cp1252(" (" + note + ")");
     Result r = result(Status::ok, message);
     r.written = utf8_of_name_bytes(name_of(target));
     r.check = verdict;
@@ -377,11 +389,7 @@ Result Model::save_as(std::uint64_t revision, std::string_view name) {
   if (auto r = state_->refuse(revision, true)) return *r;
   if (const std::string why = refuse_new_name(name); !why.empty())
     return state_->result(Status::name_refused, utf8_of_cp1252(why));
-  const std::string target = path_in(state_->folder, std::string(name));
-  if (name_taken(target))
-    return state_->result(Status::name_refused, utf8_of_cp1252("Eine Datei dieses Namens gibt es schon: ") +
-                                                    utf8_of_name_bytes(name));
-  return state_->write(target, true);
+  return state_->write(path_in(state_->folder, std::string(name)), true);
 }
 
 Result Model::reload(std::uint64_t revision) {

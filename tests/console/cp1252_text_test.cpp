@@ -44,7 +44,7 @@ TEST(Cp1252Text, RefusesWhatWindows1252CannotHoldAndBrokenSequences) {
 TEST(Cp1252Text, FileNamesAsUtf8) {
   EXPECT_EQ(utf8_of_name_bytes("M\xC3\xBCller.bin"), "M\xC3\xBCller.bin");
   EXPECT_EQ(utf8_of_name_bytes("M\xFCller.bin"), "M?ller.bin");  // Latin-1, not UTF-8
-  EXPECT_EQ(utf8_of_name_bytes("a\x1B" "b\xC2\x9B" "c"), "a?b??c");  // ESC and the C1 CSI
+  EXPECT_EQ(utf8_of_name_bytes("a\x1B" "b\xC2\x9B" "c"), "a?b?c");  // ESC and the C1 CSI
   EXPECT_EQ(utf8_of_name_bytes("\xC0\xAF\xED\xA0\x80\xF4\x90\x80\x80"), "?????????");  // overlong, surrogate, too high
   EXPECT_EQ(utf8_of_name_bytes("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
 }

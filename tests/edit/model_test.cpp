@@ -15,7 +15,9 @@
 #include "imagekit/otv_image.h"
 #include "imagekit/otv_layouts.h"
 #include "imagekit/pid_image.h"
+#include "io/folder_lock.h"
 #include "support/faulty_file_ops.h"
+#include "support/other_process.h"
 #include "support/run_brovik.h"
 #include "support/temp_dir.h"
 
@@ -293,7 +295,7 @@ TEST_F(ModelFiles, SaveAsRefusesNamesThatAreNotNewBareNames) {
 TEST_F(ModelFiles, AFailingCallLeavesTheFileAsItWasAndNoFileBehind) {
   const Bytes opened = otv_standard_fixture();
   for (const FileCall call : {FileCall::open, FileCall::write, FileCall::fsync, FileCall::fchmod, FileCall::rename,
-                              FileCall::close}) {
+                              FileCall::close, FileCall::stat, FileCall::lstat, FileCall::access, FileCall::flock}) {
     for (int n = 1; n <= 2; ++n) {
       SCOPED_TRACE(std::string(name_of(call)) + " #" + std::to_string(n));
       TempDir folder;
@@ -314,8 +316,10 @@ TEST_F(ModelFiles, AFailingCallLeavesTheFileAsItWasAndNoFileBehind) {
       // closing of a folder that was only stored may fail unnoticed.
       const std::string left = list_dir(folder.path());
       if (r.status == Status::ok) {
+        // A .bak name that could not be looked up counts as taken.
         EXPECT_EQ(read_file(folder.file("a.bin")), m->bytes());
-        EXPECT_EQ(left, "a.bin a.bin.bak");
+        EXPECT_TRUE(left == "a.bin a.bin.bak" || left == "a.bin a.bin.bak.1") << left;
+        EXPECT_EQ(read_file(folder.file(left.substr(6))), opened);
         continue;
       }
       EXPECT_EQ(r.status, Status::write_failed) << r.message;
@@ -388,6 +392,32 @@ TEST_F(ModelFiles, TheConversionsOfTheFormatRunAsBrovikConvertRunsThem) {
   write_file(dir.file("Default.bin"), Bytes(1312, 0));
   EXPECT_EQ(run_brovik_args(dir.path(), mczap.arguments).exit_code, 0);
   EXPECT_EQ(read_file(dir.file("McZap.bin")).size(), 115420u);
+}
+
+TEST_F(ModelFiles, ASaveWaitsForAnotherRunInTheFolderAShortWhileOnly) {
+  const Bytes opened = otv_standard_fixture();
+  const auto m = open("a.bin", opened);
+  const std::uint32_t zdf[] = {id_named(*m, "ZDF")};
+  ASSERT_EQ(m->remove(1, zdf).status, Status::ok);
+  {
+    OtherProcess other(dir.path(), std::chrono::milliseconds(10000));
+    ASSERT_TRUE(other.held());
+    const auto before = std::chrono::steady_clock::now();
+    const edit::Result r = m->save(2);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(5000));
+    EXPECT_EQ(r.status, Status::lock_busy);
+    EXPECT_EQ(r.message.rfind("Nicht gespeichert: ein anderer Lauf von Brovik arbeitet gerade in diesem Ordner.", 0),
+              0u);
+    EXPECT_EQ(m->save_as(2, "b.bin").status, Status::lock_busy);
+    EXPECT_EQ(list_dir(dir.path()), "a.bin");
+    EXPECT_EQ(read_file(dir.file("a.bin")), opened);
+  }
+  // Held by this process already (taken again: no wait, nothing let go).
+  const FolderLock held = FolderLock::take(dir.path());
+  ASSERT_EQ(held.state(), FolderLock::State::taken);
+  ASSERT_EQ(m->save(2).status, Status::ok);
+  EXPECT_EQ(read_file(dir.file("a.bin")), m->bytes());
+  EXPECT_EQ(FolderLock::take_within(dir.path(), std::chrono::milliseconds(0)).state(), FolderLock::State::already_held);
 }
 
 }  // namespace
