@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <latch>
@@ -121,7 +122,7 @@ TEST(SharedFolder, RunsAtOnceInOneFolderGiveWhatEachGivesAlone) {
       }
       for (std::thread& t : threads) t.join();
 
-      std::map<std::string, std::set<Bytes>> correct;  // per target: what its runs give alone
+      std::map<std::string, std::vector<Bytes>> correct;  // per target: what its runs give alone
       for (std::size_t i = 0; i < round.size(); ++i) {
         const Job& job = kJobs[round[i]];
         SCOPED_TRACE(std::string(job.name) + ", round of " + std::to_string(round.size()));
@@ -131,7 +132,7 @@ TEST(SharedFolder, RunsAtOnceInOneFolderGiveWhatEachGivesAlone) {
         EXPECT_EQ(r.out, lone[round[i]].run.out);
         EXPECT_TRUE(r.err.empty() || r.err == kWaiting) << r.err;
         waited += r.err == kWaiting ? 1 : 0;
-        if (r.exit_code == 0) correct[job.target].insert(lone[round[i]].target);
+        if (r.exit_code == 0) correct[job.target].push_back(lone[round[i]].target);
       }
       // The last run to write a target left what it gives alone.
       std::string expected_files = "Default.bin Default7.bin";
@@ -142,7 +143,8 @@ TEST(SharedFolder, RunsAtOnceInOneFolderGiveWhatEachGivesAlone) {
       EXPECT_EQ(list_dir(dir.path()), expected_files) << "no temporary file is left";
       for (const std::string& t : targets) {
         const Bytes now = read_file(dir.file(t));
-        EXPECT_TRUE(correct[t].count(now) == 1 || (correct[t].empty() && now == older))
+        const std::vector<Bytes>& ok = correct[t];
+        EXPECT_TRUE(std::find(ok.begin(), ok.end(), now) != ok.end() || (ok.empty() && now == older))
             << t << " is neither the older file nor what one of its runs gives alone";
       }
     }
