@@ -58,7 +58,8 @@ class SpawnSetup {
 }  // namespace
 
 ChildRun run_child(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::vector<std::string>& environment, const sigset_t& defaults) {
+                   const std::vector<std::string>& environment, const sigset_t& defaults,
+                   std::atomic<pid_t>* running) {
   ChildRun run;
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
@@ -91,6 +92,7 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
     return run;
   }
   run.started = true;
+  if (running != nullptr) *running = pid;
   char buffer[65536];
   for (;;) {
     const ssize_t n = read(out[0], buffer, sizeof buffer);
@@ -101,11 +103,15 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
   }
   close(out[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      run.why_not = std::string("nicht abgewartet: ") + std::strerror(errno);
-      return run;
-    }
+  pid_t waited = 0;
+  while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+  }
+  // Until waited for, the id stays the child's (as a zombie): a signal
+  // sent by it reaches no other process.
+  if (running != nullptr) *running = 0;
+  if (waited < 0) {
+    run.why_not = std::string("nicht abgewartet: ") + std::strerror(errno);
+    return run;
   }
   if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);

@@ -7,6 +7,9 @@
 // ends on them as it would in a shell.
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -26,8 +29,10 @@ inline constexpr std::size_t kMaxLog = std::size_t{4} << 20;
 // `program` is the file to run, `args` its words from its name on.
 // `environment` replaces, NAME=value each, the variables of these names in
 // the editor's own.
+// While it runs, `running` (when given) holds its process id, else 0.
 ChildRun run_child(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                   const std::vector<std::string>& environment, const sigset_t& defaults);
+                   const std::vector<std::string>& environment, const sigset_t& defaults,
+                   std::atomic<pid_t>* running = nullptr);
 
 // The running program itself, for run_child: the kernel's link to it,
 // which leads to it even when its file has been replaced or removed since.

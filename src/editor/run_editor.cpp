@@ -96,6 +96,10 @@ int run_editor(const std::string& file, int port, TerminalConsole& console) {
     if (sigwait(&waiting.set, &sig) != 0) continue;
     if (sig != SIGUSR1 || quit) break;  // a SIGUSR1 from elsewhere is not "Beenden"
   }
+  // A conversion under way ends as it would in a shell on the signal (on
+  // "Beenden": on SIGTERM), so that one waiting for the folder's lock does
+  // not keep the editor from ending.
+  session.signal_child(sig == SIGUSR1 ? SIGTERM : sig);
   // A stop before the server runs would not reach it.
   while (!done && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server.stop();

@@ -120,16 +120,21 @@ bool Session::dirty() {
   return model_->model && model_->model->dirty();
 }
 
+void Session::signal_child(int sig) {
+  if (const pid_t child = child_; child > 0) kill(child, sig);
+}
+
 Answer Session::state() {
   std::lock_guard<std::mutex> hold(lock_);
   return {200, model_->page.next(*model_->model, true)};
 }
 
 Answer Session::call(std::string_view name, const json& request) {
+  // "Beenden" needs nothing of the model: it does not wait for a call under way.
+  if (name == "quit") return {200, json{{"ok", true}}};
   std::lock_guard<std::mutex> hold(lock_);
   edit::Model& model = *model_->model;
   Fields fields(request);
-  if (name == "quit") return {200, json{{"ok", true}}};
   const std::optional<std::uint64_t> revision = fields.count("revision");
   if (!revision) return bad_field(fields.bad());
 
@@ -222,7 +227,7 @@ Answer Session::convert(std::uint64_t revision, const json& request) {
   // Its log in UTF-8, whatever the editor's locale.
   std::vector<std::string> words{"brovik"};
   words.insert(words.end(), chosen->arguments.begin(), chosen->arguments.end());
-  const ChildRun run = run_child(kOwnProgram, words, model.folder(), {"LC_ALL=C.UTF-8"}, child_defaults_);
+  const ChildRun run = run_child(kOwnProgram, words, model.folder(), {"LC_ALL=C.UTF-8"}, child_defaults_, &child_);
   if (!run.started) return refused(500, utf8("brovik convert " + run.why_not));
   std::string message;
   if (run.exit_status == 0) {

@@ -14,6 +14,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,11 @@ class Session {
   // Whether there are changes not saved.
   bool dirty();
 
+  // Sends the signal to the child `brovik convert` if one runs (a
+  // conversion that waits for the folder's lock must not keep the editor
+  // from ending). Takes no lock: called while a call may be under way.
+  void signal_child(int sig);
+
  private:
   struct Model;
   // A conversion from the page: a child `brovik convert` in the file's
@@ -56,6 +62,7 @@ class Session {
   Answer convert(std::uint64_t revision, const nlohmann::json& request);
 
   std::mutex lock_;
+  std::atomic<pid_t> child_{0};
   std::unique_ptr<Model> model_;
   sigset_t child_defaults_;
 };

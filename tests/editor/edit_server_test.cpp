@@ -13,14 +13,17 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/editor_run.h"
 #include "imagekit/image_file.h"
 #include "samples/sample_folder.h"
 #include "samples/sample_images.h"
+#include "support/other_process.h"
 #include "support/run_brovik.h"
 #include "support/temp_dir.h"
 
@@ -380,6 +383,45 @@ TEST_F(EditServer, AConversionRunsOnlyWhenNothingIsUnsavedOrChangedOnDiskAndOnly
   EXPECT_EQ(changed.status, 412) << changed.body;
   EXPECT_EQ(imagekit::read_file(folder.file(file)), converted);
   EXPECT_EQ(quit(*run).exit_code, 0);
+}
+
+TEST_F(EditServer, AnotherRunHoldingTheFolderMakesASaveBusyAndASignalEndsAConversionThatWaitsForIt) {
+  auto run = start();
+  const json s = state(*run);
+  ASSERT_EQ(op(*run, {{"revision", s["revision"]}, {"op", "sort"}, {"list", "TV"}}).status, 200);
+  {
+    OtherProcess other(folder.path());
+    ASSERT_TRUE(other.held());
+    const HttpAnswer busy = run->post("/api/save", json{{"revision", revision(*run)}}.dump());
+    EXPECT_EQ(busy.status, 423) << busy.body;
+    EXPECT_FALSE(parsed(busy)["error"].get<std::string>().empty());
+    EXPECT_EQ(imagekit::read_file(folder.file(kOtv)), original);
+    EXPECT_FALSE(file_exists(folder.file(kOtv + ".bak")));
+  }
+  // Saved once the folder is free; then a conversion while another run holds it.
+  ASSERT_EQ(run->post("/api/save", json{{"revision", revision(*run)}}.dump()).status, 200);
+  const json saved = state(*run);
+  ASSERT_FALSE(saved["conversions"].empty());
+  const std::string target = saved["conversions"][0]["target"];
+  const std::string file = saved["conversions"][0]["file"];
+  OtherProcess other(folder.path(), std::chrono::milliseconds(20000));
+  ASSERT_TRUE(other.held());
+  std::thread converting([&] {
+    run->send("POST /api/convert HTTP/1.1\r\nHost: " + run->host() + "\r\nOrigin: http://" + run->host() +
+                  "\r\nX-Brovik-Token: " + run->token() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+                  std::to_string(json{{"revision", saved["revision"]}, {"target", target}}.dump().size()) + "\r\n\r\n" +
+                  json{{"revision", saved["revision"]}, {"target", target}}.dump(),
+              25);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto signalled = std::chrono::steady_clock::now();
+  run->signal(SIGTERM);
+  const EditorEnd end = run->finish();
+  const auto took = std::chrono::steady_clock::now() - signalled;
+  converting.join();
+  EXPECT_EQ(end.exit_code, 143);
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the editor waited for the conversion that waited for the lock";
+  EXPECT_FALSE(file_exists(folder.file(file)));
 }
 
 }  // namespace
