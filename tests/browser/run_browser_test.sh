@@ -30,4 +30,4 @@ if [ -z "$BROVIK_CHROMIUM" ] || [ ! -x "$BROVIK_CHROMIUM" ]; then
   exit 1
 fi
 cd "$source_dir/browser"
-exec node --test --test-reporter=spec "$test_file"
+exec node --test "$test_file"
