@@ -171,12 +171,14 @@ Bytes dbox_file(const std::vector<Drawn>& services, ByteSource& source) {
 // opened records, but for its name, each opened record at most once.
 std::string dbox_breach(const Facts& f, const Bytes& opened, const Bytes& after) {
   if (after.size() % f.record != 0 || after.size() > opened.size()) return "the list is not whole records of it";
+  // The key is a string: g++ 12 reports a false -Wstringop-overread for a
+  // map keyed by byte vectors in Release builds.
   const auto key = [&f](const Bytes& b, std::size_t r) {
-    Bytes k(b.begin() + static_cast<long>(r), b.begin() + static_cast<long>(r + f.record));
-    std::fill(k.begin() + static_cast<long>(f.name_at), k.begin() + static_cast<long>(f.name_at + f.name_size), 0);
+    std::string k(b.begin() + static_cast<long>(r), b.begin() + static_cast<long>(r + f.record));
+    std::fill(k.begin() + static_cast<long>(f.name_at), k.begin() + static_cast<long>(f.name_at + f.name_size), '\0');
     return k;
   };
-  std::map<Bytes, int> left;
+  std::map<std::string, int> left;
   for (std::size_t r = 0; r < opened.size(); r += f.record) ++left[key(opened, r)];
   for (std::size_t r = 0; r < after.size(); r += f.record)
     if (--left[key(after, r)] < 0) return "record " + std::to_string(r / f.record) + " is none of the opened ones";

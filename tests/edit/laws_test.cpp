@@ -51,7 +51,7 @@ TEST(RandomFiles, KeepTheLawsUnderRandomOperations) {
     ++by_format[static_cast<std::size_t>(file.format)];
     if (seed <= 60) {
       // The file is what it was made to be, and in order.
-      const std::string path = dir.file("f" + std::to_string(seed));
+      const std::string path = dir.file(std::string("f").append(std::to_string(seed)));
       ASSERT_TRUE(imagekit::write_file(path, file.bytes));
       ASSERT_EQ(format_of(path), file.format);
       ASSERT_TRUE(inspect::check_file(path).fine());

@@ -285,14 +285,14 @@ TEST(RenamePadding, APaddedNameKeepsItsPadding) {
   ASSERT_TRUE(d.rename(id_of(d, "ZDF"), "3sat").changed);
   ASSERT_TRUE(d.rename(id_of(d, "arte"), "ARTE HD").changed);
   const Bytes out = d.bytes();
-  EXPECT_EQ(std::string(out.begin() + 19, out.begin() + 41), "3sat" + std::string(18, ' '));
+  EXPECT_EQ(std::string(out.begin() + 19, out.begin() + 41), std::string("3sat").append(18, ' '));
   EXPECT_EQ(std::string(out.begin() + 16 + 64 + 3, out.begin() + 16 + 64 + 25),
-            std::string("ARTE HD") + std::string(15, '\0'));
+            std::string("ARTE HD").append(15, '\0'));
   // A name that fills its field pads with zero bytes when it gets shorter.
   ASSERT_TRUE(d.rename(id_of(d, "Bayern 3"), std::string(22, 'B')).changed);
   ASSERT_TRUE(d.rename(id_of(d, "Bayern 3"), "B").changed);
   const Bytes shorter = d.bytes();
-  EXPECT_EQ(std::string(shorter.begin() + 48 + 3, shorter.begin() + 48 + 25), "B" + std::string(21, '\0'));
+  EXPECT_EQ(std::string(shorter.begin() + 48 + 3, shorter.begin() + 48 + 25), std::string("B").append(21, '\0'));
 }
 
 TEST(RenameRefusals, TooLongEmptyOrWithControlBytes) {
