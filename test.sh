@@ -14,9 +14,11 @@ cd "$(dirname "$0")"
 # What the developers' presets and their tests use, by Debian package (the
 # packaging tests: dpkg-dev, file and lintian for the Debian package,
 # groff-base and man-db for the manual pages, base-files for the licence
-# text that the tarball carries).
+# text that the tarball carries; the editor: its libraries, cpp-httplib
+# through pkg-config and nlohmann-json, and Chromium for its browser tests,
+# driven by playwright-core from npm).
 packages="cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-dpkg-dev file lintian groff-base man-db base-files"
+dpkg-dev file lintian groff-base man-db base-files pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium"
 
 missing=""
 if command -v dpkg-query >/dev/null 2>&1; then
@@ -28,6 +30,11 @@ if command -v dpkg-query >/dev/null 2>&1; then
   done
 else
   echo "test.sh: no dpkg-query here; make sure these (Debian's names) are installed:$(printf ' %s' $packages)" >&2
+fi
+# Node.js and npm for the browser tests: Debian's, unless the machine has a
+# node of its own (playwright-core needs 18 or later).
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  missing="$missing nodejs npm"
 fi
 if [ -n "$missing" ]; then
   if [ "$(id -u)" -eq 0 ]; then
@@ -42,6 +49,11 @@ if [ -n "$missing" ]; then
 fi
 
 if [ -f browser/package-lock.json ]; then
+  node_major=$(node -p 'process.versions.node.split(".")[0]')
+  if [ "$node_major" -lt 18 ]; then
+    echo "test.sh: the browser tests need Node.js 18 or later; this one is $(node --version)" >&2
+    exit 1
+  fi
   if [ ! -f browser/node_modules/.package-lock.json ] ||
     [ browser/package-lock.json -nt browser/node_modules/.package-lock.json ]; then
     echo "test.sh: npm ci in browser/"

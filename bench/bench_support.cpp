@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/bench_support.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "convert/dbox_to_otv/dbox_chain.h"
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "imagekit/stress_images.h"
@@ -17,6 +22,26 @@
 #include "convert/otv_to_v71/v71_chain.h"
 
 namespace brovik::bench {
+
+namespace {
+
+std::string g_own_folder;
+
+void remove_own_folder() {
+  if (g_own_folder.empty() || chdir("/") != 0) return;
+  std::error_code ec;
+  std::filesystem::remove_all(g_own_folder, ec);
+}
+
+}  // namespace
+
+bool enter_own_folder(const std::string& prefix) {
+  std::string templ = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) return false;
+  g_own_folder = templ;
+  std::atexit(remove_own_folder);
+  return true;
+}
 
 std::optional<std::string> NullConsole::raw_read_line() {
   if (pos_ >= typed_.size()) return std::nullopt;

@@ -52,6 +52,11 @@ struct ChainPlan {
 // The chains as they run with full-size sources.
 const std::vector<ChainPlan>& chain_plans();
 
+// Makes a fresh temporary folder "<prefix>-XXXXXX" the working directory
+// and has it removed with its files when the program ends. False when it
+// cannot be made.
+bool enter_own_folder(const std::string& prefix);
+
 // Writes the full-size sources and both templates into `dir`: "pid.bin"
 // (PID image, 2,000 services, 400 transponders), "otv.bin" (OTV image, the
 // same counts), "long.bin" (the OTV image padded to 1.2 MB, marker set),

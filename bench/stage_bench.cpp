@@ -21,8 +21,6 @@ namespace {
 using namespace brovik;
 using namespace brovik::bench;
 
-std::string g_dir;
-
 std::int64_t file_size(const std::string& name) {
   struct stat st {};
   return stat(name.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
@@ -73,20 +71,10 @@ void chain_benchmark(benchmark::State& state, const ChainPlan* plan) {
   state.counters["stage_input_bytes"] = static_cast<double>(walked);
 }
 
-void remove_dir() {
-  if (g_dir.empty()) return;
-  if (chdir("/") != 0) return;
-  std::error_code ec;
-  std::filesystem::remove_all(g_dir, ec);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string templ = (std::filesystem::temp_directory_path() / "brovik-bench-XXXXXX").string();
-  if (mkdtemp(templ.data()) == nullptr || chdir(templ.c_str()) != 0) return 1;
-  g_dir = templ;
-  std::atexit(remove_dir);
+  if (!enter_own_folder("brovik-bench")) return 1;
   write_sources(".");
 
   for (const ChainPlan& plan : chain_plans()) {

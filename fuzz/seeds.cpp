@@ -89,5 +89,19 @@ int main(int argc, char** argv) {
   put(root, "inspect", "list-dbox-utf8", selector_then(2 | 4, Bytes(dbox.begin(), dbox.begin() + 192)));
   put(root, "inspect", "check-empty", selector_then(0, {}));
   put(root, "dbox", "odd-tail", selector_then(1, Bytes(dbox.begin(), dbox.begin() + 64 * 3 + 17)));
+  // The edit model: the bytes draw a file and the operations; one seed for
+  // each editable form (the first byte picks it).
+  for (std::uint8_t form = 0; form < 7; ++form) {
+    Bytes draw(1500);
+    std::uint32_t x = 2463534242u + form;
+    for (std::uint8_t& b : draw) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      b = static_cast<std::uint8_t>(x);
+    }
+    draw[0] = form;
+    put(root, "edit", "form-" + std::to_string(form), draw);
+  }
   return 0;
 }

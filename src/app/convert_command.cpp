@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/edit_command.h"
 #include "app/main_flow.h"
 #include "inspect/check_file.h"
 #include "formats/target_table.h"
@@ -176,8 +177,9 @@ std::optional<std::uint8_t> target_named(std::string_view name) {
 std::span<const inspect::Command> program_commands() {
   static const std::vector<std::string> note_texts = convert_notes();
   static const std::vector<std::string_view> notes(note_texts.begin(), note_texts.end());
-  static const std::array<inspect::Command, 1> commands = {{
+  static const std::array<inspect::Command, 2> commands = {{
       {"convert", kConvertUsage, notes, kConvertOptions, false, check_convert, run_convert},
+      edit_command(),
   }};
   return commands;
 }

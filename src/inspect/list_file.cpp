@@ -10,11 +10,13 @@
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
 #include "formats/satellites.h"
+#include "formats/service_table.h"
 #include "formats/v71_layout.h"
 #include "inspect/image_shapes.h"
 #include "inspect/recognise.h"
 #include "inspect/regular_file.h"
 #include "inspect/scan.h"
+#include "inspect/service_format.h"
 #include "inspect/texts.h"
 #include "io/coding.h"
 
@@ -55,9 +57,8 @@ struct DboxRow {
 std::string_view list_name(bool radio) { return radio ? "Radio" : "TV"; }
 
 std::string type_text(std::uint8_t type) {
-  static constexpr std::array<std::string_view, 5> kNames = {"leer", "TV", "Radio", "Videotext", "NVOD"};
   std::string s = decimal(type);
-  if (type < kNames.size()) s.append(" ").append(kNames[type]);
+  if (const std::string_view name = service_type_name(type); !name.empty()) s.append(" ").append(name);
   return s;
 }
 
@@ -210,12 +211,25 @@ bool table_pass(RegularFile& file, const Table& table, std::uint64_t records, co
 struct ImageTables {
   Table transponders;
   std::uint64_t transponder_count;
-  Table services;
-  std::uint64_t service_count;
   // Decode a record (index 0-based); false ends the table.
   std::function<bool(std::size_t, std::span<const std::uint8_t>, TransponderRow&)> transponder;
-  std::function<bool(std::size_t, std::span<const std::uint8_t>, ServiceRow&)> service;
+  // The service table, its records in use at most, in the lists its walk gives.
+  const ServiceTable* services;
+  std::uint64_t service_count;
+  ListWalk lists;
 };
+
+// A service record as `brovik list` shows it; false where the table ends.
+bool service_row(const ServiceTable& table, ListWalk& lists, std::span<const std::uint8_t> r, ServiceRow& row) {
+  const ServiceRecord record = read_record(table, r);
+  if (table.end == TableEnd::empty_slot && record.type == otv::kServiceEmpty) return false;
+  row.type = record.type;
+  row.radio = lists.next(record.type) == ServiceList::radio;
+  row.name = shown_name(record.name);
+  row.value_a = record.value_a;
+  row.value_b = record.value_b;
+  return true;
+}
 
 bool otv_transponder(std::span<const std::uint8_t> r, TransponderRow& t) {
   t.satellite = r[otv::kTpSatelliteCodeField];
@@ -229,21 +243,17 @@ bool otv_transponder(std::span<const std::uint8_t> r, TransponderRow& t) {
   return true;
 }
 
-bool otv_service(std::span<const std::uint8_t> r, ServiceRow& s) {
-  s.type = r[otv::kServiceTypeField];
-  if (s.type == otv::kServiceEmpty) return false;  // an empty slot ends the table
-  s.radio = s.type == otv::kServiceRadio;
-  s.name = shown_name(r.subspan(otv::kServiceNameField, otv::kServiceNameSize));
-  s.value_a = be16_of(r, otv::kServiceValueAField);
-  s.value_b = be16_of(r, otv::kServiceValueBField);
-  return true;
+// The tables of a file whose service table has fixed slots or fills the
+// file: every slot, until the table's end.
+ImageTables slot_tables(const Table& transponders, ServiceFormat format, std::uint64_t service_count) {
+  const ServiceTable& services = service_table(format);
+  return {transponders, transponders.slots, {}, &services, service_count, ListWalk(services.lists, 0)};
 }
 
-ImageTables otv_tables(OtvForm form) {
-  const ImageShape shape = otv_shape(form);
-  ImageTables t{shape.transponders, shape.transponders.slots, shape.services, shape.services.slots, {}, {}};
+ImageTables otv_tables(const Recognition& what) {
+  const ImageShape shape = otv_shape(what.form);
+  ImageTables t = slot_tables(shape.transponders, *service_format(what), shape.services.slots);
   t.transponder = [](std::size_t, std::span<const std::uint8_t> r, TransponderRow& row) { return otv_transponder(r, row); };
-  t.service = [](std::size_t, std::span<const std::uint8_t> r, ServiceRow& row) { return otv_service(r, row); };
   return t;
 }
 
@@ -253,10 +263,10 @@ ImageTables pid_tables(std::span<const std::uint8_t> head) {
     return head.size() >= at + 2 ? be16(head[at], head[at + 1]) : 0;
   };
   const std::uint64_t t_count = std::min<std::uint64_t>(count(pid::kTransponderCountOffset), pid::kTransponderSlots);
-  const std::uint64_t m_count = std::min<std::uint64_t>(count(pid::kServiceCountOffset), pid::kServiceSlots);
-  const std::uint16_t tv_list = count(pid::kTvListCountOffset);
+  const ServiceTable& services = service_table(ServiceFormat::pid);
+  const std::uint64_t m_count = std::min<std::uint64_t>(count(services.counts.services), services.slots);
   const ImageShape shape = pid_shape();
-  ImageTables t{shape.transponders, t_count, shape.services, m_count, {}, {}};
+  ImageTables t{shape.transponders, t_count, {}, &services, m_count, ListWalk(services.lists, count(services.counts.tv))};
   t.transponder = [](std::size_t, std::span<const std::uint8_t> r, TransponderRow& row) {
     row.satellite = r[pid::kTpSatelliteIndexField];
     row.satellite_name = pid_satellite_name(row.satellite);
@@ -268,14 +278,6 @@ ImageTables pid_tables(std::span<const std::uint8_t> head) {
         polarisation(r[pid::kTpPolarisationField], pid::kPolarisationHorizontal, pid::kPolarisationVertical);
     return true;
   };
-  t.service = [tv_list](std::size_t index, std::span<const std::uint8_t> r, ServiceRow& row) {
-    row.type = r[pid::kSvcTypeField] & 0x0F;  // the service type in the low four bits
-    row.radio = index >= tv_list;
-    row.name = shown_name(r.subspan(pid::kSvcNameField, pid::kSvcNameSize));
-    row.value_a = be16_of(r, pid::kSvcValueAField);
-    row.value_b = be16_of(r, pid::kSvcValueBField);
-    return true;
-  };
   return t;
 }
 
@@ -285,7 +287,7 @@ constexpr std::size_t kV71SlotShift = 2 * v71::kTpSlotGapSize;
 
 ImageTables v71_tables() {
   const ImageShape shape = v71_shape();
-  ImageTables t{shape.transponders, shape.transponders.slots, shape.services, shape.services.slots, {}, {}};
+  ImageTables t = slot_tables(shape.transponders, ServiceFormat::v71, shape.services.slots);
   t.transponder = [](std::size_t, std::span<const std::uint8_t> r, TransponderRow& row) {
     row.satellite = r[v71::kTpSlotHeadField];
     if (row.satellite == 0) return false;
@@ -298,33 +300,16 @@ ImageTables v71_tables() {
                                     otv::kPolarisationVertical);
     return true;
   };
-  t.service = [](std::size_t, std::span<const std::uint8_t> r, ServiceRow& row) {
-    row.type = r[v71::kSlotTypeField];
-    if (row.type == otv::kServiceEmpty) return false;
-    row.radio = row.type == otv::kServiceRadio;
-    row.name = shown_name(r.subspan(v71::kSlotNameField, v71::kSlotNameSize));
-    row.value_a = be16_of(r, v71::kSlotValueAField);
-    row.value_b = be16_of(r, v71::kSlotTailField);
-    return true;
-  };
   return t;
 }
 
 ImageTables export_tables(std::uint64_t size) {
-  ImageTables t{{}, 0, {otv::kHeaderSize, otv::kServiceRecordSize, 0},
-                (size - otv::kHeaderSize) / otv::kServiceRecordSize, {}, {}};
-  t.service = [](std::size_t, std::span<const std::uint8_t> r, ServiceRow& row) {
-    row.type = r[otv::kServiceTypeField];
-    row.radio = row.type == otv::kServiceRadio;
-    row.name = shown_name(r.subspan(otv::kServiceNameField, otv::kServiceNameSize));
-    row.value_a = be16_of(r, otv::kServiceValueAField);
-    row.value_b = be16_of(r, otv::kServiceValueBField);
-    return true;
-  };
-  return t;
+  const ServiceTable& services = service_table(ServiceFormat::dbox_export);
+  return slot_tables({}, ServiceFormat::dbox_export,
+                     (size - static_cast<std::uint64_t>(services.first)) / static_cast<std::uint64_t>(services.record_size));
 }
 
-bool list_image(RegularFile& file, Lister& lister, const ImageTables& tables) {
+bool list_image(RegularFile& file, Lister& lister, ImageTables tables) {
   lister.csv_header(kImageCsvHeader);
   if (tables.transponder) {
     lister.transponder_heading();
@@ -339,11 +324,13 @@ bool list_image(RegularFile& file, Lister& lister, const ImageTables& tables) {
     if (!ok) return false;
   }
   lister.service_heading();
-  const bool ok = table_pass(file, tables.services, tables.service_count,
+  const Table services = {static_cast<std::uint64_t>(tables.services->first),
+                           static_cast<std::size_t>(tables.services->record_size), tables.service_count};
+  const bool ok = table_pass(file, services, tables.service_count,
                              [&](std::size_t index, std::span<const std::uint8_t> r) {
                                ServiceRow row;
                                row.number = index + 1;
-                               if (!tables.service(index, r, row)) return false;
+                               if (!service_row(*tables.services, tables.lists, r, row)) return false;
                                lister.service(row);
                                return true;
                              });
@@ -356,22 +343,19 @@ bool list_image(RegularFile& file, Lister& lister, const ImageTables& tables) {
 bool list_dbox(RegularFile& file, Lister& lister) {
   lister.csv_header(kDboxCsvHeader);
   lister.dbox_heading();
-  bool tv_walk = false, radio_walk = false;
-  static constexpr std::array<std::int32_t, 5> kFields = {
-      dbox::kValueBOffset, dbox::kNumber1Offset, dbox::kNumber2Offset, dbox::kNumber3Offset, dbox::kNumber4Offset};
+  const ServiceTable& table = service_table(ServiceFormat::dbox_list);
+  ListWalk lists(table.lists, 0);
+  static constexpr std::array<std::int32_t, 5> kFields = {dbox::kValueBOffset, dbox::kNumber1Offset, dbox::kNumber2Offset,
+                                                          dbox::kNumber3Offset, dbox::kNumber4Offset};
   const bool ok = table_pass(file, {0, dbox::kRecordSize, 0}, file.size() / dbox::kRecordSize,
                              [&](std::size_t index, std::span<const std::uint8_t> r) {
+                               const ServiceRecord record = read_record(table, r);
                                DboxRow row;
                                row.number = index + 1;
-                               row.type = r[dbox::kTypeOffset];
-                               const bool tv_type = row.type == dbox::kTypeTv || row.type == dbox::kTypeNvod;
-                               const bool radio_type = row.type == dbox::kTypeRadio;
-                               if (tv_type || radio_type) {
-                                 tv_walk = tv_type;
-                                 radio_walk = radio_type;
-                               }
-                               row.list = tv_walk ? "TV" : radio_walk ? "Radio" : "-";
-                               row.name = shown_name(r.subspan(dbox::kNameOffset, dbox::kNameSize));
+                               row.type = record.type;
+                               const ServiceList list = lists.next(record.type);
+                               row.list = list == ServiceList::none ? "-" : list_name(list == ServiceList::radio);
+                               row.name = shown_name(record.name);
                                for (std::size_t k = 0; k < kFields.size(); ++k)
                                  row.fields[k] = be16_of(r, static_cast<std::size_t>(kFields[k]));
                                lister.dbox_service(row);
@@ -448,7 +432,7 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
     out.line(": " + format_name(what));
   }
   switch (what.kind) {
-    case Kind::otv: ok = list_image(file, lister, otv_tables(what.form)); break;
+    case Kind::otv: ok = list_image(file, lister, otv_tables(what)); break;
     case Kind::pid: ok = list_image(file, lister, pid_tables(std::span(head.data(), head_size))); break;
     case Kind::v71: ok = list_image(file, lister, v71_tables()); break;
     case Kind::dbox_export: ok = list_image(file, lister, export_tables(file.size())); break;

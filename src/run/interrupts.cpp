@@ -79,8 +79,12 @@ void end_if_interrupted(Console& console) {
   remove_own_files();
   console.flush();
   console.error_line("   *** Abgebrochen - Temp-Files gel\xF6scht ***");
+  end_by_signal(sig);
+}
+
+void end_by_signal(int sig) {
   raise_by_default(sig);
-  _exit(128 + sig);  // not reached: the default action of the three ends the process
+  _exit(128 + sig);  // not reached: the default action of the signals caught here ends the process
 }
 
 void end_chain_interrupts(Console& console) {

@@ -40,4 +40,8 @@ void end_chain_interrupts(Console& console);
 // the process as described above (no return); else nothing.
 void end_if_interrupted(Console& console);
 
+// Ends the process by the signal with its default action (a shell sees
+// 128 + sig), whatever its action and the thread's mask were; no return.
+[[noreturn]] void end_by_signal(int sig);
+
 }  // namespace brovik

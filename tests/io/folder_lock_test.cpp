@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/faulty_file_ops.h"
+#include "support/other_process.h"
 #include "support/temp_dir.h"
 
 namespace brovik {
@@ -23,47 +24,8 @@ namespace {
 using std::chrono::milliseconds;
 using test::FaultyFileOps;
 using test::FileCall;
+using test::OtherProcess;
 using test::TempDir;
-
-// Another process that holds the folder's lock until told to let it go
-// (the write end of its pipe closes) or `hold` has passed.
-class OtherProcess {
- public:
-  OtherProcess(const std::string& folder, milliseconds hold = milliseconds(5000)) {
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(go_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(go_[1]);
-      const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-      if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(1);
-      char c = 'x';
-      if (write(ready[1], &c, 1) != 1) _exit(1);
-      pollfd wait{go_[0], POLLIN, 0};
-      poll(&wait, 1, static_cast<int>(hold.count()));
-      _exit(0);
-    }
-    close(ready[1]);
-    close(go_[0]);
-    char c = 0;
-    held_ = read(ready[0], &c, 1) == 1;
-    close(ready[0]);
-  }
-  ~OtherProcess() { let_go(); }
-  bool held() const { return held_; }
-  void let_go() {
-    if (pid_ <= 0) return;
-    close(go_[1]);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  int go_[2] = {-1, -1};
-  pid_t pid_ = -1;
-  bool held_ = false;
-};
 
 // Whether another process could take the folder's lock without waiting.
 bool free_for_others(const std::string& folder) {

@@ -1,12 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the #include lines and the target_link_libraries() of a
 # source tree follow the layers, bottom to top: io and console, formats,
-# run, the conversions (convert/*), inspect, app. A file or library may use
-# its own layer and the layers below it; io and console do not use each
-# other, a conversion never uses another conversion, the inspector uses
-# the format data, never a conversion, and the format data takes nothing of
-# io but the byte order (io/coding.h). The tools (a tree of their own
-# folders) use the layers and each other, never app.
+# run, the conversions (convert/*), inspect, the edit model (edit), the
+# editor (editor: the server of `brovik edit`), app. A file or library may
+# use its own layer and the layers below it; io and console do not use each
+# other, a conversion never uses another conversion, the inspector uses the
+# format data, never a conversion, and the format data takes nothing of io
+# but the byte order (io/coding.h). The tools (a tree of their own folders)
+# use the layers and each other, never app.
 #
 #   cmake -DSOURCE_DIR=<tree with the layer folders> [-DTOOLS_DIR=<tools tree>] -P check_layers.cmake
 # Exits with an error that lists every include and every link that crosses
@@ -21,7 +22,7 @@ if(NOT DEFINED SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
 endif()
 
-set(_ranks io 0 console 0 formats 1 run 2 convert 3 inspect 4 app 5)
+set(_ranks io 0 console 0 formats 1 run 2 convert 3 inspect 4 edit 5 editor 6 app 7)
 
 function(_layer_rank folder out)
   list(FIND _ranks ${folder} i)

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "edit/disk.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "inspect/regular_file.h"
+#include "inspect/texts.h"
+#include "io/file_ops.h"
+#include "io/interrupt.h"
+#include "io/target_writer.h"
+
+namespace brovik::edit {
+
+namespace {
+
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+std::string reason_of(int error) {
+  switch (error) {
+    case ENOSPC: return "kein Platz mehr auf dem Datentr\xE4ger";
+    case EDQUOT: return "das Kontingent auf dem Datentr\xE4ger ist ersch\xF6pft";
+    case EACCES:
+    case EPERM: return "keine Berechtigung";
+    case EROFS: return "der Datentr\xE4ger ist schreibgesch\xFCtzt";
+    case EEXIST: return "eine Datei dieses Namens gibt es schon";
+    case ENOENT:
+    case ENOTDIR: return "der Ordner ist nicht mehr da";
+    case EINTR: return "unterbrochen";
+    case EIO: return "Ein-/Ausgabefehler";
+    default: return "Fehler " + inspect::decimal(static_cast<std::uint64_t>(error));
+  }
+}
+
+bool Identity::same_as(const Identity& o) const {
+  return device == o.device && inode == o.inode && size == o.size && same_time(modified, o.modified) &&
+         same_time(changed, o.changed);
+}
+
+bool identity_of(const std::string& path, Identity& identity) {
+  struct stat st {};
+  if (file_ops().stat(path.c_str(), &st) != 0) return false;
+  identity.device = st.st_dev;
+  identity.inode = st.st_ino;
+  identity.size = st.st_size;
+  identity.modified = st.st_mtim;
+  identity.changed = st.st_ctim;
+  identity.mode = st.st_mode & 07777;
+  return true;
+}
+
+bool read_whole(const std::string& path, std::uint64_t limit, std::vector<std::uint8_t>& bytes, std::string& why) {
+  inspect::RegularFile file;
+  if (const inspect::OpenError e = file.open(path); e != inspect::OpenError::none) {
+    why = "nicht gelesen: " + std::string(inspect::open_error_text(e));
+    return false;
+  }
+  if (file.size() > limit) {
+    why = "zu gro\xDF zum Bearbeiten: " + inspect::decimal(file.size()) + " Bytes, h\xF6" "chstens " +
+          inspect::decimal(limit);
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(file.size());
+  for (std::span<const std::uint8_t> chunk = file.next(); !chunk.empty(); chunk = file.next())
+    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+  if (file.read_failed()) {
+    why = "nicht gelesen: Lesefehler";
+    return false;
+  }
+  return true;
+}
+
+bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t new_file_mode,
+                      std::string& why) {
+  TargetWriter target;
+  errno = 0;
+  if (target.create(path, nullptr, new_file_mode) != StageStatus::ok) {
+    why = errno != 0 ? "nicht angelegt: " + reason_of(errno) : "nicht angelegt";
+    return false;
+  }
+  target.out().write_range(bytes);
+  const bool full = target.out().status() == kStreamShortWrite;
+  if (!target.finish(true)) {
+    why = full ? reason_of(ENOSPC) : caught_interrupt() != 0 ? reason_of(EINTR) : "Schreibfehler";
+    return false;
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string path_in(const std::string& folder, const std::string& name) {
+  if (folder == ".") return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool name_taken(const std::string& path) {
+  struct stat st {};
+  return file_ops().lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+}  // namespace brovik::edit

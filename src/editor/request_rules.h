@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The rules every request to the editor's server passes before anything
+// is done with it. They look at the request line and the headers only:
+// the server applies them before it reads a byte of a body, so that a
+// refused request is answered at once and changes nothing.
+//
+//   - The Host header names 127.0.0.1 or localhost (any port): a page of
+//     another site that a DNS name of its own leads here (DNS rebinding)
+//     is refused.
+//   - The request carries the run's token: the page and its script and
+//     style as "?t=TOKEN", every call of the page in the X-Brovik-Token
+//     header. Cookies would be no protection, as every port of a host
+//     shares them.
+//   - An Origin header, where there is one, is "http://" + Host; a POST
+//     must carry one. So only the editor's own page can change anything:
+//     a page of another origin gets nothing, not even a refusal it could
+//     read.
+//   - GET and HEAD carry no body; a POST carries a JSON body of at most
+//     1 MiB with its Content-Length (no Transfer-Encoding, no chunks).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace brovik::editor {
+
+inline constexpr std::size_t kMaxBody = std::size_t{1} << 20;
+inline constexpr std::string_view kTokenHeader = "X-Brovik-Token";
+inline constexpr std::string_view kTokenParameter = "t";
+
+// What the rules look at. A header sent more than once counts as wrong.
+struct RequestHead {
+  std::string_view method;
+  std::string_view path;
+  bool api = false;  // a call of the page (/api/...): the token is in the header
+  int host_count = 0;
+  std::string_view host;
+  int origin_count = 0;
+  std::string_view origin;
+  int token_header_count = 0;
+  std::string_view token_header;
+  int token_parameter_count = 0;
+  std::string_view token_parameter;
+  int length_count = 0;
+  std::string_view content_length;
+  bool transfer_encoding = false;  // any Transfer-Encoding header
+  std::string_view content_type;
+};
+
+struct Verdict {
+  int status = 0;  // 0: passes; else the HTTP status of the refusal
+  std::string message;  // German, UTF-8
+  bool passes() const { return status == 0; }
+};
+
+// Whether the request may go on, and if not, why. `token` is the run's.
+Verdict check_request(const RequestHead& head, std::string_view token);
+
+// Whether a Host header names this machine's loopback address as the
+// editor serves it: "127.0.0.1" or "localhost", with or without a port.
+bool loopback_host(std::string_view host);
+
+}  // namespace brovik::editor
