@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules: the program, the shipped "Default.bin", the manual pages in
 # English and German, the changelog (both gzipped, as Debian wants them),
-# the README and its German counterpart LIESMICH.md, the licence notice and
-# the machine-readable copyright file, in the usual places under the prefix.
+# the README and its German counterpart LIESMICH.md (with the screenshot they
+# show), the licence notice and the machine-readable copyright file, in the
+# usual places under the prefix.
 include(GNUInstallDirs)
 find_program(BROVIK_GZIP gzip REQUIRED)
 
@@ -56,3 +57,5 @@ install(FILES ${_install_manual_de} DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LIESMICH.md ${PROJECT_SOURCE_DIR}/LICENSE
               ${PROJECT_SOURCE_DIR}/packaging/copyright ${_install_changelog}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brovik)
+# The screenshot both guides show, where their link (doc/brovik-edit.png) finds it.
+install(FILES ${PROJECT_SOURCE_DIR}/doc/brovik-edit.png DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/brovik/doc)

@@ -4,9 +4,9 @@
 # it holds: the program (stripped, and in a hardened build a PIE bound at
 # load time), Default.bin as the build made it, the manual pages in English
 # and German gzipped (man finds the German one under a German locale), the
-# README, LIESMICH.md, the licence notice, the copyright file and the
-# changelog, and nothing else; the tarball also the full licence text
-# (and cpack refuses to make it without one); the Debian package also its
+# README, LIESMICH.md with the screenshot they show, the licence notice,
+# the copyright file and the changelog, and nothing else; the tarball also
+# the full licence text (and cpack refuses to make it without one); the Debian package also its
 # name, version, declared dependencies and a changelog in Debian's format.
 #
 #   check_package.sh TGZ|DEB BUILD_DIR SOURCE_DIR VERSION DEFAULT_BIN CPACK READELF GZIP LICENCE_TEXT HARDENED
@@ -114,7 +114,7 @@ esac
 {
   printf '%s\n' bin/brovik share/brovik/Default.bin
   [ "$generator" = TGZ ] && echo $doc/COPYING
-  printf '%s\n' $doc/LICENSE $doc/LIESMICH.md $doc/README.md $doc/changelog.gz $doc/copyright \
+  printf '%s\n' $doc/LICENSE $doc/LIESMICH.md $doc/README.md $doc/changelog.gz $doc/copyright $doc/doc/brovik-edit.png \
     share/man/de/man1/brovik.1.gz share/man/man1/brovik.1.gz
 } | LC_ALL=C sort >"$work/expected"
 if ! cmp -s "$work/expected" "$work/files"; then
@@ -156,6 +156,7 @@ MANPATH=$prefix/share/man LC_ALL=C.UTF-8 MANWIDTH=80 man -L C brovik >"$work/man
 grep -q '^SYNOPSIS$' "$work/man.en" || fail "man -L C brovik does not show the English manual page"
 cmp -s "$prefix/$doc/README.md" "$source/README.md" || fail "the README differs"
 cmp -s "$prefix/$doc/LIESMICH.md" "$source/LIESMICH.md" || fail "LIESMICH.md differs"
+cmp -s "$prefix/$doc/doc/brovik-edit.png" "$source/doc/brovik-edit.png" || fail "the guides' screenshot differs"
 cmp -s "$prefix/$doc/LICENSE" "$source/LICENSE" || fail "the licence notice differs"
 grep -q 'GPL-3.0-or-later' "$prefix/$doc/LICENSE" || fail "the licence notice names no SPDX identifier"
 echo "$(basename "$package"): holds what it should"
