@@ -16,8 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A header with offsets 1, 4 and 5 as given, then `rest` more bytes.
 Bytes head(std::uint8_t b1, std::uint8_t b4, std::uint8_t b5, std::size_t rest = 58) {
-  Bytes h = {0x12, b1, 0x00, 0x01, b4, b5, 0x2C, 0x37};
-  h.resize(h.size() + rest, 0);
+  const std::uint8_t first[] = {0x12, b1, 0x00, 0x01, b4, b5, 0x2C, 0x37};
+  Bytes h(sizeof first + rest, 0);
+  for (std::size_t i = 0; i < sizeof first; ++i) h[i] = first[i];
   return h;
 }
 
@@ -40,8 +41,8 @@ Bytes conax_sx_head() {
 }
 
 Bytes export_head() {
-  Bytes h = {0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC, 0x2C, 0x37, 0, 0, 0, 0, 0, 0, 0, 0};
-  h.resize(16 + 32, 0x41);
+  Bytes h = head(0x34, 0xC2, 0xCC, 16 - 8 + 32);
+  for (std::size_t i = 16; i < h.size(); ++i) h[i] = 0x41;
   return h;
 }
 
