@@ -92,13 +92,14 @@ void target_stage(benchmark::State& state, const ChainPlan* plan) {
   NullConsole console;
   for (std::size_t i = 0; i + 1 < plan->steps.size(); ++i) {
     const StageStep& s = plan->steps[i];
-    s.stage(run, console, s.input == "@" ? plan->source_file : s.input, s.output);
+    call_stage(run, console, s.stage, s.input == "@" ? plan->source_file : s.input, s.output);
   }
   const std::string input = plan->name + ".last.in";
   std::filesystem::copy_file(last.input, input, std::filesystem::copy_options::overwrite_existing);
   for (auto _ : state) {
     RunState r = run;
-    if (last.stage(r, console, input, last.output) != StageStatus::ok) state.SkipWithError("the stage failed");
+    if (call_stage(r, console, last.stage, input, last.output) != StageStatus::ok)
+      state.SkipWithError("the stage failed");
   }
 }
 
