@@ -196,6 +196,14 @@ constexpr std::int32_t trailer_padding(Form form) { return is_conax(form) ? kCon
 // numbered afresh.
 constexpr std::int32_t insert_size(Form form) { return form == Form::conax_sx ? kConaxInsertSize : 0; }
 constexpr bool numbered_services(Form form) { return form == Form::conax_sx; }
+// Where the form has its count block and its trailer.
+constexpr std::int32_t count_block_of(Form form) {
+  return form == Form::later ? kLaterCountBlockOffset : kCountBlockOffset;
+}
+constexpr std::int32_t trailer_of(Form form) {
+  if (form == Form::later) return kLaterTrailerOffset;
+  return is_conax(form) ? kConaxTrailerOffset : kTrailerOffset;
+}
 // The bytes of the standard layout (standard-layout offset, size) that the
 // form leaves out; size 0 when it lacks none.
 struct Cut {

@@ -27,18 +27,17 @@ constexpr CountFields otv_counts(std::int64_t block) {
           block + otv::kCountBouquets};
 }
 
-ServiceTable otv_table(ServiceFormat format, otv::Form form, std::int64_t first, Numbering numbering,
-                       std::int64_t count_block) {
+ServiceTable otv_table(ServiceFormat format, otv::Form form) {
   ServiceTable t;
   t.format = format;
-  t.first = first;
+  t.first = otv::kServiceTableOffset + otv::insert_size(form);
   t.record_size = otv::kServiceRecordSize;
   t.slots = otv::kServiceSlots;
   t.fields = kOtvFields;
   t.lists = ListRule::by_type;
   t.end = TableEnd::empty_slot;
-  t.numbering = numbering;
-  t.counts = otv_counts(count_block);
+  t.numbering = otv::numbered_services(form) ? Numbering::conax_running : Numbering::carried;
+  t.counts = otv_counts(otv::count_block_of(form));
   t.has_checks = true;
   t.checks = otv::check_plans(form);
   return t;
@@ -116,14 +115,10 @@ ServiceTable dbox_export_table() {
 
 const std::array<ServiceTable, 8>& tables() {
   static const std::array<ServiceTable, 8> all = {
-      otv_table(ServiceFormat::otv_standard, otv::Form::standard, otv::kServiceTableOffset, Numbering::carried,
-                otv::kCountBlockOffset),
-      otv_table(ServiceFormat::otv_later, otv::Form::later, otv::kServiceTableOffset, Numbering::carried,
-                otv::kLaterCountBlockOffset),
-      otv_table(ServiceFormat::otv_conax_sx, otv::Form::conax_sx, otv::kServiceTableOffset + otv::kConaxInsertSize,
-                Numbering::conax_running, otv::kCountBlockOffset),
-      otv_table(ServiceFormat::otv_conax_standard, otv::Form::conax_standard, otv::kServiceTableOffset, Numbering::carried,
-                otv::kCountBlockOffset),
+      otv_table(ServiceFormat::otv_standard, otv::Form::standard),
+      otv_table(ServiceFormat::otv_later, otv::Form::later),
+      otv_table(ServiceFormat::otv_conax_sx, otv::Form::conax_sx),
+      otv_table(ServiceFormat::otv_conax_standard, otv::Form::conax_standard),
       pid_table(),
       v71_table(),
       dbox_list_table(),

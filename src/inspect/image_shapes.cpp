@@ -39,25 +39,12 @@ ImageShape otv_shape(OtvForm form) {
   s.checks = check_ranges(otv::check_plans(form));
   s.size = 2 * static_cast<std::uint64_t>(image_words);
   s.written_size = 2 * static_cast<std::uint64_t>(file_words);
-  const std::uint64_t shift = form == OtvForm::conax_sx ? otv::kConaxInsertSize : 0;
+  const std::uint64_t shift = otv::insert_size(form);
   s.services = {otv::kServiceTableOffset + shift, otv::kServiceRecordSize, otv::kServiceSlots};
   s.transponders = {otv::kTransponderAreaOffset + shift, otv::kTransponderRecordSize,
                     otv::kTransponderAreaSize / otv::kTransponderRecordSize};
-  switch (form) {
-    case OtvForm::standard:
-      s.count_block = otv::kCountBlockOffset;
-      s.trailer = otv::kTrailerOffset;
-      break;
-    case OtvForm::later:
-      s.count_block = otv::kLaterCountBlockOffset;
-      s.trailer = otv::kLaterTrailerOffset;
-      break;
-    case OtvForm::conax_sx:
-    case OtvForm::conax_standard:
-      s.count_block = otv::kCountBlockOffset;
-      s.trailer = otv::kConaxTrailerOffset;
-      break;
-  }
+  s.count_block = otv::count_block_of(form);
+  s.trailer = otv::trailer_of(form);
   return s;
 }
 
