@@ -60,9 +60,10 @@ constexpr std::array<std::string_view, 1> kCheckUsage = {
 constexpr std::array<std::string_view, 1> kListUsage = {
     "  brovik list [--csv] DATEI        zeigt die Transponder und Services"};
 // check and list share one paragraph.
-constexpr std::array<std::string_view, 4> kInspectorNotes = {
+constexpr std::array<std::string_view, 5> kInspectorNotes = {
     "check und list: --kurz eine Zeile je Datei; --csv CSV mit Kopfzeile (UTF-8,",
-    "wenn die Ausgabe kein Terminal ist). Exit-Status: 0 alles in Ordnung; 1 eine",
+    "wenn die Ausgabe kein Terminal ist). Berichte gehen auf die Standardausgabe,",
+    "Fehler auf die Standardfehlerausgabe. Exit-Status: 0 alles in Ordnung; 1 eine",
     "Datei ist fehlerhaft oder von unbekanntem Format; 2 falscher Aufruf oder eine",
     "Datei kann nicht gelesen werden.",
 };
