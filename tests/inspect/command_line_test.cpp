@@ -69,6 +69,9 @@ TEST(CommandLine, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErro
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, c.line + "\nHilfe: brovik --help\n");
   }
+  // In the locale's encoding, as every line.
+  const RunResult utf8 = folder.run({"check", "--csv", "a.bin"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.err, "brovik: unbekannte Option --csv f\xC3\xBCr check\nHilfe: brovik --help\n");
 }
 
 TEST(CommandLine, OptionsMayStandAmongTheFilesAndDoubleDashEndsThem) {
