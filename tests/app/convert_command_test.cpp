@@ -292,7 +292,7 @@ TEST_F(Convert, APairThatRunsNoChainNamesItAndWhatItsSourceHasWithExitTwo) {
   const Bytes dbox = imagekit::read_file(folder.file(samples::kSampleDboxName));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    const std::string file = c.from == "dbox" ? samples::kSampleDboxName : samples::kSampleOtvName;
+    const std::string file = c.line.rfind("von dbox ", 0) == 0 ? samples::kSampleDboxName : samples::kSampleOtvName;
     const RunResult r = run({"convert", "--von", c.from, "--nach", c.to, file});
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
