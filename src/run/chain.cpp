@@ -6,6 +6,7 @@
 #include "io/interrupt.h"
 #include "io/work_files.h"
 #include "run/file_names.h"
+#include "run/file_reasons.h"
 #include "run/interrupts.h"
 #include "run/problem_lines.h"
 
@@ -24,10 +25,17 @@ void clear_with_banner(RunResults& run, Console& console) {
 StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const std::string& input,
                       const std::string& output, Wording wording) {
   catch_interrupts(console);
-  const StageStatus status = call_stage(run, console, stage, input, output);
+  FileRefusal refusal;
+  const StageStatus status = call_stage(run, console, stage, input, output, &refusal);
   // An interrupted stage ends the run here, before its status line.
   end_if_interrupted(console);
   write_status_line(run, console, status, wording);
+  if (refusal.attempt == FileAttempt::read && input == run.source_name && !run.source_refusal_shown) {
+    run.source_refusal_shown = true;
+    write_refusal_line(run, console, input, refusal);
+  } else if (refusal.attempt == FileAttempt::create || refusal.attempt == FileAttempt::replace) {
+    write_refusal_line(run, console, output, refusal);
+  }
   if (status != StageStatus::ok) {
     // The chain goes on, so a failed stage must leave no temporary file
     // behind that a later stage would take for this stage's work: the

@@ -35,7 +35,11 @@ extern const std::string_view kBannerLine;
 void clear_with_banner(RunResults& run, Console& console);
 
 // Runs the stage on its two files as call_stage() does (run/stage.h), then
-// writes the status line for the status it gave. When the stage failed, the temporary files among its two files are
+// writes the status line for the status it gave. When a file could not be
+// opened or created, a line follows that names it and says why
+// (run/file_reasons.h): for the typed source only the first time, for an
+// output every time (a target, and a work file whose folder refused it).
+// When the stage failed, the temporary files among its two files are
 // deleted and hold nothing of this run, also when they cannot be deleted,
 // so that the following stages report a missing input instead of working
 // on an earlier or older image.

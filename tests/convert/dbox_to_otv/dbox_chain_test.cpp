@@ -152,7 +152,7 @@ TEST(DboxChain, MissingListCreatesNoTmpDvbAndReportsZeroCounts) {
   EXPECT_EQ(r.exit_code, 1);
   // The chain clears nothing: the problem is still in sight and is not repeated.
   EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n" +
-                       dbox_report(0, 0, 0, 0) + kEnd);
+                       "   \"fehlt.dvb\": gibt es nicht\n" + dbox_report(0, 0, 0, 0) + kEnd);
   EXPECT_EQ(list_dir(dir.path()), "");
 }
 

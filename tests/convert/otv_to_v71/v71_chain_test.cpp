@@ -230,9 +230,10 @@ TEST_F(V71Chain, MissingSourceRunsEveryStageAndReportsZeroCounts) {
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nnichts.bin\n");
   ASSERT_EQ(r.exit_code, 1) << r.err;
   // The missing source, hidden by the clears, is repeated before the closing blank line.
-  const std::string expected = test::menus(1) + kPrompt + kNotFound + cleared() + "  WordCheck MATRIX71\n" +
+  const std::string why = "   \"nichts.bin\": gibt es nicht\n";
+  const std::string expected = test::menus(1) + kPrompt + kNotFound + why + cleared() + "  WordCheck MATRIX71\n" +
                                kNotFound + kNotFound + kNotFound +
-                               report(0, 0, 0, 0, 0, 0, "   *** MAX_71.bin nicht geschrieben ***\n" + kNotFound) +
+                               report(0, 0, 0, 0, 0, 0, "   *** MAX_71.bin nicht geschrieben ***\n" + kNotFound + why) +
                                "Cannot find tmp.bin\n" + "Cannot find bin.tmp\n" + kEnd;
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin quelle.bin");
@@ -242,10 +243,9 @@ TEST_F(V71Chain, TargetFileThatCannotBeCreatedGetsTheTempWording) {
   std::filesystem::create_directory(dir_.file("MAX_71.bin"));
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
   ASSERT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n   *** keine TEMP im Arbeitsverzeichnis ***\n" + cleared()),
-            std::string::npos);
-  EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n   *** keine TEMP im Arbeitsverzeichnis ***\n\n"),
-            std::string::npos);
+  const std::string not_created = "   *** keine TEMP im Arbeitsverzeichnis ***\n   \"MAX_71.bin\": ist ein Ordner\n";
+  EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n" + not_created + cleared()), std::string::npos);
+  EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n" + not_created + "\n"), std::string::npos);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin MAX_71.bin quelle.bin");
   EXPECT_TRUE(std::filesystem::is_directory(dir_.file("MAX_71.bin")));
 }

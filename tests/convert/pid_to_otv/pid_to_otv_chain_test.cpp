@@ -194,8 +194,9 @@ TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   const std::string missing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
   // In place of the result line the target named as not written, then the
   // problem the clear before the report hid.
-  EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + missing + missing + missing +
-                       pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing +
+  const std::string why = "   \"fehlt.bin\": gibt es nicht\n";
+  EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + why + missing + missing + missing +
+                       pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing + why +
                        "Cannot find tmp.bin\nCannot find bin.tmp\n" + test::kEnd);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(dir.path()), "Default.bin");
