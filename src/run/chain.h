@@ -72,8 +72,11 @@ bool source_is_temporary_file(const RunSelections& run, Console& console);
 bool source_is_target_file(const RunSelections& run, Console& console, std::string_view target);
 
 // Whether the chain's first stage refused its source (source_invalid):
-// then after the line that says the source is faulty.
-bool source_refused(const RunResults& run, Console& console);
+// then after the line that says the source is faulty and, for a file
+// recognised as a format Brovik knows, the line that says what it is and
+// what takes it (formats/source_hints.h), in the words of the menus, or of
+// `brovik convert` when the name came with the command line.
+bool source_refused(const RunState& run, Console& console);
 
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it (a line when it cannot). Either way the name holds
