@@ -38,7 +38,7 @@ const std::string& sources() {
 void move_and_answer(benchmark::State& state, const char* file, const json& first_call) {
   sigset_t none;
   sigemptyset(&none);
-  editor::Session session(none);
+  editor::Session session(none, "brovik");
   if (const std::string why = session.open(sources() + "/" + file); !why.empty()) {
     state.SkipWithError(why.c_str());
     return;

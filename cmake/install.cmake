@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Install rules: the program, the shipped "Default.bin", the manual pages in
-# English and German, the changelog (both gzipped, as Debian wants them),
+# Install rules: the program and the editor's program, the shipped
+# "Default.bin", the manual pages in English and German, the changelog
+# (both gzipped, as Debian wants them),
 # the README and its German counterpart LIESMICH.md (with the screenshot they
 # show), the licence notice and the machine-readable copyright file, in the
 # usual places under the prefix.
@@ -40,15 +41,24 @@ brovik_gzipped(${_install_changelog} ${PROJECT_BINARY_DIR}/packaging/changelog)
 add_custom_target(brovik_manual ALL DEPENDS ${_install_gzipped})
 
 install(TARGETS brovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The editor's program, which only brovik starts (`brovik edit`), among the
+# programs that are not for a user to run: libexec/brovik/.
+set(_install_programs ${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:brovik>)
+if(BROVIK_EDITOR)
+  install(TARGETS brovik-editor RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/brovik)
+  list(APPEND _install_programs ${CMAKE_INSTALL_LIBEXECDIR}/brovik/$<TARGET_FILE_NAME:brovik-editor>)
+endif()
 # A stripped install (cmake --install --strip, and so the packages) also
 # drops the sections that only name the compiler, as Debian's dh_strip does.
 if(CMAKE_STRIP)
-  install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:brovik>\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-  endif()")
+  foreach(_program IN LISTS _install_programs)
+    install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+  endforeach()
 endif()
 get_target_property(_install_default_bin brovik_default_bin BROVIK_FILE)
 install(FILES ${_install_default_bin} DESTINATION ${CMAKE_INSTALL_DATADIR}/brovik)

@@ -34,8 +34,4 @@ ChildRun run_child(const std::string& program, const std::vector<std::string>& a
                    const std::vector<std::string>& environment, const sigset_t& defaults,
                    std::atomic<pid_t>* running = nullptr);
 
-// The running program itself, for run_child: the kernel's link to it,
-// which leads to it even when its file has been replaced or removed since.
-inline constexpr const char* kOwnProgram = "/proc/self/exe";
-
 }  // namespace brovik::editor

@@ -50,7 +50,7 @@ Waiting wait_for_signals() {
 
 }  // namespace
 
-int run_editor(const std::string& file, int port, TerminalConsole& console) {
+int run_editor(const std::string& file, int port, const std::string& brovik, TerminalConsole& console) {
   // The server's threads work one after another under the model's lock:
   // one heap for all of them keeps the memory of one answer for the next,
   // where a heap per thread would hold each thread's largest answer.
@@ -65,7 +65,7 @@ int run_editor(const std::string& file, int port, TerminalConsole& console) {
 
   const std::optional<std::string> token = new_token();
   if (!token) return fail("brovik edit: das System gibt keine Zufallszahlen f\xFCr das Token");
-  Session session(waiting.ending);
+  Session session(waiting.ending, brovik);
   if (const std::string why = session.open(file); !why.empty()) return fail("brovik edit: " + shown + ": " + why);
 
   const pthread_t main_thread = pthread_self();

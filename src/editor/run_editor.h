@@ -8,7 +8,8 @@
 // in a shell). Either way it first answers the requests under way, and
 // with changes not saved it says "Änderungen nicht gespeichert" on the
 // error channel. A file it cannot open and a port it cannot have are one
-// line on the error channel and exit status 2.
+// line on the error channel and exit status 2. A conversion from the page
+// runs `brovik convert` as the program `brovik` (a path).
 #pragma once
 
 #include <string>
@@ -19,6 +20,6 @@ namespace brovik::editor {
 
 inline constexpr int kEditorExitUsage = 2;
 
-int run_editor(const std::string& file, int port, TerminalConsole& console);
+int run_editor(const std::string& file, int port, const std::string& brovik, TerminalConsole& console);
 
 }  // namespace brovik::editor

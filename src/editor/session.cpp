@@ -104,7 +104,8 @@ struct Session::Model {
   PageState page;
 };
 
-Session::Session(const sigset_t& child_defaults) : model_(std::make_unique<Model>()), child_defaults_(child_defaults) {}
+Session::Session(const sigset_t& child_defaults, std::string brovik)
+    : model_(std::make_unique<Model>()), child_defaults_(child_defaults), brovik_(std::move(brovik)) {}
 
 Session::~Session() = default;
 
@@ -227,7 +228,7 @@ Answer Session::convert(std::uint64_t revision, const json& request) {
   // Its log in UTF-8, whatever the editor's locale.
   std::vector<std::string> words{"brovik"};
   words.insert(words.end(), chosen->arguments.begin(), chosen->arguments.end());
-  const ChildRun run = run_child(kOwnProgram, words, model.folder(), {"LC_ALL=C.UTF-8"}, child_defaults_, &child_);
+  const ChildRun run = run_child(brovik_, words, model.folder(), {"LC_ALL=C.UTF-8"}, child_defaults_, &child_);
   if (!run.started) return refused(500, utf8("brovik convert " + run.why_not));
   std::string message;
   if (run.exit_status == 0) {

@@ -31,8 +31,8 @@ struct Answer {
 class Session {
  public:
   // `child_defaults`: the signals a child `brovik convert` gets back at
-  // their default action.
-  explicit Session(const sigset_t& child_defaults);
+  // their default action; `brovik`: the program that child runs.
+  Session(const sigset_t& child_defaults, std::string brovik);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -65,6 +65,7 @@ class Session {
   std::atomic<pid_t> child_{0};
   std::unique_ptr<Model> model_;
   sigset_t child_defaults_;
+  std::string brovik_;
 };
 
 }  // namespace brovik::editor

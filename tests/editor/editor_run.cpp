@@ -58,7 +58,7 @@ std::string HttpAnswer::header(const std::string& name) const {
   return "";
 }
 
-EditorRun::EditorRun(const std::string& dir, const std::vector<std::string>& args) {
+EditorRun::EditorRun(const std::string& dir, const std::vector<std::string>& args, const std::string& program) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return;
   pid_ = fork();
@@ -73,7 +73,7 @@ EditorRun::EditorRun(const std::string& dir, const std::vector<std::string>& arg
     dup2(err[1], 2);
     for (const int fd : {in, out[0], out[1], err[0], err[1]}) close(fd);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    std::string binary = brovik_binary();
+    std::string binary = program.empty() ? brovik_binary() : program;
     std::vector<std::string> words = args;
     std::vector<char*> argv = {binary.data()};
     for (std::string& w : words) argv.push_back(w.data());

@@ -32,9 +32,10 @@ struct EditorEnd {
 
 class EditorRun {
  public:
-  // Starts brovik with `args` (e.g. {"edit", "a.bin"}) in `dir`, and reads
-  // its first line of output (at most 10 s).
-  EditorRun(const std::string& dir, const std::vector<std::string>& args);
+  // Starts brovik (or `program`: an installed or copied brovik, the
+  // editor's program itself) with `args` (e.g. {"edit", "a.bin"}) in `dir`,
+  // and reads its first line of output (at most 10 s).
+  EditorRun(const std::string& dir, const std::vector<std::string>& args, const std::string& program = "");
   ~EditorRun();
   EditorRun(const EditorRun&) = delete;
   EditorRun& operator=(const EditorRun&) = delete;
@@ -55,6 +56,9 @@ class EditorRun {
   HttpAnswer post(const std::string& path, const std::string& json) const;
 
   void signal(int sig) const;
+  // The process started (brovik replaces itself with the editor's program
+  // in it).
+  pid_t pid() const { return pid_; }
   // Waits for the end (at most 20 s; then kills it).
   EditorEnd finish();
 

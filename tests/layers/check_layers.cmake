@@ -7,7 +7,9 @@
 # other, a conversion never uses another conversion, the inspector uses the
 # format data, never a conversion, and the format data takes nothing of io
 # but the byte order (io/coding.h). The tools (a tree of their own folders)
-# use the layers and each other, never app.
+# use the layers and each other, never app. Of app, only the editor's
+# program (a program of app/ other than brovik, which every run starts)
+# includes or links the editor.
 #
 #   cmake -DSOURCE_DIR=<tree with the layer folders> [-DTOOLS_DIR=<tools tree>] -P check_layers.cmake
 # Exits with an error that lists every include and every link that crosses
@@ -224,6 +226,15 @@ foreach(entry IN LISTS _lists)
     endif()
     set(_layer_of_${name} ${layer})
     set(_conversion_of_${name} "${conversion}")
+    if(def MATCHES "^add_executable")
+      set(_program_${name} TRUE)
+    endif()
+    if(layer STREQUAL "app" AND tree STREQUAL "src")
+      list(SUBLIST words 1 -1 sources)
+      foreach(source IN LISTS sources)
+        set(_app_target_of_${source} ${name})
+      endforeach()
+    endif()
     set(_list_of_${name} "${tree}/${rel}")
     list(APPEND _targets ${name})
   endforeach()
@@ -259,10 +270,39 @@ foreach(entry IN LISTS _lists)
       if(NOT fault AND _layer_of_${name} STREQUAL "formats")
         set(fault "from ${tlayer}, where formats links nothing")
       endif()
+      if(NOT fault AND tlayer STREQUAL "editor" AND _layer_of_${name} STREQUAL "app" AND
+         (NOT _program_${name} OR name STREQUAL "brovik"))
+        set(fault "from the editor, which only the editor's program links")
+      endif()
       if(fault)
         list(APPEND _faults "${tree}/${rel}: ${name} links ${lib} ${fault}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# ---- The two programs ------------------------------------------------------------
+# Only the editor's program (a program of app/ other than brovik) uses the
+# editor, so that brovik, which every run starts, loads none of the server's
+# libraries: a file of app/ that includes editor/ is a source of such a
+# program alone, never a header nor a source of brovik or of a library.
+foreach(file IN LISTS _src_files)
+  if(NOT file MATCHES "^app/")
+    continue()
+  endif()
+  string(REGEX REPLACE "^app/" "" own ${file})
+  set(owner "")
+  if(DEFINED _app_target_of_${own})
+    set(owner ${_app_target_of_${own}})
+  endif()
+  if(owner AND _program_${owner} AND NOT owner STREQUAL "brovik")
+    continue()
+  endif()
+  _includes_of(${SOURCE_DIR}/${file} targets)
+  foreach(target IN LISTS targets)
+    if(target MATCHES "^editor/")
+      list(APPEND _faults "${file}: includes \"${target}\" from the editor, which only the editor's program uses")
+    endif()
   endforeach()
 endforeach()
 

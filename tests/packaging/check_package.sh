@@ -1,22 +1,25 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds one package of Brovik from a build tree with cpack and checks what
-# it holds: the program (stripped, and in a hardened build a PIE bound at
-# load time), Default.bin as the build made it, the manual pages in English
-# and German gzipped (man finds the German one under a German locale), the
-# README, LIESMICH.md with the screenshot they show, the licence notice,
-# the copyright file and the changelog, and nothing else; the tarball also
-# the full licence text (and cpack refuses to make it without one); the Debian package also its
-# name, version, declared dependencies and a changelog in Debian's format.
+# it holds: the program and, in a build with the editor, the editor's
+# program in libexec/brovik/ (each stripped, and in a hardened build a PIE
+# bound at load time), Default.bin as the build made it, the manual pages
+# in English and German gzipped (man finds the German one under a German
+# locale), the README, LIESMICH.md with the screenshot they show, the
+# licence notice, the copyright file and the changelog, and nothing else;
+# the tarball also the full licence text (and cpack refuses to make it
+# without one); the Debian package also its name, version, declared
+# dependencies and a changelog in Debian's format.
 #
-#   check_package.sh TGZ|DEB BUILD_DIR SOURCE_DIR VERSION DEFAULT_BIN CPACK READELF GZIP LICENCE_TEXT HARDENED
+#   check_package.sh TGZ|DEB BUILD_DIR SOURCE_DIR VERSION DEFAULT_BIN CPACK READELF GZIP LICENCE_TEXT HARDENED EDITOR
 #
 # HARDENED is 1 for a build that the hardening flags apply to (an optimised
-# one), else 0. Exit status 0 when the package holds what it should, 1 when
-# not or when a tool it needs is missing (the message names it).
+# one), else 0; EDITOR is 1 for a build with the editor (BROVIK_EDITOR).
+# Exit status 0 when the package holds what it should, 1 when not or when a
+# tool it needs is missing (the message names it).
 set -eu
 generator=$1 build=$2 source=$3 version=$4 default_bin=$5 cpack=$6 readelf=$7 gzip=$8 licence_text=$9
-hardened=${10}
+hardened=${10} editor=${11}
 work=$build/package-check/$generator
 doc=share/doc/brovik
 
@@ -113,6 +116,7 @@ esac
 
 {
   printf '%s\n' bin/brovik share/brovik/Default.bin
+  [ "$editor" = 1 ] && echo libexec/brovik/brovik-editor
   [ "$generator" = TGZ ] && echo $doc/COPYING
   printf '%s\n' $doc/LICENSE $doc/LIESMICH.md $doc/README.md $doc/changelog.gz $doc/copyright $doc/doc/brovik-edit.png \
     share/man/de/man1/brovik.1.gz share/man/man1/brovik.1.gz
@@ -125,21 +129,26 @@ if ! cmp -s "$work/expected" "$work/files"; then
   fail "the package does not hold exactly the files it should"
 fi
 
-program=$prefix/bin/brovik
-[ -x "$program" ] || fail "bin/brovik is not executable"
-"$readelf" -S --wide "$program" >"$work/sections"
-! grep -q '\.symtab' "$work/sections" || fail "bin/brovik is not stripped"
-! grep -qE '\.comment|\] \.note ' "$work/sections" || fail "bin/brovik keeps its .comment or .note section"
-"$readelf" -h "$program" | grep 'Type:'
-"$readelf" -d "$program" | grep -E '\((FLAGS|FLAGS_1|BIND_NOW)\)' || true
-if [ "$hardened" = 1 ]; then
-  "$readelf" -h "$program" | grep -q 'Type: *DYN' || fail "bin/brovik is not position-independent"
-  "$readelf" -d "$program" | grep -qE '\(FLAGS_1\).*PIE' || fail "bin/brovik is not marked PIE"
-  "$readelf" -d "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(BIND_NOW\)' || fail "bin/brovik is not bound at load time"
-  "$readelf" -l "$program" | grep -q 'GNU_RELRO' || fail "bin/brovik has no RELRO segment"
-else
-  echo "not an optimised build: the hardening flags do not apply"
-fi
+programs=bin/brovik
+[ "$editor" = 1 ] && programs="$programs libexec/brovik/brovik-editor"
+for name in $programs; do
+  program=$prefix/$name
+  [ -x "$program" ] || fail "$name is not executable"
+  "$readelf" -S --wide "$program" >"$work/sections"
+  ! grep -q '\.symtab' "$work/sections" || fail "$name is not stripped"
+  ! grep -qE '\.comment|\] \.note ' "$work/sections" || fail "$name keeps its .comment or .note section"
+  echo "$name:"
+  "$readelf" -h "$program" | grep 'Type:'
+  "$readelf" -d "$program" | grep -E '\((FLAGS|FLAGS_1|BIND_NOW)\)' || true
+  if [ "$hardened" = 1 ]; then
+    "$readelf" -h "$program" | grep -q 'Type: *DYN' || fail "$name is not position-independent"
+    "$readelf" -d "$program" | grep -qE '\(FLAGS_1\).*PIE' || fail "$name is not marked PIE"
+    "$readelf" -d "$program" | grep -qE '\(FLAGS\).*BIND_NOW|\(BIND_NOW\)' || fail "$name is not bound at load time"
+    "$readelf" -l "$program" | grep -q 'GNU_RELRO' || fail "$name has no RELRO segment"
+  else
+    echo "not an optimised build: the hardening flags do not apply"
+  fi
+done
 
 cmp -s "$prefix/share/brovik/Default.bin" "$default_bin" || fail "share/brovik/Default.bin differs from $default_bin"
 "$gzip" -cd "$prefix/share/man/man1/brovik.1.gz" | cmp -s - "$source/doc/brovik.1" ||

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of Brovik installed with `cmake --install` into a fresh prefix
 // finds its own "Default.bin" in share/brovik beside its bin folder, says
-// so, and still gives way to a template in the working folder.
+// so, and still gives way to a template in the working folder; moved
+// elsewhere, `brovik edit` starts the editor's program of its new place.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
+#include <regex>
 #include <string>
 
+#if BROVIK_EDITOR
+#include "editor/editor_run.h"
+#endif
 #include "imagekit/image_file.h"
 #include "samples/channel_table.h"
 #include "samples/sample_images.h"
@@ -117,6 +125,27 @@ TEST_F(InstalledCopy, ADefaultBinInTheWorkingFolderWins) {
   EXPECT_FALSE(contains(r.out, "fehlt oder ist zu kurz"));
   EXPECT_EQ(satellite_table_of(imagekit::read_file(work() + "/McZap.bin")), own);
 }
+
+#if BROVIK_EDITOR
+TEST_F(InstalledCopy, AMovedInstallationEditsWithItsOwnEditorsProgram) {
+  const std::string moved = root_.file("elsewhere");
+  fs::rename(prefix(), moved);
+  EditorRun run(work(), {"edit", samples::kSamplePidName}, moved + "/bin/brovik");
+  EXPECT_TRUE(std::regex_match(run.first_line(), std::regex(R"(   Brovik-Editor: http://127\.0\.0\.1:[0-9]+/\?t=[0-9a-f]{32} \(Strg-C beendet\))")))
+      << run.first_line();
+  ASSERT_NE(run.port(), 0);
+  // brovik replaced itself in its process with the moved editor's program.
+  char exe[PATH_MAX];
+  const ssize_t n = readlink(("/proc/" + std::to_string(run.pid()) + "/exe").c_str(), exe, sizeof exe);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(exe, static_cast<std::size_t>(n)),
+            fs::canonical(moved + "/" + BROVIK_INSTALL_LIBEXECDIR + "/brovik/brovik-editor").string());
+  run.signal(SIGTERM);
+  const EditorEnd end = run.finish();
+  EXPECT_EQ(end.exit_code, 143);
+  EXPECT_EQ(end.err, "");
+}
+#endif
 
 // No "Default7.bin" is shipped: the v7.1 conversion warns as before. One
 // that a packager puts beside "Default.bin" is found as that one is.

@@ -1,0 +1,1 @@
+#include "editor/server.h"  // the editor's program using the editor: allowed
