@@ -12,6 +12,7 @@
 #include "io/file_ops.h"
 #include "io/interrupt.h"
 #include "io/target_writer.h"
+#include "run/file_reasons.h"
 
 namespace brovik::edit {
 
@@ -79,9 +80,10 @@ bool read_whole(const std::string& path, std::uint64_t limit, std::vector<std::u
 bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t new_file_mode,
                       std::string& why) {
   TargetWriter target;
-  errno = 0;
   if (target.create(path, nullptr, new_file_mode) != StageStatus::ok) {
-    why = errno != 0 ? "nicht angelegt: " + reason_of(errno) : "nicht angelegt";
+    // In the words the conversions use for a file they cannot create.
+    const std::string words = refusal_words(target.refusal());
+    why = words.empty() ? std::string("nicht angelegt") : "nicht angelegt: " + words;
     return false;
   }
   target.out().write_range(bytes);

@@ -30,11 +30,12 @@ enum class SourceFault : std::uint8_t {
   fehler_4_transponders,
   fehler_5_services,
   fehler_6_too_short,
+  fehler_7_no_dbox_list,  // the dbox export's: an image or an export, no service list
   fake_onid_fehler_2,  // the FakeONID reader writes its two with a capital F
   fake_onid_fehler_3,
 };
 
-inline constexpr std::array<std::string_view, 9> kSourceFaultLines = {
+inline constexpr std::array<std::string_view, 10> kSourceFaultLines = {
     "  fehler=1",
     "  fehler=2",
     "  fehler=3",
@@ -42,6 +43,7 @@ inline constexpr std::array<std::string_view, 9> kSourceFaultLines = {
     "  fehler=4 (mehr als 400 Transponder)",
     "  fehler=5 (mehr als 2000 Services)",
     "  fehler=6 (File zu kurz)",
+    "  fehler=7 (keine dbox-Liste)",
     "  Fehler=2",
     "  Fehler=3",
 };

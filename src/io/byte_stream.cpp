@@ -19,15 +19,31 @@ bool is_whole_file_name(const std::string& name) { return name.find('\0') == std
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
-  // Once interrupted, nothing is opened any more (io/interrupt.h).
-  if (!is_whole_file_name(name) || caught_interrupt() != 0) return s;  // status stays kStreamOpenFailed
+  // Once interrupted, nothing is opened any more (io/interrupt.h): that is
+  // no refusal of the file.
+  if (caught_interrupt() != 0) return s;  // status stays kStreamOpenFailed
+  if (!is_whole_file_name(name)) {
+    s.refusal_ = {FileAttempt::read, EINVAL};
+    return s;
+  }
   FileOps& ops = file_ops();
   // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
   // tells that it is no file. Reads of a regular file never wait anyway.
   const int fd = ops.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) return s;  // status stays kStreamOpenFailed
+  if (fd < 0) {
+    s.refusal_ = {FileAttempt::read, errno};
+    return s;  // status stays kStreamOpenFailed
+  }
   struct stat st {};
-  if (ops.fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool looked_up = ops.fstat(fd, &st) == 0;
+  if (!looked_up || !S_ISREG(st.st_mode)) {
+    if (!looked_up) {
+      s.refusal_ = {FileAttempt::read, errno};
+    } else if (S_ISDIR(st.st_mode)) {
+      s.refusal_ = {FileAttempt::read, EISDIR};
+    } else {
+      s.refusal_ = {FileAttempt::read, 0, true};
+    }
     ops.close(fd);
     return s;
   }
@@ -46,9 +62,16 @@ ByteStream ByteStream::open_read(const std::string& name) {
 ByteStream ByteStream::create(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::write;
-  if (!is_whole_file_name(name) || caught_interrupt() != 0) return s;
+  if (caught_interrupt() != 0) return s;
+  if (!is_whole_file_name(name)) {
+    s.refusal_ = {FileAttempt::create, EINVAL};
+    return s;
+  }
   const int fd = file_ops().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return s;
+  if (fd < 0) {
+    s.refusal_ = {FileAttempt::create, errno};
+    return s;
+  }
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
@@ -63,6 +86,7 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
     : fd_(std::exchange(o.fd_, -1)),
       mode_(std::exchange(o.mode_, Mode::none)),
       status_(o.status_),
+      refusal_(o.refusal_),
       write_failed_(o.write_failed_),
       read_failed_(o.read_failed_),
       at_eof_(o.at_eof_),
@@ -84,6 +108,7 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     fd_ = std::exchange(o.fd_, -1);
     mode_ = std::exchange(o.mode_, Mode::none);
     status_ = o.status_;
+    refusal_ = o.refusal_;
     write_failed_ = o.write_failed_;
     read_failed_ = o.read_failed_;
     at_eof_ = o.at_eof_;

@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "io/file_refusal.h"
+
 namespace brovik {
 
 // Stream status values. Once a stream's status is not kStreamOk it stays so
@@ -127,6 +129,8 @@ class ByteStream {
 
   std::int16_t status() const { return status_; }
   bool is_open() const { return fd_ >= 0; }
+  // Why open_read() or create() failed (nothing refused when it did not).
+  const FileRefusal& refusal() const { return refusal_; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
   // True once a read, a pass-over or a size query of a reading stream
@@ -148,6 +152,7 @@ class ByteStream {
   int fd_ = -1;
   Mode mode_ = Mode::none;
   std::int16_t status_ = kStreamOpenFailed;
+  FileRefusal refusal_;
   bool write_failed_ = false;
   bool read_failed_ = false;
   bool at_eof_ = false;

@@ -18,11 +18,16 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   input_name_ = input_name;
   output_name_ = output_name;
   other_read_failed_ = false;
+  discard_output_ = false;
+  refusal_ = {};
   // A work file that holds nothing of this run is not even opened.
   const WorkFileState input_state = work_file_state(input_name);
   if (input_state.kind == WorkFileState::Kind::nothing) return StageStatus::input_missing;
   in_ = ByteStream::open_read(input_name);
-  if (in_.status() != kStreamOk) return StageStatus::input_missing;
+  if (in_.status() != kStreamOk) {
+    refusal_ = in_.refusal();
+    return StageStatus::input_missing;
+  }
   // Another file than the one this run wrote there, or one of another
   // length, is not this run's image.
   if (input_state.kind == WorkFileState::Kind::written && !(in_.identity() == input_state.file)) {
@@ -32,21 +37,27 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   target_ = !is_work_file(output_name);
   if (target_) {
     const StageStatus s = target_writer_.create(output_name, &in_, source_mode());
-    if (s != StageStatus::ok) in_.close();
+    if (s != StageStatus::ok) {
+      refusal_ = target_writer_.refusal();
+      in_.close();
+    }
     return s;
   }
-  if (!is_whole_file_name(output_name) || !may_replace(output_name, &in_)) {
+  if (!is_whole_file_name(output_name)) refusal_ = {FileAttempt::create, EINVAL};
+  if (!is_whole_file_name(output_name) || !may_replace(output_name, &in_, &refusal_)) {
     in_.close();
     return StageStatus::output_not_created;
   }
   // Whatever the name holds goes first; if it cannot, the name holds
   // nothing of this run.
   if (!remove_work_file(output_name)) {
+    refusal_ = {FileAttempt::create, errno};
     in_.close();
     return StageStatus::output_not_created;
   }
   out_ = ByteStream::create(output_name);
   if (out_.status() != kStreamOk) {
+    refusal_ = out_.refusal();
     in_.close();
     return StageStatus::output_not_created;
   }
@@ -64,13 +75,15 @@ StageStatus StageFiles::close() {
   in_.close();
   if (target_) {
     if (!target_writer_.is_open()) return StageStatus::ok;
-    const bool written = target_writer_.finish(!read_failed);
+    const bool written = target_writer_.finish(!read_failed && !discard_output_);
     if (read_failed) return StageStatus::read_failed;
+    if (discard_output_) return caught_interrupt() == 0 ? StageStatus::ok : StageStatus::write_failed;
     return written ? StageStatus::ok : StageStatus::write_failed;
   }
   if (!out_.is_open()) return StageStatus::ok;
   FileIdentity written_file;
-  bool written = !read_failed && caught_interrupt() == 0 && out_.written_identity(written_file);
+  bool written =
+      !read_failed && !discard_output_ && caught_interrupt() == 0 && out_.written_identity(written_file);
   written = out_.close() && written;
   if (written) {
     note_work_file_written(output_name_, written_file, from);
@@ -80,7 +93,8 @@ StageStatus StageFiles::close() {
   file_ops().unlink(output_name_.c_str());
   forget_own_file(output_name_);
   note_work_file_gone(output_name_);
-  return read_failed ? StageStatus::read_failed : StageStatus::write_failed;
+  if (read_failed) return StageStatus::read_failed;
+  return discard_output_ && caught_interrupt() == 0 ? StageStatus::ok : StageStatus::write_failed;
 }
 
 }  // namespace brovik

@@ -50,6 +50,17 @@ class StageFiles {
   // close() says read_failed.
   void note_read_failure() { other_read_failed_ = true; }
 
+  // The stage refuses its input: close() deletes what was written and
+  // says ok (the stage ran; what it found is the stage's to say), and an
+  // existing file of the output's name stays as it was.
+  void discard_output() { discard_output_ = true; }
+
+  // Why open() gave input_missing or output_not_created: what the file
+  // system answered for the input or the output. Nothing refused when the
+  // input is a work file that holds nothing of this run, or when the output
+  // leads to the input.
+  const FileRefusal& refusal() const { return refusal_; }
+
   // Closes both files. When a read of the input failed (it shrank while
   // being read, say), the input changed since it was opened, another file
   // of the stage could not be read, or a write to the output failed (also
@@ -77,6 +88,8 @@ class StageFiles {
   ByteStream out_;
   TargetWriter target_writer_;
   bool other_read_failed_ = false;
+  bool discard_output_ = false;
+  FileRefusal refusal_;
 };
 
 }  // namespace brovik

@@ -52,25 +52,48 @@ mode_t current_umask() {
 
 }  // namespace
 
-bool may_replace(const std::string& name, const ByteStream* input) {
+bool may_replace(const std::string& name, const ByteStream* input, FileRefusal* why) {
+  FileRefusal refusal;
   struct stat named {};
-  if (file_ops().stat(name.c_str(), &named) != 0) return errno == ENOENT;
-  return !(input != nullptr && input->is_file(named)) && !S_ISDIR(named.st_mode);
+  bool may = false;
+  if (file_ops().stat(name.c_str(), &named) != 0) {
+    may = errno == ENOENT;
+    if (!may) refusal = {FileAttempt::create, errno};
+  } else if (input != nullptr && input->is_file(named)) {
+    may = false;  // the output is the input: no refusal a user could mend
+  } else if (S_ISDIR(named.st_mode)) {
+    refusal = {FileAttempt::create, EISDIR};
+  } else {
+    may = true;
+  }
+  if (why != nullptr) *why = refusal;
+  return may;
 }
 
 StageStatus TargetWriter::create(const std::string& name, const ByteStream* input, mode_t new_file_mode) {
   name_ = name;
   temporary_.clear();
-  if (!is_whole_file_name(name) || !may_replace(name, input)) return StageStatus::output_not_created;
+  refusal_ = {};
+  if (!is_whole_file_name(name)) {
+    refusal_ = {FileAttempt::create, EINVAL};
+    return StageStatus::output_not_created;
+  }
+  if (!may_replace(name, input, &refusal_)) return StageStatus::output_not_created;
   // What the name holds itself: an existing file keeps its bits, and one the
   // user may not write is not replaced.
   FileOps& ops = file_ops();
   struct stat own {};
   if (ops.lstat(name.c_str(), &own) != 0) {
-    if (errno != ENOENT) return StageStatus::output_not_created;
+    if (errno != ENOENT) {
+      refusal_ = {FileAttempt::create, errno};
+      return StageStatus::output_not_created;
+    }
     final_mode_ = new_file_mode & 0777 & ~current_umask();
   } else if (S_ISREG(own.st_mode)) {
-    if (ops.access(name.c_str(), W_OK) != 0) return StageStatus::output_not_created;
+    if (ops.access(name.c_str(), W_OK) != 0) {
+      refusal_ = {FileAttempt::replace, errno};
+      return StageStatus::output_not_created;
+    }
     final_mode_ = own.st_mode & 07777;
   } else {
     final_mode_ = new_file_mode & 0777 & ~current_umask();  // a link is replaced by a new file
@@ -83,6 +106,7 @@ StageStatus TargetWriter::create(const std::string& name, const ByteStream* inpu
     if (out_.status() == kStreamOk || errno != EEXIST) break;
   }
   if (out_.status() != kStreamOk) {
+    refusal_ = out_.refusal();
     temporary_.clear();
     return StageStatus::output_not_created;
   }

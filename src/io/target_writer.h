@@ -29,8 +29,9 @@ namespace brovik {
 // Whether a file may be created in the name's place: not when the name
 // leads (also through a link) to the open file `input`, nor when it leads
 // to a folder or cannot be looked up. A name that leads nowhere (yet) is
-// free, also a link that leads nowhere.
-bool may_replace(const std::string& name, const ByteStream* input);
+// free, also a link that leads nowhere. When it may not, `why` (if given)
+// says why: nothing refused when the name leads to the input.
+bool may_replace(const std::string& name, const ByteStream* input, FileRefusal* why = nullptr);
 
 class TargetWriter {
  public:
@@ -43,6 +44,8 @@ class TargetWriter {
 
   ByteStream& out() { return out_; }
   bool is_open() const { return out_.is_open(); }
+  // Why create() gave output_not_created.
+  const FileRefusal& refusal() const { return refusal_; }
 
   // When `complete` and nothing failed: stores the file, gives it its bits
   // and its name; true then. Else deletes the temporary file and returns
@@ -54,6 +57,7 @@ class TargetWriter {
   std::string name_;
   std::string temporary_;
   mode_t final_mode_ = 0;
+  FileRefusal refusal_;
   ByteStream out_;
 };
 

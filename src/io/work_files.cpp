@@ -65,7 +65,9 @@ WorkFileState work_file_state(const std::string& name) {
 bool remove_work_file(const std::string& name) {
   note_work_file_gone(name);
   const bool removed = file_ops().unlink(name.c_str()) == 0 || errno == ENOENT;
+  const int error = errno;
   forget_own_file(name);
+  errno = error;  // why it could not be removed, for the caller
   return removed;
 }
 

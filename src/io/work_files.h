@@ -78,7 +78,7 @@ WorkFileState work_file_state(const std::string& name);
 
 // Deletes the work file of the name (a file that is not there is no
 // failure) and notes that the name holds nothing of this run, also when
-// the deletion fails. True when the name is free now.
+// the deletion fails. True when the name is free now; else errno says why.
 bool remove_work_file(const std::string& name);
 
 }  // namespace brovik

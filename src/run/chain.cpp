@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run/chain.h"
 
+#include "formats/source_hints.h"
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
 #include "io/interrupt.h"
 #include "io/work_files.h"
 #include "run/file_names.h"
+#include "run/file_reasons.h"
+#include "run/source_kind.h"
 #include "run/interrupts.h"
 #include "run/problem_lines.h"
 
@@ -24,10 +27,17 @@ void clear_with_banner(RunResults& run, Console& console) {
 StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const std::string& input,
                       const std::string& output, Wording wording) {
   catch_interrupts(console);
-  const StageStatus status = call_stage(run, console, stage, input, output);
+  FileRefusal refusal;
+  const StageStatus status = call_stage(run, console, stage, input, output, &refusal);
   // An interrupted stage ends the run here, before its status line.
   end_if_interrupted(console);
   write_status_line(run, console, status, wording);
+  if (refusal.attempt == FileAttempt::read && input == run.source_name && !run.source_refusal_shown) {
+    run.source_refusal_shown = true;
+    write_refusal_line(run, console, input, refusal);
+  } else if (refusal.attempt == FileAttempt::create || refusal.attempt == FileAttempt::replace) {
+    write_refusal_line(run, console, output, refusal);
+  }
   if (status != StageStatus::ok) {
     // The chain goes on, so a failed stage must leave no temporary file
     // behind that a later stage would take for this stage's work: the
@@ -93,9 +103,12 @@ bool source_is_target_file(const RunSelections& run, Console& console, std::stri
   return true;
 }
 
-bool source_refused(const RunResults& run, Console& console) {
-  if (run.source_invalid) console.line("   Die Quell.bin ist fehlerhaft!!");
-  return run.source_invalid;
+bool source_refused(const RunState& run, Console& console) {
+  if (!run.source_invalid) return false;
+  console.line("   Die Quell.bin ist fehlerhaft!!");
+  const SourceHint* hint = find_source_hint(recognise_file(run.source_name), run.source_format, run.target_row);
+  if (hint != nullptr) console.line(run.source_name_given ? hint->command_line : hint->menu_line);
+  return true;
 }
 
 void remove_temp_file(Console& console, const std::string& name) {

@@ -35,7 +35,11 @@ extern const std::string_view kBannerLine;
 void clear_with_banner(RunResults& run, Console& console);
 
 // Runs the stage on its two files as call_stage() does (run/stage.h), then
-// writes the status line for the status it gave. When the stage failed, the temporary files among its two files are
+// writes the status line for the status it gave. When a file could not be
+// opened or created, a line follows that names it and says why
+// (run/file_reasons.h): for the typed source only the first time, for an
+// output every time (a target, and a work file whose folder refused it).
+// When the stage failed, the temporary files among its two files are
 // deleted and hold nothing of this run, also when they cannot be deleted,
 // so that the following stages report a missing input instead of working
 // on an earlier or older image.
@@ -68,8 +72,11 @@ bool source_is_temporary_file(const RunSelections& run, Console& console);
 bool source_is_target_file(const RunSelections& run, Console& console, std::string_view target);
 
 // Whether the chain's first stage refused its source (source_invalid):
-// then after the line that says the source is faulty.
-bool source_refused(const RunResults& run, Console& console);
+// then after the line that says the source is faulty and, for a file
+// recognised as a format Brovik knows, the line that says what it is and
+// what takes it (formats/source_hints.h), in the words of the menus, or of
+// `brovik convert` when the name came with the command line.
+bool source_refused(const RunState& run, Console& console);
 
 // Removes a temporary file: "Cannot find " and its name when it does not
 // exist, else deletes it (a line when it cannot). Either way the name holds

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/coding.h"
@@ -54,12 +55,26 @@ struct Tally {
   }
 };
 
+// A problem line: its text, or its text before a file's name, the name as
+// the file system holds it (shown as Console::path() shows it) and the
+// text after it.
+struct ProblemLine {
+  explicit ProblemLine(std::string text) : before(std::move(text)) {}  // a line without a name
+  ProblemLine(std::string text_before, std::string file_name, std::string text_after)
+      : before(std::move(text_before)), name(std::move(file_name)), after(std::move(text_after)) {}
+  std::string before;
+  std::string name;
+  std::string after;
+  bool operator==(const ProblemLine&) const = default;
+};
+
 // The problem lines written in the run (the status texts other than
-// "   bin OK" and the warnings about the templates), in the order they were
-// written, and how many of them a clear of the window has hidden: those
-// written before the last clear.
+// "   bin OK", the reasons why a file could not be opened or created, the
+// warnings about the templates and the line naming an installed one), in
+// the order they were written, and how many of them a clear of the window
+// has hidden: those written before the last clear.
 struct ProblemLines {
-  std::vector<std::string> written;
+  std::vector<ProblemLine> written;
   std::size_t hidden = 0;
 };
 
@@ -94,6 +109,7 @@ struct RunSelections {
 // What the run's stages found and computed, for the chain and its report.
 struct RunResults {
   bool source_invalid = false;  // raised by a chain's first stage: the chain refuses the source
+  bool source_refusal_shown = false;  // the line saying why the source cannot be opened was written
   Tally tally;
   std::uint32_t word_sum = 0;
   std::uint32_t byte_sum = 0;

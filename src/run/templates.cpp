@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
@@ -63,5 +64,11 @@ TemplateBytes read_template(const std::string& name, std::span<std::uint8_t> dst
 }
 
 std::string unreadable_template_line(const std::string& name) { return "   *** " + name + " nicht lesbar ***"; }
+
+ProblemLine installed_template_line(const std::string& name, const std::string& path) {
+  std::string before = "   ";
+  before.append(name).append(" aus ");
+  return ProblemLine(std::move(before), path, "");
+}
 
 }  // namespace brovik

@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "run/run_state.h"
+
 namespace brovik {
 
 struct TemplateFile {
@@ -44,5 +46,10 @@ TemplateBytes read_template(const std::string& name, std::span<std::uint8_t> dst
 
 // "   *** Default.bin nicht lesbar ***", with the template's name.
 std::string unreadable_template_line(const std::string& name);
+
+// "   Default.bin aus <path>": the line naming the installed template that
+// a stage took, a problem line (run/problem_lines.h), so that the report
+// shows it again after a clear.
+ProblemLine installed_template_line(const std::string& name, const std::string& path);
 
 }  // namespace brovik

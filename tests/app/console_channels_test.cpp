@@ -42,7 +42,9 @@ TEST(ConsoleChannels, AHundredMegabyteNameIsCutTo126CharactersAndTheRunGoesOn) {
   TempDir dir;
   const std::string name(100 * 1024 * 1024, 'A');
   const RunResult r = run_brovik(dir.path(), "6\n2\n" + name + "\n");
+  // The reason line names the 126 characters kept, wrapped after 80 columns.
   EXPECT_EQ(r.out, menus(6) + "   dbox - DVB? " + "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n" +
+                       "   \"" + std::string(76, 'A') + "\n" + std::string(50, 'A') + "\": gibt es nicht\n" +
                        "\n   TV:      0\n   Radio:    0\n   NVOD:       0\n   Service: 0\n\n" + kEnd);
   EXPECT_EQ(list_dir(dir.path()), "");
 }

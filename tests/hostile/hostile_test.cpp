@@ -32,6 +32,9 @@ const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichni
 const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
 const std::string kNoTemp = "   *** keine TEMP im Arbeitsverzeichnis ***";
 
+// The line after a status 1 or 2 that names the file and says why.
+std::string reason(const std::string& file, const std::string& why) { return "   \"" + file + "\": " + why; }
+
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -114,10 +117,12 @@ TEST_P(HostileChain, ReadOnlyFolderGivesStatusTwoAndNoTargetFile) {
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kNotCreated));
   // The lines of the stages after the first stand after the last clear
   // where the report follows no clear.
+  // The folder refused the chain's first output.
+  const std::string refused = reason(chain().uses_temp_files ? "tmp.bin" : chain().target, "keine Schreibrechte im Ordner");
   if (chain().clears_before_report) {
-    expect_not_written(r, {kNoBin, kMissing});
+    expect_not_written(r, {kNoBin, refused, kMissing});
   } else {
-    expect_not_written(r, {kNoBin});
+    expect_not_written(r, {kNoBin, refused});
   }
   expect_files({"quelle.bin"});
 }
@@ -128,7 +133,7 @@ TEST_P(HostileChain, SourceThatIsAFolderGivesStatusOne) {
   const RunResult r = convert();
   expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
-  expect_not_written(r, {kMissing});
+  expect_not_written(r, {kMissing, reason("quelle.bin", "ist ein Ordner")});
   expect_files({"quelle.bin"});
 }
 
@@ -142,7 +147,7 @@ TEST_P(HostileChain, TargetNameThatIsAFolderGivesStatusTwo) {
   EXPECT_EQ(statuses_of(r), expected);
   // The last stage's line is still in sight where no clear came after it.
   if (chain().clears_before_report) {
-    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin});
+    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin, reason(chain().target, "ist ein Ordner")});
   } else {
     expect_not_written(r, {});
   }
@@ -202,7 +207,8 @@ TEST_P(HostileChain, AnExistingTargetTheUserMayNotWriteIsKeptAndGivesStatusTwo) 
   expected.back() = chain().temp_wording ? kTempNotCreated : kNotCreated;
   EXPECT_EQ(statuses_of(r), expected);
   if (chain().clears_before_report) {
-    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin});
+    expect_not_written(r, {chain().temp_wording ? kNoTemp : kNoBin,
+                           reason(chain().target, "keine Rechte, die Datei zu ersetzen")});
   } else {
     expect_not_written(r, {});
   }
@@ -329,7 +335,7 @@ TEST_P(HostileChain, MissingSourceKeepsAnOlderTargetFileAsItWas) {
   const RunResult r = convert("fehlt.bin");
   expect_ended(r, kFailed);
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
-  expect_not_written(r, {kMissing});
+  expect_not_written(r, {kMissing, reason("fehlt.bin", "gibt es nicht")});
   EXPECT_EQ(read_file(dir_.file(chain().target)), older);
   expect_files({"quelle.bin", chain().target});
 }

@@ -34,6 +34,18 @@ constexpr std::size_t kSatelliteTableSize = 1312;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// What the window shows at the end: the output after its last clear.
+std::string final_screen(const std::string& out) {
+  const std::size_t clear = out.rfind('\x0c');
+  return clear == std::string::npos ? out : out.substr(clear + 1);
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
 Bytes satellite_table_of(const Bytes& image) {
   if (image.size() < kSatelliteTable + kSatelliteTableSize) return {};
   return Bytes(image.begin() + kSatelliteTable, image.begin() + kSatelliteTable + kSatelliteTableSize);
@@ -73,6 +85,9 @@ TEST_F(InstalledCopy, InAnEmptyFolderWithOnlyAPidFileItConvertsWithTheInstalledD
   // In its place after the listing of the satellite table, where the
   // warning for a missing template stands.
   EXPECT_TRUE(contains(r.out, "     \n   Default.bin aus " + path + "\n\n   bin OK\n")) << r.out;
+  // And again after the result line, as the final screen's last lines.
+  EXPECT_TRUE(contains(final_screen(r.out), "\n   -> McZap.bin <-\n   Default.bin aus " + path + "\n        end"))
+      << final_screen(r.out);
   EXPECT_FALSE(contains(r.out, "fehlt oder ist zu kurz"));
   const Bytes installed = imagekit::read_file(path);
   ASSERT_GE(installed.size(), kSatelliteTableSize);
@@ -87,6 +102,8 @@ TEST_F(InstalledCopy, InAnEmptyFolderWithOnlyAPidFileItConvertsWithTheInstalledD
       run_program(prefix() + "/bin/brovik", work(), {"convert", "--nach", "mczap", samples::kSamplePidName});
   EXPECT_EQ(command.exit_code, 0) << command.err;
   EXPECT_TRUE(contains(command.out, "     \n   Default.bin aus " + path + "\n\n   bin OK\n")) << command.out;
+  // The log clears nothing: the line is still there and not repeated.
+  EXPECT_EQ(count_of(command.out, "Default.bin aus "), 1u) << command.out;
   EXPECT_EQ(satellite_table_of(imagekit::read_file(work() + "/McZap.bin")), table);
 }
 
@@ -148,6 +165,8 @@ TEST_F(InstalledCopy, NoDefault7BinIsInstalledAndOnePutBesideDefaultBinIsFound) 
   const RunResult found = run_installed(prefix(), typed);
   const std::string path = fs::canonical(prefix() + "/share/brovik/Default7.bin").string();
   EXPECT_TRUE(contains(found.out, "\n   Default7.bin aus " + path + "\n  Struktur fertig, tmp.bin\n")) << found.out;
+  EXPECT_TRUE(contains(final_screen(found.out), "\n   -> Max_71.bin <-\n   Default7.bin aus " + path + "\n\n"))
+      << final_screen(found.out);
   EXPECT_FALSE(contains(found.out, "fehlt oder ist zu kurz"));
   const Bytes max71 = imagekit::read_file(work() + "/MAX_71.bin");
   ASSERT_EQ(max71.size(), 87162u);

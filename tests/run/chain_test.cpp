@@ -36,7 +36,9 @@ TEST(Chain, RunStageWritesTheStatusLineInTheChosenWording) {
   RunState run;
   RecordingConsole c;
   EXPECT_EQ(run_stage(run, c, idle_stage, "a", "no/folder/b", Wording::temp), StageStatus::output_not_created);
-  EXPECT_EQ(c.output(), "   *** keine TEMP im Arbeitsverzeichnis ***\n");
+  EXPECT_EQ(c.output(),
+            "   *** keine TEMP im Arbeitsverzeichnis ***\n"
+            "   \"no/folder/b\": den Ordner gibt es nicht\n");
 }
 
 TEST(Chain, RunStageHandsTheStageItsFilesOpenAndClosesThem) {

@@ -44,7 +44,8 @@ TEST(StatusLine, EachStatusHasItsLineInBothWordings) {
     EXPECT_EQ(con.output(), c.line);
     // Every line but "bin OK" is a problem line: its text is recorded.
     const std::string text = std::string(c.line).substr(0, std::string(c.line).size() - 1);
-    EXPECT_EQ(run.problems.written, c.status == StageStatus::ok ? std::vector<std::string>{} : std::vector{text});
+    EXPECT_EQ(run.problems.written,
+              c.status == StageStatus::ok ? std::vector<ProblemLine>{} : std::vector{ProblemLine(text)});
   }
 }
 

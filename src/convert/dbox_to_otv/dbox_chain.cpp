@@ -17,12 +17,14 @@ constexpr std::string_view kPrompt = "   dbox - DVB? ";
 }  // namespace
 
 // The list is exported into "tmp.dvb", which is the result: no file is
-// removed. The chain clears nothing, so its report repeats no line.
+// removed. The chain clears nothing, so its report repeats no line. A
+// refused source gets no report.
 ChainResult run_dbox_chain(RunState& run, Console& console) {
   read_source_name(run, console, kPrompt);
   take_target(run, Chain::dbox);
   const StageStatus status =
       run_stage(run, console, export_dbox_services, run.source_name, std::string(run.target.file));
+  if (source_refused(run, console)) return ChainResult::failed;
   write_dbox_report(console, run);
   return result_after(status);
 }

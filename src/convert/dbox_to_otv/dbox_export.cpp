@@ -9,8 +9,10 @@
 #include "console/line_text.h"
 #include "convert/dbox_to_otv/dbox_counts.h"
 #include "formats/dbox_layout.h"
+#include "formats/dbox_source_rules.h"
 #include "formats/otv_layout.h"
 #include "io/coding.h"
+#include "run/source_kind.h"
 
 namespace brovik {
 
@@ -115,7 +117,8 @@ void walk_records(RunResults& run, Console& console, StageFiles& files, Walk wal
 
 }  // namespace
 
-void clear_dbox_counts(RunResults& results) {
+void start_dbox_export(RunResults& results) {
+  clear_source_verdict(results);
   for (const DboxCount c : {DboxCount::tv, DboxCount::radio, DboxCount::nvod, DboxCount::services})
     results.tally.count(c) = 0;
 }
@@ -124,6 +127,17 @@ void export_dbox_services_stage(StageContext& stage) {
   RunResults& run = stage.results;
   Console& console = stage.console;
   StageFiles& files = stage.files;
+
+  // The source's tests, before anything is written.
+  const std::int64_t size = files.in().size();
+  const FileKind kind = dbox_source_needs_recognition(size) ? recognise_stream(files.in()) : FileKind::unknown;
+  if (const std::optional<SourceFault> fault = dbox_source_fault(size, kind)) {
+    console.line_end();
+    console.line(fault_line(*fault));
+    run.source_invalid = true;
+    files.discard_output();
+    return;
+  }
 
   console.line_end();
   console.text(kIndent);

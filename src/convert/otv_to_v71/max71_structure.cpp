@@ -47,14 +47,10 @@ void write_summary(RunResults& run, Console& console) {
 // Copies the first 11,114 bytes of the template (the working folder's, else
 // the installed one, said in a line); missing bytes are zero. One that
 // cannot be read is not copied.
-TemplateRead copy_template(ByteStream& out, Console& console) {
+TemplateRead copy_template(ByteStream& out, RunResults& run, Console& console) {
   std::array<std::uint8_t, v71::kTemplateSize> block;
   const TemplateBytes tpl = read_template(kDefault7Bin, block);
-  if (tpl.file.installed) {
-    console.text("   Default7.bin aus ");
-    console.path(tpl.file.path);
-    console.line_end();
-  }
+  if (tpl.file.installed) write_problem_line(run, console, installed_template_line(kDefault7Bin, tpl.file.path));
   if (tpl.read != TemplateRead::unreadable) out.write_range(block);
   return tpl.read;
 }
@@ -256,7 +252,7 @@ void build_max71_structure_stage(StageContext& stage) {
   // The template follows the last transponder byte used; one that cannot be
   // read ends the stage.
   if (walk.reached(otv_to_v71::kSourceTransponderEnd)) {
-    const TemplateRead read = copy_template(out, console);
+    const TemplateRead read = copy_template(out, run, console);
     if (read == TemplateRead::unreadable) {
       write_problem_line(run, console, unreadable_template_line(kDefault7Bin));
       files.note_read_failure();

@@ -317,10 +317,7 @@ bool OtvFromPid::copy_template() {
   std::array<std::uint8_t, otv::kSatelliteTableSize> table;
   const TemplateBytes tpl = read_template(kDefaultBin, table);
   const auto say_installed = [&] {
-    if (!tpl.file.installed) return;
-    console_.text("   Default.bin aus ");
-    console_.path(tpl.file.path);
-    console_.line_end();
+    if (tpl.file.installed) write_problem_line(run_, console_, installed_template_line(kDefaultBin, tpl.file.path));
   };
   if (tpl.read == TemplateRead::unreadable) {
     say_installed();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/dbox_to_otv/dvb_expect.h"
+#include "imagekit/stress_images.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -47,14 +48,45 @@ std::string transcript(const std::string& listing, int tv, int radio, int nvod, 
   return menus(6) + kPrompt + listing + kBinOk + dbox_report(tv, radio, nvod, service) + kEnd;
 }
 
-TEST(DboxChain, EmptyListGivesAnEmptyTmpDvbAndZeroCounts) {
+// A source that is no service list: its fault line, the status line, the
+// line that the source is faulty and what the file is; no report, exit 1,
+// and an existing "tmp.dvb" stays byte for byte.
+TEST(DboxChain, ASourceThatIsNoServiceListIsRefusedAndAnExistingTmpDvbStays) {
+  const std::string refused = "   Die Quell.bin ist fehlerhaft!!\n";
+  const struct {
+    const char* name;
+    Bytes source;
+    std::string lines;
+  } cases[] = {
+      {"empty", {}, "  fehler=6 (File zu kurz)\n" + kBinOk + refused},
+      {"63 bytes", Bytes(63, 0x01), "  fehler=6 (File zu kurz)\n" + kBinOk + refused},
+      {"an OTV-bin", imagekit::stress_otv_image(3, 2),
+       "  fehler=7 (keine dbox-Liste)\n" + kBinOk + refused + "   Das ist ein OTV-bin - als Quelle 1 w\xE4hlen\n"},
+      {"a PID-bin", imagekit::stress_pid_image(3, 2),
+       "  fehler=7 (keine dbox-Liste)\n" + kBinOk + refused +
+           "   Das ist ein PID-bin (Easy) - als Quelle 2 w\xE4hlen\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes older = dbox_list({service(1, "Alt", 1, 2, 3, 4, 0, 0)});
+    write_file(dir.file("tmp.dvb"), older);
+    const RunResult r = run_dbox(dir, c.source);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, menus(6) + kPrompt + "\n" + c.lines + kEnd);
+    EXPECT_EQ(read_file(dir.file("tmp.dvb")), older);
+    EXPECT_EQ(list_dir(dir.path()), "list.dvb tmp.dvb");
+  }
+}
+
+TEST(DboxChain, AListWithAPartialLastRecordConvertsAsAlways) {
   TempDir dir;
-  const RunResult r = run_dbox(dir, {});
+  Bytes list = dbox_list({service(1, "Das Erste", 1, 1101, 28106, 0x0100, 0x04, 0x41)});
+  list.resize(list.size() + 40, 0x00);
+  const RunResult r = run_dbox(dir, list);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, transcript("\n        ", 0, 0, 0, 0));
-  EXPECT_TRUE(file_exists(dir.file("tmp.dvb")));
-  EXPECT_TRUE(read_file(dir.file("tmp.dvb")).empty());
-  EXPECT_EQ(list_dir(dir.path()), "list.dvb tmp.dvb");
+  EXPECT_EQ(r.out, transcript("\n    Das Erste, 1, 1101, 28106, 256\n        ", 1, 0, 0, 1));
+  EXPECT_EQ(read_file(dir.file("tmp.dvb")).size(), 48u);
 }
 
 TEST(DboxChain, OneTvRecordGives48BytesAndCountsOneTvService) {
@@ -152,7 +184,7 @@ TEST(DboxChain, MissingListCreatesNoTmpDvbAndReportsZeroCounts) {
   EXPECT_EQ(r.exit_code, 1);
   // The chain clears nothing: the problem is still in sight and is not repeated.
   EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n" +
-                       dbox_report(0, 0, 0, 0) + kEnd);
+                       "   \"fehlt.dvb\": gibt es nicht\n" + dbox_report(0, 0, 0, 0) + kEnd);
   EXPECT_EQ(list_dir(dir.path()), "");
 }
 

@@ -112,14 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Output and listing -----------------------------------------------------
 
-TEST(ExportDboxServices, EmptyInputGivesAnEmptyOutputAndZeroCounts) {
-  const Export e = run_export({});
-  EXPECT_EQ(e.status, StageStatus::ok);
-  EXPECT_TRUE(e.dvb.empty());
-  EXPECT_EQ(e.console, "\n        ");
-  expect_counts(e.tally, 0, 0, 0, 0);
-}
-
 TEST(ExportDboxServices, OneTvRecordGivesHeaderAndOneRecord) {
   DboxService tv;
   tv.type = 1;
@@ -217,13 +209,75 @@ TEST_P(TrailingPartialRecord, IsIgnoredEntirely) {
 // 10 bytes; up to the type field; into the name; the whole name; one byte short.
 INSTANTIATE_TEST_SUITE_P(Lengths, TrailingPartialRecord, ::testing::Values(1, 10, 28, 40, 52, 63));
 
-TEST(ExportDboxServices, InputShorterThanOneRecordGivesAnEmptyOutput) {
-  const Bytes tail = imagekit::dbox_record(service(1, "Kurz"));
-  const Export e = run_export(Bytes(tail.begin(), tail.begin() + 40));
-  EXPECT_EQ(e.status, StageStatus::ok);
-  EXPECT_TRUE(e.dvb.empty());
-  EXPECT_EQ(e.console, "\n        ");
-  expect_counts(e.tally, 0, 0, 0, 0);
+// ---- Sources that are no service list ------------------------------------------
+
+// A file of `size` bytes with the given bytes at its start and zeros after.
+Bytes file_of(std::size_t size, std::initializer_list<std::uint8_t> start) {
+  Bytes b(size, 0x00);
+  std::copy(start.begin(), start.end(), b.begin());
+  return b;
+}
+
+// Refused before anything is written: the fault line, the source marked
+// faulty, no output (an older file of its name stays), counts 0.
+TEST(ExportDboxServices, ASourceWithoutAWholeRecordOrThatIsAnImageOrAnExportIsRefused) {
+  const Bytes record = imagekit::dbox_record(service(1, "Kurz"));
+  const std::string too_short = "\n  fehler=6 (File zu kurz)\n";
+  const std::string no_list = "\n  fehler=7 (keine dbox-Liste)\n";
+  const struct {
+    const char* name;
+    Bytes source;
+    const std::string& line;
+  } cases[] = {
+      {"empty", {}, too_short},
+      {"40 bytes of a record", Bytes(record.begin(), record.begin() + 40), too_short},
+      {"63 bytes", Bytes(63, 0x01), too_short},
+      // Signature 0x34 at offset 1, the length byte at offset 5.
+      {"an OTV-bin", file_of(115420, {0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC}), no_list},
+      {"an OTV-bin of the later layout", file_of(115372, {0x12, 0x34, 0x00, 0x01, 0xC2, 0x9C}), no_list},
+      {"a PID-bin", file_of(112042, {0x12, 0x34, 0x00, 0x01, 0xB5, 0x9A}), no_list},
+      {"a v7.1 image", file_of(87162, {0x12, 0x34, 0x00, 0x01, 0x54, 0x6A}), no_list},
+      // The export's own header and three 32-byte records.
+      {"an export", file_of(16 + 3 * 32, {0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC, 0x2C, 0x37}), no_list},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir.file("list.dvb"), c.source);
+    const Bytes older = {'a', 'l', 't'};
+    write_file(dir.file("tmp.dvb"), older);
+    RunState run;
+    run.tally.count(DboxCount::services) = 5;
+    run.source_invalid = false;
+    RecordingConsole console;
+    EXPECT_EQ(call_stage(run, console, export_dbox_services, dir.file("list.dvb"), dir.file("tmp.dvb")),
+              StageStatus::ok);
+    EXPECT_EQ(console.output(), c.line);
+    EXPECT_TRUE(run.source_invalid);
+    expect_counts(run.tally, 0, 0, 0, 0);
+    EXPECT_EQ(read_file(dir.file("tmp.dvb")), older);
+    EXPECT_EQ(test::list_dir(dir.path()), "list.dvb tmp.dvb");
+  }
+}
+
+// What is not refused is exported as before: a list with a partial record
+// at its end, a file of whole records that begins as an image does, and a
+// file of no known format.
+TEST(ExportDboxServices, AListWithAPartialLastRecordAndFilesOfNoKnownFormatAreExported) {
+  Bytes partial = imagekit::dbox_record(service(1, "Eins"));
+  partial.resize(64 + 40, 0x00);
+  Bytes whole_records = file_of(64 * 2, {0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC});
+  Bytes unknown = file_of(100, {0x12, 0x35});
+  for (const Bytes& source : {partial, whole_records, unknown}) {
+    RunState run;
+    const Export e = run_export(source, run);
+    EXPECT_EQ(e.status, StageStatus::ok);
+    EXPECT_EQ(e.console.find("fehler"), std::string::npos) << e.console;
+    EXPECT_FALSE(e.dvb.empty());
+  }
+  const Export one = run_export(partial);
+  expect_counts(one.tally, 1, 0, 0, 1);
+  EXPECT_EQ(one.dvb.size(), 16u + 32u);
 }
 
 // ---- Files --------------------------------------------------------------------

@@ -164,7 +164,8 @@ TEST(RetargetChain, LargeSourceIsCheckedByItsMarker) {
 TEST(RetargetChain, MissingSourceRunsEveryStageAndReportsBothTemporaryFilesMissing) {
   TempDir dir;
   const RunResult r = run_brovik(dir.path(), "1\n4\nfehlt.bin\n");
-  EXPECT_EQ(r.out, menus(1) + reading_lines() + kNotThere + "\n" + writing_lines() + kNotThere + kNotThere +
+  const std::string why = "   \"fehlt.bin\": gibt es nicht\n";
+  EXPECT_EQ(r.out, menus(1) + reading_lines() + kNotThere + why + "\n" + writing_lines() + kNotThere + kNotThere +
                        kNotThere +
                        "\n"
                        "   TV-Liste:     0\n"
@@ -178,7 +179,7 @@ TEST(RetargetChain, MissingSourceRunsEveryStageAndReportsBothTemporaryFilesMissi
                        "   ByteCheck:    0x0000\n"
                        "\n"
                        "   *** Matrix69.bin nicht geschrieben ***\n" +
-                       kNotThere +
+                       kNotThere + why +
                        "Cannot find bin.tmp\n"
                        "Cannot find tmp.bin\n" +
                        kEnd);

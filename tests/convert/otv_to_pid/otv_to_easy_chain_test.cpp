@@ -188,7 +188,8 @@ TEST(OtvToEasyChain, MissingSourceRunsEveryStageAndReportsZeros) {
   TempDir dir;
   const test::RunResult r = run_brovik(dir.path(), "1\n1\nnone.bin\n");
   const std::string missing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
-  EXPECT_EQ(r.out, menus(1) + kPrompt + cleared() + kHeadings + missing + missing + missing + missing + missing +
+  const std::string why = "   \"none.bin\": gibt es nicht\n";
+  EXPECT_EQ(r.out, menus(1) + kPrompt + cleared() + kHeadings + missing + why + missing + missing + missing + missing +
                        cleared() +
                        "   Transponder:  0\n"
                        "   Service:      0\n"
@@ -204,7 +205,7 @@ TEST(OtvToEasyChain, MissingSourceRunsEveryStageAndReportsZeros) {
                        "   Typ4: 0    (NVOD Ref.)\n"
                        "\n"
                        "   *** Easy.bin nicht geschrieben ***\n" +
-                       missing +
+                       missing + why +
                        "Cannot find tmp.bin\n"
                        "Cannot find bin.tmp\n" +
                        kEnd);

@@ -26,6 +26,7 @@ using test::kEnd;
 using test::kMax71Size;
 
 const std::string kPrompt = "   OTV-BIN (alt) - bin? ";
+const std::string kPidForMax71 = "   Das ist ein PID-bin (Easy) - MAX_71.bin entsteht nur aus einem OTV-bin\n";
 const std::string kNotFound = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
 
 std::string hex(std::uint16_t v) {
@@ -181,20 +182,21 @@ TEST_F(V71Chain, RefusedSourceEndsTheChainAfterItsFirstStage) {
     const char* name;
     Bytes source;
     const char* line;
+    std::string hint;  // the line that says what the file is; "" for none
   } cases[] = {
-      {"a source of 70,000 bytes", Bytes(full.begin(), full.begin() + 70000), "  fehler=6 (File zu kurz)"},
-      {"one byte short of the later layout", Bytes(full.begin(), full.begin() + 115371), "  fehler=6 (File zu kurz)"},
-      {"a PID image", pid.bytes(), "  fehler=6 (File zu kurz)"},
-      {"a PID image with a tail", pid_with_tail, "  fehler=2"},
-      {"no signature", bad_signature, "  fehler=1"},
-      {"the later layout", later_layout, "  fehler=2"},
+      {"a source of 70,000 bytes", Bytes(full.begin(), full.begin() + 70000), "  fehler=6 (File zu kurz)", ""},
+      {"one byte short of the later layout", Bytes(full.begin(), full.begin() + 115371), "  fehler=6 (File zu kurz)", ""},
+      {"a PID image", pid.bytes(), "  fehler=6 (File zu kurz)", kPidForMax71},
+      {"a PID image with a tail", pid_with_tail, "  fehler=2", kPidForMax71},
+      {"no signature", bad_signature, "  fehler=1", ""},
+      {"the later layout", later_layout, "  fehler=2", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     imagekit::write_file(dir_.file("quelle.bin"), c.source);
     const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
     EXPECT_EQ(r.exit_code, 1) << r.err;
-    EXPECT_EQ(r.out, test::menus(1) + kPrompt + c.line + "\n   bin OK\n   Die Quell.bin ist fehlerhaft!!\n" + kEnd);
+    EXPECT_EQ(r.out, test::menus(1) + kPrompt + c.line + "\n   bin OK\n   Die Quell.bin ist fehlerhaft!!\n" + c.hint + kEnd);
     EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin quelle.bin");
     EXPECT_EQ(imagekit::read_file(dir_.file("quelle.bin")), c.source);
   }
@@ -230,9 +232,10 @@ TEST_F(V71Chain, MissingSourceRunsEveryStageAndReportsZeroCounts) {
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nnichts.bin\n");
   ASSERT_EQ(r.exit_code, 1) << r.err;
   // The missing source, hidden by the clears, is repeated before the closing blank line.
-  const std::string expected = test::menus(1) + kPrompt + kNotFound + cleared() + "  WordCheck MATRIX71\n" +
+  const std::string why = "   \"nichts.bin\": gibt es nicht\n";
+  const std::string expected = test::menus(1) + kPrompt + kNotFound + why + cleared() + "  WordCheck MATRIX71\n" +
                                kNotFound + kNotFound + kNotFound +
-                               report(0, 0, 0, 0, 0, 0, "   *** MAX_71.bin nicht geschrieben ***\n" + kNotFound) +
+                               report(0, 0, 0, 0, 0, 0, "   *** MAX_71.bin nicht geschrieben ***\n" + kNotFound + why) +
                                "Cannot find tmp.bin\n" + "Cannot find bin.tmp\n" + kEnd;
   EXPECT_EQ(r.out, expected);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin quelle.bin");
@@ -242,10 +245,9 @@ TEST_F(V71Chain, TargetFileThatCannotBeCreatedGetsTheTempWording) {
   std::filesystem::create_directory(dir_.file("MAX_71.bin"));
   const test::RunResult r = test::run_brovik(dir_.path(), "1\n14\nquelle.bin\n");
   ASSERT_EQ(r.exit_code, 1) << r.err;
-  EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n   *** keine TEMP im Arbeitsverzeichnis ***\n" + cleared()),
-            std::string::npos);
-  EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n   *** keine TEMP im Arbeitsverzeichnis ***\n\n"),
-            std::string::npos);
+  const std::string not_created = "   *** keine TEMP im Arbeitsverzeichnis ***\n   \"MAX_71.bin\": ist ein Ordner\n";
+  EXPECT_NE(r.out.find("   ByteCheck\n   bin OK\n" + not_created + cleared()), std::string::npos);
+  EXPECT_NE(r.out.find("\n   *** MAX_71.bin nicht geschrieben ***\n" + not_created + "\n"), std::string::npos);
   EXPECT_EQ(test::list_dir(dir_.path()), "Default7.bin MAX_71.bin quelle.bin");
   EXPECT_TRUE(std::filesystem::is_directory(dir_.file("MAX_71.bin")));
 }

@@ -159,6 +159,7 @@ struct RejectCase {
   std::uint8_t value;
   int high;  // when set, the byte before `offset`
   const char* line;
+  const char* hint = "";  // the line that says what the file is, with its line end; "" for none
 };
 void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 
@@ -173,7 +174,7 @@ TEST_P(PidToOtvReject, EndsTheChainAndRemovesTheTemporaryFile) {
   const test::RunResult r = folder.run("2");
   EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + test::cleared() +
                        "    bitte warten...\n\n    Service-Liste:\n\n" + c.line + "\n   bin OK\n" +
-                       "   Die Quell.bin ist fehlerhaft!!\n" + test::kEnd);
+                       "   Die Quell.bin ist fehlerhaft!!\n" + c.hint + test::kEnd);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(folder.dir.path()), "Default.bin src.bin");
 }
@@ -181,7 +182,9 @@ TEST_P(PidToOtvReject, EndsTheChainAndRemovesTheTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(
     Sources, PidToOtvReject,
     ::testing::Values(RejectCase{"SignatureByte", 1, 0x12, -1, "  fehler=1"},
-                      RejectCase{"LengthLowByte", 5, 0xCC, -1, "  fehler=2"},
+                      // The length byte of an OTV-bin makes the file one.
+                      RejectCase{"LengthLowByte", 5, 0xCC, -1, "  fehler=2",
+                                 "   Das ist ein OTV-bin - als Quelle 1 w\xE4hlen\n"},
                       RejectCase{"ModelByte", 7, 0x37, -1, "  fehler=3"},
                       RejectCase{"TransponderCount", 19, 0x91, 0x01, "  fehler=4 (mehr als 400 Transponder)"},
                       RejectCase{"ServiceCount", 8027, 0xD1, 0x07, "  fehler=5 (mehr als 2000 Services)"}),
@@ -194,8 +197,9 @@ TEST(PidToOtvChain, MissingSourceIsReportedByEveryStage) {
   const std::string missing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n";
   // In place of the result line the target named as not written, then the
   // problem the clear before the report hid.
-  EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + missing + missing + missing +
-                       pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing +
+  const std::string why = "   \"fehlt.bin\": gibt es nicht\n";
+  EXPECT_EQ(r.out, test::menus(2) + "   Easy - bin? " + missing + why + missing + missing + missing +
+                       pid_report(0, 0, 0, 0, 0, 0) + "   *** Matrix65.bin nicht geschrieben ***\n" + missing + why +
                        "Cannot find tmp.bin\nCannot find bin.tmp\n" + test::kEnd);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(test::list_dir(dir.path()), "Default.bin");

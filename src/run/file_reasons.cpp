@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run/file_reasons.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "run/problem_lines.h"
+
+namespace brovik {
+
+namespace {
+
+// Any attempt: the table's row is taken for every attempt.
+constexpr FileAttempt kAnyAttempt = FileAttempt::none;
+
+struct ReasonRow {
+  FileAttempt attempt;  // kAnyAttempt: whatever was tried
+  int error;
+  std::string_view words;
+};
+
+// The first row that fits gives the words.
+constexpr std::array<ReasonRow, 11> kReasons = {{
+    {FileAttempt::read, ENOENT, "gibt es nicht"},
+    {FileAttempt::create, ENOENT, "den Ordner gibt es nicht"},
+    {kAnyAttempt, EISDIR, "ist ein Ordner"},
+    {FileAttempt::read, EACCES, "keine Leserechte"},
+    {FileAttempt::create, EACCES, "keine Schreibrechte im Ordner"},
+    {FileAttempt::replace, EACCES, "keine Rechte, die Datei zu ersetzen"},
+    {kAnyAttempt, EPERM, "nicht erlaubt"},
+    {kAnyAttempt, ENOSPC, "der Datentr\xE4ger ist voll"},
+    {kAnyAttempt, EROFS, "das Dateisystem ist nur lesbar"},
+    {kAnyAttempt, ENAMETOOLONG, "der Name ist zu lang"},
+    {kAnyAttempt, ENOTDIR, "ein Teil des Pfads ist kein Ordner"},
+}};
+
+constexpr std::string_view kNotRegular = "ist keine normale Datei";
+
+}  // namespace
+
+std::string refusal_words(const FileRefusal& refusal) {
+  if (!refusal.refused()) return {};
+  if (refusal.not_regular) return std::string(kNotRegular);
+  for (const ReasonRow& row : kReasons) {
+    if (row.error == refusal.error && (row.attempt == kAnyAttempt || row.attempt == refusal.attempt))
+      return std::string(row.words);
+  }
+  // The symbolic name, which does not depend on the locale (the system's
+  // message would).
+  std::string words = "Fehler ";
+  if (const char* name = strerrorname_np(refusal.error); name != nullptr) {
+    words.append(name);
+  } else {
+    words.append(std::to_string(refusal.error));
+  }
+  return words;
+}
+
+void write_refusal_line(RunResults& run, Console& console, std::string_view name, const FileRefusal& refusal) {
+  std::string after = "\": ";
+  after.append(refusal_words(refusal));
+  write_problem_line(run, console, ProblemLine{"   \"", std::string(name), std::move(after)});
+}
+
+}  // namespace brovik

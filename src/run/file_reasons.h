@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Why a file could not be opened or created, in the user's words: one
+// table from what was tried and the file system's answer (io/file_refusal.h)
+// to German words, and the line that names the file with them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "io/file_refusal.h"
+#include "run/run_state.h"
+
+namespace brovik {
+
+// The words for a refusal (Windows-1252), e.g. "gibt es nicht"; for an
+// answer the table has no words for, "Fehler " and the error's symbolic
+// name ("Fehler EIO"), the same in every locale. Empty when nothing was
+// refused.
+std::string refusal_words(const FileRefusal& refusal);
+
+// Writes `   "<name>": <words>` as a problem line (run/problem_lines.h):
+// the name as the file system holds it, between double quotes so that
+// blanks at its ends show.
+void write_refusal_line(RunResults& run, Console& console, std::string_view name, const FileRefusal& refusal);
+
+}  // namespace brovik

@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whole runs on a pseudo-terminal, as a user meets them when a choice or a
+// file is wrong: what the window shows at the end (everything after the
+// last clear), the exit code, and that no file in the folder changed.
+// - A refused source: its fault line, "   Die Quell.bin ist fehlerhaft!!"
+//   and the line that says what the file is (none for a file of no known
+//   format).
+// - A file that cannot be opened or created: the status line and the line
+//   naming the file and why; after the result line "nicht geschrieben" and
+//   both again. The folder and the target that the user may not write are
+//   tried as the unprivileged user nobody.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "hostile/hostile_run.h"
+#include "imagekit/image_file.h"
+#include "imagekit/stress_images.h"
+#include "support/pseudo_terminal.h"
+#include "support/temp_dir.h"
+
+namespace brovik::test {
+namespace {
+
+using imagekit::read_file;
+using imagekit::write_file;
+
+// Every file of the folder with its bytes.
+std::map<std::string, Bytes> folder_contents(const std::string& dir) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] = entry.is_regular_file() ? read_file(entry.path().string()) : Bytes{'/'};
+  }
+  return files;
+}
+
+struct TerminalRun {
+  int exit_code = -1;
+  std::string shown;   // everything the terminal got
+  std::string screen;  // what stays in the window: everything after the last clear
+};
+
+// Answers both menus and the name prompt on a UTF-8 terminal.
+TerminalRun run_on_terminal(const std::string& dir, const std::string& source, const std::string& target,
+                    const std::string& name) {
+  TerminalRun run;
+  PseudoTerminal term(dir);
+  if (!term.started()) return run;
+  if (!term.wait_for("\r\n Enter -> ")) return run;
+  term.type(source + "\r");
+  if (!term.wait_for("\r\n   Enter -> ")) return run;
+  term.type(target + "\r");
+  if (!term.wait_for(" - bin? ")) return run;
+  term.type(name + "\r");
+  term.wait_for_close();
+  run.exit_code = term.exit_code();
+  run.shown = term.shown();
+  const std::size_t clear = run.shown.rfind(kTerminalClear);
+  run.screen = clear == std::string::npos ? run.shown : run.shown.substr(clear + kTerminalClear.size());
+  return run;
+}
+
+std::string lines(const std::vector<std::string>& texts) {
+  std::string s;
+  for (const std::string& t : texts) s += t + "\r\n";
+  return s;
+}
+
+bool ends_with(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A folder with the templates and one source of each kind.
+void prepare(const TempDir& dir) {
+  put_templates(dir.path());
+  ASSERT_TRUE(write_file(dir.file("pid.bin"), imagekit::stress_pid_image(20, 5)));
+  ASSERT_TRUE(write_file(dir.file("otv.bin"), imagekit::stress_otv_image(20, 5)));
+  ASSERT_TRUE(write_file(dir.file("liste.dvb"), imagekit::stress_dbox_list(20)));
+  std::mt19937 random(22);
+  Bytes noise(1000);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(random());
+  noise[1] = 0x00;  // no signature, whatever the draw
+  ASSERT_TRUE(write_file(dir.file("kurz.bin"), noise));
+  // An older target of each chain tried, which must stay as it was.
+  for (const char* target : {"Easy.bin", "McZap.bin", "MAX_71.bin", "Matrix65.bin"})
+    ASSERT_TRUE(write_file(dir.file(target), {'a', 'l', 't'}));
+}
+
+const std::string kFaulty = "   Die Quell.bin ist fehlerhaft!!";
+const std::string kEndLine = "        end";
+
+TEST(WholeRun, ARefusedSourceEndsWithItsFaultAndWhatTheFileIs) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* target;
+    const char* file;
+    std::string tail;  // the window's last lines
+  } cases[] = {
+      {"PID-bin at source 1 for Easy", "1", "1", "pid.bin",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", "   bin OK", kFaulty, "   Das ist schon ein PID-bin (Easy)",
+              kEndLine})},
+      {"PID-bin at source 1 for McZap", "1", "3", "pid.bin",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", "", kFaulty,
+              "   Das ist ein PID-bin (Easy) - als Quelle 2 w\xC3\xA4hlen", kEndLine})},
+      {"PID-bin at source 1 for MAX_71", "1", "14", "pid.bin",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", kFaulty,
+              "   Das ist ein PID-bin (Easy) - MAX_71.bin entsteht nur aus einem OTV-bin", kEndLine})},
+      {"OTV-bin at source 2", "2", "3", "otv.bin",
+       lines({"  fehler=2", "   bin OK", kFaulty, "   Das ist ein OTV-bin - als Quelle 1 w\xC3\xA4hlen", kEndLine})},
+      {"dbox list at source 1", "1", "2", "liste.dvb",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", "", kFaulty,
+              "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xC3\xA4hlen", kEndLine})},
+      {"1,000 random bytes at source 1", "1", "2", "kurz.bin",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", "", kFaulty, kEndLine})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    prepare(dir);
+    const auto before = folder_contents(dir.path());
+    const TerminalRun r = run_on_terminal(dir.path(), c.source, c.target, c.file);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(ends_with(r.screen, c.tail)) << r.screen;
+    EXPECT_EQ(folder_contents(dir.path()), before);
+  }
+}
+
+const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
+const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
+const std::string kNotWritten = "   *** McZap.bin nicht geschrieben ***";
+
+struct StatusCase {
+  const char* name;
+  const char* typed;                  // the source name typed
+  std::vector<std::string> problems;  // the status line and the line naming the file, in order
+  std::vector<std::string> repeated;  // what the window shows after the result line
+  enum class As { user, nobody_read_only_folder, nobody_read_only_target } as = As::user;
+};
+
+class WholeRunStatus : public testing::TestWithParam<StatusCase> {};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(WholeRunStatus, TheWindowEndsWithTheFileNotWrittenAndWhy) {
+  const StatusCase& c = GetParam();
+  TempDir dir;
+  prepare(dir);
+  ASSERT_EQ(mkdir(dir.file("ordner.bin").c_str(), 0755), 0);
+  if (c.as == StatusCase::As::nobody_read_only_target) {
+    ASSERT_EQ(chmod(dir.file("McZap.bin").c_str(), 0444), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  } else if (c.as == StatusCase::As::nobody_read_only_folder) {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  }
+  const auto before = folder_contents(dir.path());
+  TerminalRun r;
+  if (c.as == StatusCase::As::user) {
+    r = run_on_terminal(dir.path(), "2", "3", c.typed);
+  } else {
+    std::string why;
+    const bool ran = as_unprivileged([&] { r = run_on_terminal(dir.path(), "2", "3", c.typed); }, why);
+    chmod(dir.path().c_str(), 0755);
+    if (!ran) GTEST_SKIP() << why;
+  }
+  chmod(dir.path().c_str(), 0755);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.shown.find("\r\n" + lines(c.problems)), std::string::npos) << r.shown;
+  // After the result line only the removal of the temporary files and the
+  // closing line.
+  const std::string after_result = "\r\n\r\n" + lines({kNotWritten}) + lines(c.repeated);
+  const std::size_t at = r.screen.find(after_result);
+  ASSERT_NE(at, std::string::npos) << r.screen;
+  EXPECT_TRUE(std::regex_match(r.screen.substr(at + after_result.size()),
+                               std::regex("(Cannot find (tmp\\.bin|bin\\.tmp)\r\n)*        end\r\n")))
+      << r.screen;
+  EXPECT_EQ(folder_contents(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WholeRunStatus,
+    testing::Values(
+        StatusCase{"MissingSourceWithATrailingBlank",
+                   "pid.bin ",
+                   {kMissing, "   \"pid.bin \": gibt es nicht"},
+                   {kMissing, "   \"pid.bin \": gibt es nicht"}},
+        StatusCase{"SourceThatIsAFolder",
+                   "ordner.bin",
+                   {kMissing, "   \"ordner.bin\": ist ein Ordner"},
+                   {kMissing, "   \"ordner.bin\": ist ein Ordner"}},
+        StatusCase{"FolderTheUserMayNotWrite",
+                   "pid.bin",
+                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner"},
+                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner", kMissing},
+                   StatusCase::As::nobody_read_only_folder},
+        StatusCase{"TargetTheUserMayNotWrite",
+                   "pid.bin",
+                   {kNoBin, "   \"McZap.bin\": keine Rechte, die Datei zu ersetzen"},
+                   {kNoBin, "   \"McZap.bin\": keine Rechte, die Datei zu ersetzen"},
+                   StatusCase::As::nobody_read_only_target}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
+}  // namespace brovik::test
