@@ -79,8 +79,34 @@ std::optional<std::uint8_t> recognised_source(const std::string& name, TerminalC
   return std::nullopt;
 }
 
+std::string_view source_name(std::uint8_t source) {
+  for (const SourceRow& s : kSources)
+    if (s.source == source) return s.name;
+  return {};
+}
+
+// "von dbox nach mczap gibt es nicht; von dbox: matrix65, action, ..." for a
+// pair that no chain of the target table runs for: the source's targets
+// in menu order. Empty when a chain runs.
+std::string pair_without_chain(std::uint8_t source, std::uint8_t target) {
+  if (chain_for(*find_target_row(target), source)) return {};
+  const std::string_view from = source_name(source);
+  std::string line = "von ";
+  line.append(from).append(" nach ").append(find_target_row(target)->name).append(" gibt es nicht; von ");
+  line.append(from).append(":");
+  const char* separator = " ";
+  for (std::uint8_t row = 1; row <= kMenuRows; ++row) {
+    const TargetRow& r = *find_target_row(row);
+    if (!chain_for(r, source)) continue;
+    line.append(separator).append(r.name);
+    separator = ", ";
+  }
+  return line;
+}
+
 int run_convert(const Arguments& args, TerminalConsole& console) {
   const std::string& file = args.files.front();
+  const std::uint8_t target = *target_named(*args.value(kTo));
   std::optional<std::uint8_t> source;
   if (const std::optional<std::string> from = args.value(kFrom)) {
     source = source_named(*from);
@@ -88,9 +114,15 @@ int run_convert(const Arguments& args, TerminalConsole& console) {
     source = recognised_source(file, console);
     if (!source) return kExitNothingRan;  // neither OTV-bin nor PID-bin: nothing ran
   }
+  // Nothing would run for such a pair: say so, and what the source has,
+  // before anything is written.
+  if (const std::string missing = pair_without_chain(*source, target); !missing.empty()) {
+    console.error_line(std::string("brovik convert: ").append(missing));
+    return kExitNothingRan;
+  }
   RunState run;
   run.source_format = *source;
-  run.target_row = *target_named(*args.value(kTo));
+  run.target_row = target;
   run.source_name = file;
   run.source_name_given = true;
   // The menu run's console, as a log: 80 columns, nothing cleared.
@@ -141,8 +173,9 @@ std::vector<std::string> convert_notes() {
   notes.emplace_back("wird nicht umgesetzt. Die Ausgabe ist die des Men\xFC-Laufs ohne L\xF6schen des");
   notes.emplace_back("Fensters. Exit-Status wie nach den Men\xFCs: 0 umgesetzt; 1 nicht umgesetzt");
   notes.emplace_back("(Quelle abgelehnt oder ein Schritt fehlgeschlagen); 2 keine Umsetzung lief");
-  notes.emplace_back("(so auch bei falschem Aufruf oder einer Datei, die ohne --von weder OTV-bin");
-  notes.emplace_back("noch PID-bin ist).");
+  notes.emplace_back("(so auch bei falschem Aufruf, bei FORMAT und ZIEL ohne Umsetzung - die Zeile");
+  notes.emplace_back("nennt dann die Ziele von FORMAT - oder bei einer Datei, die ohne --von weder");
+  notes.emplace_back("OTV-bin noch PID-bin ist).");
   return notes;
 }
 

@@ -49,10 +49,7 @@ std::optional<ChainResult> run_chain(Chain chain, RunState& run, Console& consol
 // The chain of the row that runs for the source: at most one does
 // (formats/target_table.h). Nothing when none ran.
 std::optional<ChainResult> run_selected_chain(const TargetRow& row, RunState& run, Console& console) {
-  for (const ChainSource& c : kChainSources) {
-    if (row.of(c.chain).taken && (c.any_source || c.source == run.source_format))
-      return run_chain(c.chain, run, console);
-  }
+  if (const std::optional<Chain> chain = chain_for(row, run.source_format)) return run_chain(*chain, run, console);
   return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "formats/otv_layout.h"
@@ -230,6 +231,16 @@ constexpr const TargetRow* find_target_row(std::uint8_t typed) {
 constexpr ChainTarget target_of(std::uint8_t typed, Chain chain) {
   const TargetRow* r = find_target_row(typed);
   return r != nullptr ? r->of(chain) : ChainTarget{};
+}
+
+// The chain that runs for the row at the source number: the first of
+// kChainSources that takes the row and runs for that source; none when no
+// chain does, and then nothing runs.
+constexpr std::optional<Chain> chain_for(const TargetRow& row, std::uint8_t source) {
+  for (const ChainSource& c : kChainSources) {
+    if (row.of(c.chain).taken && (c.any_source || c.source == source)) return c.chain;
+  }
+  return std::nullopt;
 }
 
 // Every number stands once; the menu's rows are 1 to 14, with a line and a

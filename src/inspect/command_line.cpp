@@ -15,21 +15,31 @@ namespace brovik::inspect {
 
 namespace {
 
+std::string shown(std::string_view arg, const TerminalConsole& console) {
+  return shown_file_name(arg, console.utf8());
+}
+
+// The reports on standard output; a file that cannot be read gets its line
+// on the error channel and nothing on standard output.
 int run_check(const Arguments& args, TerminalConsole& console) {
   const bool brief = args.has("--kurz");
   int status = kExitFine;
-  bool first = true;
+  bool block_written = false;
   for (const std::string& name : args.files) {
     const FileCheck check = check_file(name);
+    if (!check.readable()) {
+      console.error_line("brovik check: " + shown(name, console) + ": nicht gelesen: " + unreadable_text(check));
+      status = kExitUnreadable;
+      continue;
+    }
     if (brief) {
       write_check_line(console, check, name);
     } else {
-      if (!first) console.line_end();
+      if (block_written) console.line_end();
       write_check_block(console, check, name);
+      block_written = true;
     }
-    first = false;
-    const int file_status = !check.readable() ? kExitUnreadable : check.fine() ? kExitFine : kExitFaulty;
-    status = std::max(status, file_status);
+    status = std::max(status, check.fine() ? kExitFine : kExitFaulty);
   }
   return status;
 }
@@ -50,9 +60,10 @@ constexpr std::array<std::string_view, 1> kCheckUsage = {
 constexpr std::array<std::string_view, 1> kListUsage = {
     "  brovik list [--csv] DATEI        zeigt die Transponder und Services"};
 // check and list share one paragraph.
-constexpr std::array<std::string_view, 4> kInspectorNotes = {
+constexpr std::array<std::string_view, 5> kInspectorNotes = {
     "check und list: --kurz eine Zeile je Datei; --csv CSV mit Kopfzeile (UTF-8,",
-    "wenn die Ausgabe kein Terminal ist). Exit-Status: 0 alles in Ordnung; 1 eine",
+    "wenn die Ausgabe kein Terminal ist). Berichte gehen auf die Standardausgabe,",
+    "Fehler auf die Standardfehlerausgabe. Exit-Status: 0 alles in Ordnung; 1 eine",
     "Datei ist fehlerhaft oder von unbekanntem Format; 2 falscher Aufruf oder eine",
     "Datei kann nicht gelesen werden.",
 };
@@ -83,7 +94,7 @@ class CommandTable {
   std::span<const Command> more_;
 };
 
-void write_usage(TerminalConsole& console, bool to_errors, const CommandTable& commands) {
+void write_usage(TerminalConsole& console, const CommandTable& commands) {
   std::vector<std::string> lines = {"Aufruf:", "  brovik                           startet die Men\xFCs zum Umsetzen"};
   commands.each([&lines](const Command& c) { lines.insert(lines.end(), c.usage.begin(), c.usage.end()); });
   lines.emplace_back("  brovik --help                    zeigt diese Hilfe");
@@ -95,20 +106,16 @@ void write_usage(TerminalConsole& console, bool to_errors, const CommandTable& c
     lines.emplace_back("");
     lines.insert(lines.end(), c.notes.begin(), c.notes.end());
   });
-  for (const std::string& l : lines) {
-    if (to_errors) console.error_line(l); else console.line(l);
-  }
+  for (const std::string& l : lines) console.line(l);
 }
 
-int usage_error(TerminalConsole& console, const std::string& message, const CommandTable& commands) {
+// What is wrong and where the help is, on the error channel; the help
+// itself only on asking.
+int usage_error(TerminalConsole& console, const std::string& message) {
   console.flush();
   console.error_line("brovik: " + message);
-  write_usage(console, true, commands);
+  console.error_line("Hilfe: brovik --help");
   return kExitUnreadable;
-}
-
-std::string shown(std::string_view arg, const TerminalConsole& console) {
-  return shown_file_name(arg, console.utf8());
 }
 
 }  // namespace
@@ -118,19 +125,18 @@ int run_command_line(const std::vector<std::string>& args, TerminalConsole& cons
   // The command line writes tables and CSV rows of any width.
   console.set_wrap(false);
   const std::string& word = args.front();
-  if (word == "--help" || word == "-h") {
-    write_usage(console, false, commands);
-    return kExitFine;
-  }
-  if (word == "--version") {
-    console.line("Brovik " BROVIK_VERSION);
+  const bool help = word == "--help" || word == "-h";
+  if (help || word == "--version") {
+    if (args.size() > 1)
+      return usage_error(console, word + " nimmt kein Argument: \"" + shown(args[1], console) + "\"");
+    if (help) write_usage(console, commands);
+    else console.line("Brovik " BROVIK_VERSION);
     return kExitFine;
   }
   const Command* command = commands.find(word);
   if (command == nullptr) {
-    if (!word.empty() && word.front() == '-')
-      return usage_error(console, "unbekannte Option " + shown(word, console), commands);
-    return usage_error(console, "unbekannter Befehl \"" + shown(word, console) + "\"", commands);
+    if (!word.empty() && word.front() == '-') return usage_error(console, "unbekannte Option " + shown(word, console));
+    return usage_error(console, "unbekannter Befehl \"" + shown(word, console) + "\"");
   }
 
   const ParsedArguments parsed =
@@ -139,24 +145,23 @@ int run_command_line(const std::vector<std::string>& args, TerminalConsole& cons
     case ArgumentError::none: break;
     case ArgumentError::unknown_option:
       return usage_error(console,
-                         "unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " + std::string(command->name),
-                         commands);
+                         "unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " + std::string(command->name));
     case ArgumentError::missing_value:
-      return usage_error(console, "der Option " + shown(parsed.bad, console) + " fehlt ihr Wert", commands);
+      return usage_error(console, "der Option " + shown(parsed.bad, console) + " fehlt ihr Wert");
   }
   const Arguments& given = parsed.arguments;
   if (given.help) {
-    write_usage(console, false, commands);
+    write_usage(console, commands);
     return kExitFine;
   }
   if (command->check != nullptr) {
     if (const std::string error = command->check(given, console); !error.empty())
-      return usage_error(console, error, commands);
+      return usage_error(console, error);
   }
   if (given.files.empty())
-    return usage_error(console, std::string(command->name) + ": der Dateiname fehlt", commands);
+    return usage_error(console, std::string(command->name) + ": der Dateiname fehlt");
   if (!command->several_files && given.files.size() > 1)
-    return usage_error(console, std::string(command->name) + " nimmt genau eine Datei", commands);
+    return usage_error(console, std::string(command->name) + " nimmt genau eine Datei");
   return command->run(given, console);
 }
 

@@ -4,8 +4,11 @@
 // `brovik convert`). Each command is one row of a table (its name, its
 // lines of the usage text, its options, some of which may take a value, and
 // how many files it takes), so that another command is one more row and one
-// more function. Texts are German; all output goes through the console,
-// errors to its error channel.
+// more function. Texts are German; all output goes through the console:
+// reports to standard output, errors to its error channel. A usage error
+// is two lines there, what is wrong and "Hilfe: brovik --help"; the help
+// itself only with --help (or -h), and nothing may follow --help or
+// --version.
 #pragma once
 
 #include <span>

@@ -3,7 +3,8 @@
 // choice: every target from the OTV, PID, FakeONID and dbox samples gives
 // the same files byte for byte and the same output (less the menus, the name
 // prompt and the clears) and exit status; the source format is recognised
-// when it is not told; usage errors and foreign files run nothing.
+// when it is not told; usage errors, foreign files and pairs that no chain
+// runs for run nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,7 @@ struct SourceCase {
   const char* file;     // the sample
   const char* from;     // the --von value; empty: recognised from the file
   bool target_by_name;  // --nach takes the row's name, else its number
+  std::vector<int> no_chain = {};  // the targets the menus run nothing for
 };
 
 class ConvertAgainstMenus : public ::testing::TestWithParam<SourceCase> {};
@@ -101,8 +103,17 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
     const RunResult command = run_brovik_args(by_command.path(), args);
 
     EXPECT_EQ(command.exit_code, menu.exit_code);
-    EXPECT_EQ(command.err, "");
-    EXPECT_EQ(command.out, log_of_menu_run(menu.out, c.source));
+    if (std::find(c.no_chain.begin(), c.no_chain.end(), target) != c.no_chain.end()) {
+      // The menus end at once; the command says why on standard error
+      // (its lines are the table's of NoChain below).
+      EXPECT_EQ(menu.exit_code, 2);
+      EXPECT_EQ(log_of_menu_run(menu.out, c.source), kEnd + "\n");
+      EXPECT_EQ(command.out, "");
+      EXPECT_EQ(command.err.rfind("brovik convert: von " + std::string(c.from) + " nach ", 0), 0u) << command.err;
+    } else {
+      EXPECT_EQ(command.err, "");
+      EXPECT_EQ(command.out, log_of_menu_run(menu.out, c.source));
+    }
     EXPECT_EQ(command.out.find(kClear), std::string::npos);
     const auto made = files_of(by_command.path());
     const auto expected = files_of(by_menus.path());
@@ -119,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, ConvertAgainstMenus,
                                            SourceCase{"OtvRecognised", 1, samples::kSampleOtvName, "", true},
                                            SourceCase{"PidNamed", 2, samples::kSamplePidName, "pid", true},
                                            SourceCase{"PidRecognised", 2, samples::kSamplePidName, "", false},
-                                           SourceCase{"FakeOnid", 3, samples::kSampleOtvName, "fakeonid", false},
-                                           SourceCase{"Dbox", 6, samples::kSampleDboxName, "dbox", true}),
+                                           SourceCase{"FakeOnid", 3, samples::kSampleOtvName, "fakeonid", false,
+                                                      {1, 6, 11, 12}},
+                                           SourceCase{"Dbox", 6, samples::kSampleDboxName, "dbox", true,
+                                                      {1, 3, 4, 5, 6, 8, 10, 11, 12}}),
                          [](const ::testing::TestParamInfo<SourceCase>& param_info) {
                            return std::string(param_info.param.label);
                          });
@@ -248,8 +261,54 @@ TEST_F(Convert, AV71ImageIsNeitherOtvNorPid) {
   EXPECT_FALSE(file_exists(folder.file("Matrix65.bin")));
 }
 
-TEST_F(Convert, AUsageErrorIsOneGermanLineAndTheUsageOnStandardErrorWithExitTwo) {
-  const RunResult help = run({"--help"});
+// A pair of source and target that no chain runs for: one line on
+// standard error that names the pair and the targets the source has (in
+// the order of the target menu), exit 2, and the folder as it was, with
+// the target named by number or by name.
+TEST_F(Convert, APairThatRunsNoChainNamesItAndWhatItsSourceHasWithExitTwo) {
+  const std::string dbox_has = "; von dbox: matrix65, action, action03, matrix35cw, max71";
+  const std::string fake_onid_has =
+      "; von fakeonid: matrix65, mczap, matrix69, jstv, action, matrix70, action03, jstv31, matrix35cw, max71";
+  const struct {
+    std::string from;
+    std::string to;
+    std::string line;
+  } cases[] = {
+      {"dbox", "easy", "von dbox nach easy gibt es nicht" + dbox_has},
+      {"dbox", "3", "von dbox nach mczap gibt es nicht" + dbox_has},
+      {"DBOX", "matrix69", "von dbox nach matrix69 gibt es nicht" + dbox_has},
+      {"dbox", "jstv", "von dbox nach jstv gibt es nicht" + dbox_has},
+      {"dbox", "6", "von dbox nach conax gibt es nicht" + dbox_has},
+      {"dbox", "matrix70", "von dbox nach matrix70 gibt es nicht" + dbox_has},
+      {"dbox", "10", "von dbox nach jstv31 gibt es nicht" + dbox_has},
+      {"dbox", "gsx2mb", "von dbox nach gsx2mb gibt es nicht" + dbox_has},
+      {"dbox", "12", "von dbox nach gsx4mb gibt es nicht" + dbox_has},
+      {"fakeonid", "1", "von fakeonid nach easy gibt es nicht" + fake_onid_has},
+      {"fakeonid", "conax", "von fakeonid nach conax gibt es nicht" + fake_onid_has},
+      {"FakeONID", "11", "von fakeonid nach gsx2mb gibt es nicht" + fake_onid_has},
+      {"fakeonid", "gsx4mb", "von fakeonid nach gsx4mb gibt es nicht" + fake_onid_has},
+  };
+  const std::string before = list_dir(folder.path());
+  const Bytes dbox = imagekit::read_file(folder.file(samples::kSampleDboxName));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string file = c.line.rfind("von dbox ", 0) == 0 ? samples::kSampleDboxName : samples::kSampleOtvName;
+    const RunResult r = run({"convert", "--von", c.from, "--nach", c.to, file});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "brovik convert: " + c.line + "\n");
+    EXPECT_EQ(list_dir(folder.path()), before);
+  }
+  EXPECT_EQ(imagekit::read_file(folder.file(samples::kSampleDboxName)), dbox);
+  // Every other pair runs a chain, whatever it makes of the file: the dbox
+  // list as the v7.1 chain's source is refused there, not here.
+  const RunResult v71 = run({"convert", "--von", "dbox", "--nach", "max71", samples::kSampleDboxName});
+  EXPECT_EQ(v71.exit_code, 1) << v71.out << v71.err;
+  EXPECT_EQ(v71.err, "");
+  EXPECT_TRUE(contains(v71.out, "   Die Quell.bin ist fehlerhaft!!\n")) << v71.out;
+}
+
+TEST_F(Convert, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErrorWithExitTwo) {
   const std::string pid = samples::kSamplePidName;
   const struct {
     std::vector<std::string> args;
@@ -270,6 +329,8 @@ TEST_F(Convert, AUsageErrorIsOneGermanLineAndTheUsageOnStandardErrorWithExitTwo)
       {{"convert", "--von", "easy", "--nach", "3", pid}, "brovik: convert: unbekanntes Format \"easy\""},
       {{"convert", "--von", "2", "--nach", "3", pid}, "brovik: convert: unbekanntes Format \"2\""},
       {{"convert", "--kurz", "--nach", "3", pid}, "brovik: unbekannte Option --kurz f\xFCr convert"},
+      {{"convert", "--nach", "3", pid, "--version"}, "brovik: unbekannte Option --version f\xFCr convert"},
+      {{"convert", "--von", "dbox", "--nach", "3"}, "brovik: convert: der Dateiname fehlt"},
   };
   const std::string before = list_dir(folder.path());
   for (const auto& c : cases) {
@@ -277,7 +338,7 @@ TEST_F(Convert, AUsageErrorIsOneGermanLineAndTheUsageOnStandardErrorWithExitTwo)
     const RunResult r = run(c.args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.line + "\n" + help.out);
+    EXPECT_EQ(r.err, c.line + "\nHilfe: brovik --help\n");
     EXPECT_EQ(list_dir(folder.path()), before);
   }
 }

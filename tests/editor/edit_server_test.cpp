@@ -141,7 +141,7 @@ TEST_F(EditServer, AFileItCannotOpenAndAUsageErrorAreRefusedWithExitTwo) {
     const RunResult r = run_brovik_args(folder.path(), c.args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.line + "\n" + help.out);
+    EXPECT_EQ(r.err, c.line + "\nHilfe: brovik --help\n");
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -41,6 +42,36 @@ TEST(TargetTable, ARowIsTakenByOneChainOfEachSource) {
       }
     }
   }
+}
+
+// The one choice of the main flow and of `brovik convert`: which chain runs
+// for a typed number at a source number, and for which menu rows none does.
+TEST(TargetTable, TheChainForARowAtASource) {
+  const struct {
+    int source;
+    int typed;
+    std::optional<Chain> chain;
+  } cases[] = {
+      {1, 1, Chain::otv_to_easy}, {1, 6, Chain::retarget},    {1, 60, Chain::retarget}, {1, 14, Chain::v71},
+      {2, 1, Chain::same_format}, {2, 13, Chain::pid_to_otv}, {3, 7, Chain::fake_onid}, {3, 1, std::nullopt},
+      {6, 2, Chain::dbox},        {6, 3, std::nullopt},       {6, 14, Chain::v71},      {6, 60, std::nullopt},
+      {4, 2, std::nullopt},       {4, 14, Chain::v71},        {0, 14, Chain::v71},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(chain_for(*find_target_row(static_cast<std::uint8_t>(c.typed)), static_cast<std::uint8_t>(c.source)),
+              c.chain)
+        << c.source << " -> " << c.typed;
+  }
+  const auto rows_without_chain = [](int source) {
+    std::set<int> rows;
+    for (int n = 1; n <= 14; ++n)
+      if (!chain_for(*find_target_row(static_cast<std::uint8_t>(n)), static_cast<std::uint8_t>(source))) rows.insert(n);
+    return rows;
+  };
+  EXPECT_EQ(rows_without_chain(1), (std::set<int>{}));
+  EXPECT_EQ(rows_without_chain(2), (std::set<int>{}));
+  EXPECT_EQ(rows_without_chain(3), (std::set<int>{1, 6, 11, 12}));
+  EXPECT_EQ(rows_without_chain(6), (std::set<int>{1, 3, 4, 5, 6, 8, 10, 11, 12}));
 }
 
 TEST(TargetTable, MenuLinesAndNamesInNumberOrder) {

@@ -428,23 +428,38 @@ TEST(CheckUnreadable, AMissingFileAFolderAFifoAndADeviceAreRefusedWithExitTwo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A FIFO without a writer would block a reader: the run must end at once.
-    const RunResult r = folder.check(c.name);
-    EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 2);
-    EXPECT_EQ(r.out, c.name + "\n  Fehler:      nicht gelesen: " + c.why + "\n");
-    const RunResult brief = folder.run({"check", "--kurz", c.name});
-    EXPECT_EQ(brief.out, c.name + ": nicht gelesen (" + c.why + ")\n");
+    // Nothing on standard output: the error alone, on the error channel.
+    for (const bool brief : {false, true}) {
+      SCOPED_TRACE(brief ? "--kurz" : "block");
+      const RunResult r = brief ? folder.run({"check", "--kurz", c.name}) : folder.check(c.name);
+      EXPECT_FALSE(r.timed_out);
+      EXPECT_EQ(r.exit_code, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "brovik check: " + c.name + ": nicht gelesen: " + c.why + "\n");
+    }
   }
 }
 
-TEST(CheckUnreadable, AFileThatCannotBeReadWinsOverAFaultyOne) {
+// The reports of the files that are read stand on standard output as
+// without the others (the blocks one blank line apart), the errors of the
+// others on standard error.
+TEST(CheckUnreadable, AFileThatCannotBeReadWinsOverAFaultyOneAndLeavesTheOtherReportsAsTheyAre) {
   InspectFolder folder;
   folder.put("ok.bin", small_otv().bytes());
   folder.put("bad.bin", padded(small_otv().bytes(), 100));
   EXPECT_EQ(folder.run({"check", "ok.bin"}).exit_code, 0);
-  EXPECT_EQ(folder.run({"check", "ok.bin", "bad.bin"}).exit_code, 1);
-  EXPECT_EQ(folder.run({"check", "bad.bin", "fehlt.bin", "ok.bin"}).exit_code, 2);
-  EXPECT_EQ(folder.run({"check", "fehlt.bin", "bad.bin"}).exit_code, 2);
+  const RunResult readable = folder.run({"check", "bad.bin", "ok.bin"});
+  EXPECT_EQ(readable.exit_code, 1);
+  EXPECT_EQ(readable.err, "");
+  const RunResult mixed = folder.run({"check", "fehlt.bin", "bad.bin", "fehlt.bin", "ok.bin", "fehlt.bin"});
+  EXPECT_EQ(mixed.exit_code, 2);
+  EXPECT_EQ(mixed.out, readable.out);
+  const std::string missing = "brovik check: fehlt.bin: nicht gelesen: Datei nicht gefunden\n";
+  EXPECT_EQ(mixed.err, missing + missing + missing);
+  const RunResult brief = folder.run({"check", "--kurz", "bad.bin", "fehlt.bin", "ok.bin"});
+  EXPECT_EQ(brief.exit_code, 2);
+  EXPECT_EQ(brief.out, folder.run({"check", "--kurz", "bad.bin", "ok.bin"}).out);
+  EXPECT_EQ(brief.err, "brovik check: fehlt.bin: nicht gelesen: Datei nicht gefunden\n");
 }
 
 TEST(CheckBrief, EachFileGetsOneLine) {

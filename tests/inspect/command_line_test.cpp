@@ -36,30 +36,42 @@ TEST(CommandLine, VersionIsOneLine) {
   EXPECT_EQ(r.out, "Brovik 0.09\n");
 }
 
-TEST(CommandLine, AUsageErrorIsOneGermanLineAndTheUsageOnStandardErrorWithExitTwo) {
+// The help itself only when asked for: a usage error names what is wrong
+// and where the help is, in two lines.
+TEST(CommandLine, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErrorWithExitTwo) {
   InspectFolder folder;
   folder.put("a.bin", small_otv().bytes());
-  const RunResult help = folder.run({"--help"});
   const struct {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
       {{"--bunt"}, "brovik: unbekannte Option --bunt"},
       {{"pruefe", "a.bin"}, "brovik: unbekannter Befehl \"pruefe\""},
+      {{""}, "brovik: unbekannter Befehl \"\""},
       {{"check"}, "brovik: check: der Dateiname fehlt"},
       {{"check", "--kurz"}, "brovik: check: der Dateiname fehlt"},
       {{"list"}, "brovik: list: der Dateiname fehlt"},
       {{"list", "a.bin", "a.bin"}, "brovik: list nimmt genau eine Datei"},
       {{"check", "--csv", "a.bin"}, "brovik: unbekannte Option --csv f\xFCr check"},
+      {{"check", "--kurz=ja", "a.bin"}, "brovik: unbekannte Option --kurz=ja f\xFCr check"},
       {{"list", "--kurz", "a.bin"}, "brovik: unbekannte Option --kurz f\xFCr list"},
+      {{"list", "a.bin", "--version"}, "brovik: unbekannte Option --version f\xFCr list"},
+      {{"--help", "check"}, "brovik: --help nimmt kein Argument: \"check\""},
+      {{"-h", "a.bin"}, "brovik: -h nimmt kein Argument: \"a.bin\""},
+      {{"--version", "extra"}, "brovik: --version nimmt kein Argument: \"extra\""},
+      {{"--version", "--help"}, "brovik: --version nimmt kein Argument: \"--help\""},
+      {{"--version", ""}, "brovik: --version nimmt kein Argument: \"\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const RunResult r = folder.run(c.args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, c.line + "\n" + help.out);
+    EXPECT_EQ(r.err, c.line + "\nHilfe: brovik --help\n");
   }
+  // In the locale's encoding, as every line.
+  const RunResult utf8 = folder.run({"check", "--csv", "a.bin"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.err, "brovik: unbekannte Option --csv f\xC3\xBCr check\nHilfe: brovik --help\n");
 }
 
 TEST(CommandLine, OptionsMayStandAmongTheFilesAndDoubleDashEndsThem) {
@@ -78,15 +90,22 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
   const std::string name = "x\x1b[2J\x07y.bin";
   const RunResult r = folder.run({"check", name});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.out, "x[2Jy.bin\n  Fehler:      nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "brovik check: x?[2J?y.bin: nicht gelesen: Datei nicht gefunden\n");
   const RunResult l = folder.run({"list", name});
   EXPECT_EQ(l.err, "brovik list: x?[2J?y.bin: nicht gelesen: Datei nicht gefunden\n");
-  // A name is written as the file system holds it, on either console.
+  // On standard output a name is written as the file system holds it, on
+  // either console; on the error channel it is text in the console's
+  // encoding.
   const std::string utf8_name = "M\xC3\xBCnchen \xD0\x96.bin";
+  folder.put(utf8_name, small_otv().bytes());
   const RunResult u = folder.run({"check", "--kurz", utf8_name}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(u.out, utf8_name + ": nicht gelesen (Datei nicht gefunden)\n");
-  const RunResult e = folder.run({"list", utf8_name}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.bin: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(u.out.rfind(utf8_name + ": OTV-bin,", 0), 0u) << u.out;
+  const RunResult e = folder.run({"list", utf8_name + "x"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.binx: nicht gelesen: Datei nicht gefunden\n");
+  const RunResult c = folder.run({"check", "--kurz", utf8_name + "x"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(c.out, "");
+  EXPECT_EQ(c.err, "brovik check: M\xC3\xBCnchen ?.binx: nicht gelesen: Datei nicht gefunden\n");
 }
 
 // Whether the text is valid UTF-8 and holds no C1 control (U+0080-U+009F).
