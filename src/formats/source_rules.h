@@ -166,15 +166,25 @@ constexpr bool header_tests_in_order(std::span<const SourceRule> rules, std::int
   return true;
 }
 
-// How a reader judges a whole source by its rules, the first failing one
-// refusing it: the failing rule, or else the last rule a quirk let pass
-// (whose verdict stands for the reader's), with what was found there.
-// `found` answers each rule with what the source has there (nullopt: the
-// rule does not apply, as the marker of a source too short to have one).
+// Whether a reader ends at its first failing test. The re-targeting reader
+// alone goes on and writes the image in full whatever it finds: each test
+// that fails marks the source faulty, each that a quirk lets pass marks it
+// sound again, so the last of them decides.
+constexpr bool stops_at_failure(Chain reader) { return reader != Chain::retarget; }
+
+// How a reader judges a whole source by its rules: the first failing rule
+// that no later quirk cleared refuses it; else the last rule a quirk let
+// pass (whose verdict stands for the reader's) decides, with the first
+// failure that quirk cleared, if any, which still refuses the source where
+// the quirk does not apply (a zero marker at a target that is no Conax /
+// SX one). `found` answers each rule with what the source has there
+// (nullopt: the rule does not apply, as the marker of a source too short
+// to have one).
 struct SourceVerdict {
   const SourceRule* failed = nullptr;
   const SourceRule* passed_by_quirk = nullptr;
-  std::uint32_t found = 0;  // at the rule named above
+  const SourceRule* cleared = nullptr;
+  std::uint32_t found = 0;  // at `failed`, else at `passed_by_quirk`
 };
 
 template <typename Found>
@@ -185,12 +195,18 @@ SourceVerdict judge_source(std::span<const SourceRule> rules, Found found, bool 
     if (!f) continue;
     const Outcome outcome = judge(r, *f, conax_target);
     if (outcome == Outcome::passed) continue;
-    v.found = *f;
     if (outcome == Outcome::failed) {
-      v.failed = &r;
-      break;
+      if (v.failed == nullptr) {
+        v.failed = &r;
+        v.found = *f;
+      }
+      if (stops_at_failure(r.reader)) break;
+      continue;
     }
     v.passed_by_quirk = &r;
+    v.cleared = v.failed;
+    v.failed = nullptr;
+    v.found = *f;
   }
   return v;
 }

@@ -149,7 +149,8 @@ std::string filled(std::string_view text, std::uint32_t found, SourceFault fault
 
 // A reader's verdict on the file, by its rules (formats/*_source_rules.h)
 // run over what the file has where they look (`found`), in the reader's
-// order: the first test that fails refuses the file. A test whose quirk
+// order: the first test that fails refuses the file, unless a later quirk
+// clears it (formats/source_rules.h, judge_source). A test whose quirk
 // takes what the file has gives its own verdict; the zero marker that the
 // re-targeting reader takes for the Conax / SX targets only is judged as
 // for them, and its verdict says so.
@@ -161,7 +162,12 @@ std::string reader_verdict(std::span<const SourceRule> rules, Found found) {
     if (!v.failed->found.empty()) s += " (" + filled(v.failed->found, v.found, v.failed->fault) + ")";
     return s;
   }
-  if (v.passed_by_quirk != nullptr) return filled(v.passed_by_quirk->quirk_verdict, v.found, v.passed_by_quirk->fault);
+  if (v.passed_by_quirk != nullptr) {
+    // Where the quirk does not apply, the failure it cleared refuses the
+    // source, or else its own test.
+    const SourceFault otherwise = v.cleared != nullptr ? v.cleared->fault : v.passed_by_quirk->fault;
+    return filled(v.passed_by_quirk->quirk_verdict, v.found, otherwise);
+  }
   return "nimmt sie an";
 }
 

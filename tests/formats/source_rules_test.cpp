@@ -91,5 +91,38 @@ TEST(SourceRules, ASourceIsJudgedByItsFirstFailingTest) {
   EXPECT_EQ(v.found, 0x17u);
 }
 
+TEST(SourceRules, TheRetargetingReaderGoesOnAndAQuirkClearsTheFailuresBeforeIt) {
+  const auto found_with = [](std::uint32_t sig, std::uint32_t low, std::optional<std::uint32_t> marker) {
+    return [=](const SourceRule& r) -> std::optional<std::uint32_t> {
+      if (r.test == SourceTest::least_size) return 1200000;
+      if (r.test == SourceTest::marker) return marker;
+      return r.offset == 1 ? sig : low;
+    };
+  };
+  // A wrong signature, then the Conax / SX length byte: taken.
+  SourceVerdict v = judge_source(otv::kRetargetRules, found_with(0x00, 0xD4, std::nullopt));
+  EXPECT_EQ(v.failed, nullptr);
+  ASSERT_NE(v.passed_by_quirk, nullptr);
+  EXPECT_EQ(v.passed_by_quirk->offset, 5);
+  ASSERT_NE(v.cleared, nullptr);
+  EXPECT_EQ(v.cleared->fault, SourceFault::fehler_1);
+  // The later layout's length byte, then a zero marker: taken for a Conax /
+  // SX target, refused with fehler=2 for the others.
+  v = judge_source(otv::kRetargetRules, found_with(0x34, 0x9C, 0x00), true);
+  EXPECT_EQ(v.failed, nullptr);
+  ASSERT_NE(v.passed_by_quirk, nullptr);
+  EXPECT_EQ(v.passed_by_quirk->offset, 1154011);
+  ASSERT_NE(v.cleared, nullptr);
+  EXPECT_EQ(v.cleared->fault, SourceFault::fehler_2);
+  v = judge_source(otv::kRetargetRules, found_with(0x34, 0x9C, 0x00), false);
+  ASSERT_NE(v.failed, nullptr);
+  EXPECT_EQ(v.failed->fault, SourceFault::fehler_2);
+  EXPECT_EQ(v.found, 0x9Cu);
+  // The other readers stop at their first failure: nothing clears it.
+  v = judge_source(otv::kEasyRules, found_with(0x00, 0xD4, std::nullopt));
+  ASSERT_NE(v.failed, nullptr);
+  EXPECT_EQ(v.failed->fault, SourceFault::fehler_1);
+}
+
 }  // namespace
 }  // namespace brovik

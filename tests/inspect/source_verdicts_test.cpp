@@ -74,6 +74,7 @@ const Fixture kOtvFixtures[] = {
     {"LongWithAWrongMarker", [] { return long_otv(0x17); }},
     {"LongWithAZeroMarker", [] { return long_otv(0x00); }},
     {"ConaxAndLongWithAZeroMarker", [] { return long_otv(0x00, 0xD4); }},
+    {"LaterAndLongWithAZeroMarker", [] { return long_otv(0x00, 0x9C); }},
 };
 
 const Fixture kPidFixtures[] = {
