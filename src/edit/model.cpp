@@ -12,7 +12,6 @@
 #include "edit/document.h"
 #include "edit/reference.h"
 #include "edit/verdict.h"
-#include "formats/recognition.h"
 #include "formats/service_table.h"
 #include "inspect/check_file.h"
 #include "inspect/recognise.h"
@@ -51,17 +50,7 @@ std::optional<Loaded> load(const std::string& path, std::string& why) {
       return std::nullopt;
     }
     if (static_cast<std::uint64_t>(before.size) != bytes.size()) continue;  // it changed while it was read
-    inspect::Recognition what = inspect::recognise(bytes, bytes.size());
-    if (what.kind == inspect::Kind::dbox_list) {
-      const ServiceTable& dbox = service_table(ServiceFormat::dbox_list);
-      for (std::size_t at = static_cast<std::size_t>(dbox.fields.type), k = 0; at < bytes.size();
-           at += static_cast<std::size_t>(dbox.record_size), ++k) {
-        if (dbox_type_fits(bytes[at])) continue;
-        what.kind = inspect::Kind::unknown;
-        what.reason += "; " + inspect::dbox_misfit_reason(k, bytes[at]);
-        break;
-      }
-    }
+    const inspect::Recognition what = inspect::recognise_whole(bytes);
     const std::optional<ServiceFormat> format = inspect::service_format(what);
     if (!format) {
       why = "unbekanntes Format (" + what.reason + ")";

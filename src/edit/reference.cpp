@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/cp1252_text.h"
-#include "formats/recognition.h"
 #include "formats/service_table.h"
 #include "inspect/recognise.h"
 #include "inspect/service_format.h"
@@ -110,16 +109,7 @@ bool read_csv(std::string_view text, std::vector<Reference>& services, std::stri
 // ---- Files -------------------------------------------------------------------------
 
 bool read_file(std::span<const std::uint8_t> bytes, std::vector<Reference>& services, std::string& why) {
-  inspect::Recognition what = inspect::recognise(bytes, bytes.size());
-  if (what.kind == inspect::Kind::dbox_list) {
-    const ServiceTable& dbox = service_table(ServiceFormat::dbox_list);
-    for (std::size_t at = dbox.fields.type; at < bytes.size(); at += static_cast<std::size_t>(dbox.record_size)) {
-      if (!dbox_type_fits(bytes[at])) {
-        what.kind = inspect::Kind::unknown;
-        break;
-      }
-    }
-  }
+  const inspect::Recognition what = inspect::recognise_whole(bytes);
   const std::optional<ServiceFormat> format = inspect::service_format(what);
   if (!format) {
     why = "weder eine Datei, die Brovik liest, noch eine CSV-Datei von brovik list --csv";

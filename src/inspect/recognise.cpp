@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "formats/dbox_layout.h"
 #include "formats/otv_layout.h"
 #include "formats/pid_layout.h"
 #include "formats/v71_layout.h"
@@ -71,6 +72,19 @@ Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size) {
         "; keine dbox-Liste: die Gr\xF6\xDF"
         "e ist kein Vielfaches von 64";
   return r;
+}
+
+Recognition recognise_whole(std::span<const std::uint8_t> bytes) {
+  Recognition what = recognise(bytes, bytes.size());
+  if (what.kind != Kind::dbox_list) return what;
+  constexpr auto kRecord = static_cast<std::size_t>(dbox::kRecordSize);
+  for (std::size_t at = static_cast<std::size_t>(dbox::kTypeOffset), k = 0; at < bytes.size(); at += kRecord, ++k) {
+    if (dbox_type_fits(bytes[at])) continue;
+    what.kind = Kind::unknown;
+    what.reason += "; " + dbox_misfit_reason(k, bytes[at]);
+    break;
+  }
+  return what;
 }
 
 }  // namespace brovik::inspect

@@ -23,6 +23,11 @@ struct Recognition {
 // chunk) and its size, with the reason in words.
 Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size);
 
+// What a whole file held in memory is: recognise() of its bytes, and a
+// dbox list candidate checked record by record (the first record whose
+// type byte does not fit makes it Kind::unknown, with the reason).
+Recognition recognise_whole(std::span<const std::uint8_t> bytes);
+
 // The reason a dbox candidate is not a dbox list: record `index` (0-based)
 // has the type byte `type`.
 std::string dbox_misfit_reason(std::uint64_t index, std::uint8_t type);

@@ -157,6 +157,11 @@ TEST(ReferenceOrder, WhatIsNoReferenceIsRefused) {
   EXPECT_EQ(r.status, Status::refused);
   EXPECT_EQ(r.message, "Keine Referenz: notiz.txt ist weder eine Datei, die Brovik liest, noch eine CSV-Datei von "
                        "brovik list --csv");
+  // Two 64-byte records, the second with type byte 9 (offset 64 + 27): no dbox list.
+  Bytes not_dbox(128, 0);
+  not_dbox[91] = 9;
+  EXPECT_EQ(m->apply_reference(1, not_dbox, "x.dvb").message,
+            "Keine Referenz: x.dvb ist weder eine Datei, die Brovik liest, noch eine CSV-Datei von brovik list --csv");
   const std::string bad_csv = "Art,Nr,Liste\nService,1,TV\n";
   EXPECT_EQ(m->apply_reference(1, Bytes(bad_csv.begin(), bad_csv.end()), "x.csv").message,
             "Keine Referenz: x.csv ist eine CSV-Datei ohne die Spalten \"Art\" und \"Name\"");
