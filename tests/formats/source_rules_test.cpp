@@ -68,16 +68,20 @@ TEST(SourceRules, QuirksLetASourcePassAllTheSame) {
   EXPECT_EQ(judge(rule_at(otv::kFakeOnidRules, SourcePlace::tail, 1154011), 0x00, true), Outcome::failed);
 }
 
+// What a long OTV source has where the rules look: the signature byte at
+// offset 1, the length byte at offset 5 and the marker (none: too short to
+// have one).
+auto found_with(std::uint32_t sig, std::uint32_t low, std::optional<std::uint32_t> marker) {
+  return [=](const SourceRule& r) -> std::optional<std::uint32_t> {
+    if (r.test == SourceTest::least_size) return 1200000;
+    if (r.test == SourceTest::marker) return marker;
+    return r.offset == 1 ? sig : low;
+  };
+}
+
 TEST(SourceRules, ASourceIsJudgedByItsFirstFailingTest) {
   // Offsets 1 and 5 wrong: the signature refuses it; with 0xD4 at 5 a later
   // test that fails still refuses it.
-  const auto found_with = [](std::uint32_t sig, std::uint32_t low, std::optional<std::uint32_t> marker) {
-    return [=](const SourceRule& r) -> std::optional<std::uint32_t> {
-      if (r.test == SourceTest::least_size) return 1200000;
-      if (r.test == SourceTest::marker) return marker;
-      return r.offset == 1 ? sig : low;
-    };
-  };
   SourceVerdict v = judge_source(otv::kRetargetRules, found_with(0x00, 0x00, std::nullopt));
   ASSERT_NE(v.failed, nullptr);
   EXPECT_EQ(v.failed->fault, SourceFault::fehler_1);
@@ -92,13 +96,6 @@ TEST(SourceRules, ASourceIsJudgedByItsFirstFailingTest) {
 }
 
 TEST(SourceRules, TheRetargetingReaderGoesOnAndAQuirkClearsTheFailuresBeforeIt) {
-  const auto found_with = [](std::uint32_t sig, std::uint32_t low, std::optional<std::uint32_t> marker) {
-    return [=](const SourceRule& r) -> std::optional<std::uint32_t> {
-      if (r.test == SourceTest::least_size) return 1200000;
-      if (r.test == SourceTest::marker) return marker;
-      return r.offset == 1 ? sig : low;
-    };
-  };
   // A wrong signature, then the Conax / SX length byte: taken.
   SourceVerdict v = judge_source(otv::kRetargetRules, found_with(0x00, 0xD4, std::nullopt));
   EXPECT_EQ(v.failed, nullptr);
