@@ -17,6 +17,11 @@
 //     read.
 //   - GET and HEAD carry no body; a POST carries a JSON body of at most
 //     1 MiB with its Content-Length (no Transfer-Encoding, no chunks).
+//
+// Before the rules, the request must be one the HTTP library reads: its
+// address at most 8 KiB, its header fields together at most 8 KiB, each
+// field well-formed; what it refuses is answered in the words of
+// refuse_malformed().
 #pragma once
 
 #include <cstddef>
@@ -26,6 +31,8 @@
 namespace brovik::editor {
 
 inline constexpr std::size_t kMaxBody = std::size_t{1} << 20;
+inline constexpr std::size_t kMaxTarget = 8192;        // the address: path and query
+inline constexpr std::size_t kMaxHeaderFields = 8192;  // the header fields together
 inline constexpr std::string_view kTokenHeader = "X-Brovik-Token";
 inline constexpr std::string_view kTokenParameter = "t";
 
@@ -56,6 +63,24 @@ struct Verdict {
 
 // Whether the request may go on, and if not, why. `token` is the run's.
 Verdict check_request(const RequestHead& head, std::string_view token);
+// Of them, the rules on who asks: Host, token and Origin (the first that
+// check_request applies). For a request whose header fields the HTTP
+// library read only in part, before it refuses it.
+Verdict check_sender(const RequestHead& head, std::string_view token);
+
+// What makes a request one that the rules cannot judge.
+enum class Malformed {
+  request,             // not a request the HTTP library reads
+  target_too_long,     // an address longer than kMaxTarget
+  headers_too_large,   // header fields longer than kMaxHeaderFields
+  content_length,      // a Content-Length that is no number of 64 bits
+  several_lengths,     // Content-Length fields that differ
+  transfer_encoding,   // a Transfer-Encoding beside a Content-Length, or twice
+};
+
+// The refusal of such a request: 400, or 414 for a long address, 411 for a
+// Transfer-Encoding.
+Verdict refuse_malformed(Malformed what);
 
 // Whether a Host header names this machine's loopback address as the
 // editor serves it: "127.0.0.1" or "localhost", with or without a port.

@@ -228,8 +228,26 @@ TEST_F(EditServer, EveryRefusedRequestIsAnsweredFromItsHeadersAloneAndChangesNot
       {"a chunked body", post(fine + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n", ""), 411},
       {"no content length", post(fine + "Content-Type: application/json\r\n", ""), 411},
       {"a body over 1 MiB", post(fine + "Content-Type: application/json\r\nContent-Length: 1048577\r\n", ""), 413},
-      {"a huge content length", post(fine + "Content-Type: application/json\r\nContent-Length: 99999999999999999999\r\n",
+      {"a huge content length", post(fine + "Content-Type: application/json\r\nContent-Length: 9999999999999999999\r\n",
                                      ""), 413},
+      // Past 64 bits the HTTP library reads no number; the fields before it are judged first.
+      {"a content length beyond 64 bits",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 99999999999999999999\r\n", ""), 400},
+      {"a foreign host with a content length beyond 64 bits",
+       post("Host: example.org\r\n" + token + origin + "Content-Length: 99999999999999999999\r\n", ""), 403},
+      {"a content length and a transfer encoding",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n", ""), 411},
+      {"two different content lengths",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 5\r\nContent-Length: 6\r\n", ""), 400},
+      {"an address over 8 KiB", "GET /?t=" + run->token() + "&x=" + std::string(8200, 'x') + " HTTP/1.1\r\n" + fine +
+                                    "\r\n", 414},
+      {"an address over 16 KiB", "GET /?t=" + run->token() + "&x=" + std::string(17000, 'x') + " HTTP/1.1\r\n" + fine +
+                                     "\r\n", 414},
+      {"header fields over 8 KiB", "GET /api/state HTTP/1.1\r\n" + fine + "X-Fill: " + std::string(8200, 'x') +
+                                       "\r\n\r\n", 400},
+      {"header fields over 16 KiB", "GET /api/state HTTP/1.1\r\n" + fine + "X-Fill: " + std::string(17000, 'x') +
+                                        "\r\n\r\n", 400},
+      {"no HTTP at all", "HALLO\r\n\r\n", 400},
       {"a body that is not JSON by its type", post(fine + "Content-Type: text/plain\r\nContent-Length: " +
                                                        std::to_string(move.size()) + "\r\n", move), 415},
       {"a GET with a body", "GET /api/state HTTP/1.1\r\n" + fine + "Content-Length: 5\r\n\r\n", 400},
