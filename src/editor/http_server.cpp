@@ -74,7 +74,9 @@ std::optional<Head> head_of(const Request& request) {
   head.path = target->path();
   RequestHead& r = head.rules;
   r.method = view(request.method_string());
-  r.api = is_api(head.path);
+  r.kind = is_api(head.path) ? RequestKind::api
+           : head.path != "/" && page_file_at(head.path) != nullptr ? RequestKind::file
+                                                                    : RequestKind::page;
   take_header(request, "Host", r.host_count, r.host);
   take_header(request, "Origin", r.origin_count, r.origin);
   take_header(request, kTokenHeader, r.token_header_count, r.token_header);
@@ -92,8 +94,8 @@ std::optional<Head> head_of(const Request& request) {
 void point(Head& head) { head.rules.path = head.path; head.rules.token_parameter = head.token; }
 
 // A refusal by the rules: JSON for a call of the page, text for the rest.
-Reply refusal(const Verdict& verdict, bool api) {
-  if (api) return error_reply(verdict.status, verdict.message);
+Reply refusal(const Verdict& verdict, RequestKind kind) {
+  if (kind == RequestKind::api) return error_reply(verdict.status, verdict.message);
   return {verdict.status, std::string(kTextType), verdict.message + "\n"};
 }
 
@@ -107,7 +109,6 @@ struct HttpServer::Parts final : Exchange {
   Session& session;
   std::string token;
   std::function<void()> quit;
-  std::string html;  // the page with the token in its links
 
   // Declared before the I/O, so that connections that the end of the I/O
   // destroys still find their table.
@@ -160,20 +161,17 @@ struct HttpServer::Parts final : Exchange {
     point(*head);
     const Verdict verdict = check_request(head->rules, token);
     if (!verdict.passes()) {
-      reply = refusal(verdict, head->rules.api);
+      reply = refusal(verdict, head->rules.kind);
       return Next::answer;
     }
     const std::string& path = head->path;
     if (request.method() == http::verb::post) {
       if (is_call(path)) return Next::read_body;
     } else if (path == "/") {
-      reply = file_reply("text/html; charset=utf-8", html);
+      reply = file_reply(content_type_of(kPageName), page_html());
       return Next::answer;
-    } else if (path == "/app.js") {
-      reply = file_reply("text/javascript; charset=utf-8", page_js());
-      return Next::answer;
-    } else if (path == "/app.css") {
-      reply = file_reply("text/css; charset=utf-8", page_css());
+    } else if (const EmbeddedFile* file = page_file_at(path)) {
+      reply = file_reply(content_type_of(file->name), file->bytes());
       return Next::answer;
     } else if (path == "/api/state") {
       return Next::work;
@@ -187,7 +185,7 @@ struct HttpServer::Parts final : Exchange {
       if (std::optional<Head> head = head_of(*partial)) {
         point(*head);
         if (const Verdict sender = check_sender(head->rules, token); !sender.passes())
-          return refusal(sender, head->rules.api);
+          return refusal(sender, head->rules.kind);
       }
     }
     return error_reply(refuse_malformed(fault).status, refuse_malformed(fault).message);
@@ -248,13 +246,7 @@ struct HttpServer::Parts final : Exchange {
 };
 
 HttpServer::HttpServer(Session& session, std::string token, std::function<void()> quit)
-    : parts_(std::make_unique<Parts>(session, std::move(token), std::move(quit))) {
-  std::string html(page_html());
-  const std::string_view mark = "@TOKEN@";
-  for (std::size_t at = html.find(mark); at != std::string::npos; at = html.find(mark, at))
-    html.replace(at, mark.size(), parts_->token);
-  parts_->html = std::move(html);
-}
+    : parts_(std::make_unique<Parts>(session, std::move(token), std::move(quit))) {}
 
 HttpServer::~HttpServer() = default;
 

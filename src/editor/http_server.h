@@ -3,7 +3,8 @@
 // 127.0.0.1 only and serves the embedded page and the calls of the page,
 // nothing else.
 //
-//   GET  /?t=TOKEN, /app.js?t=TOKEN, /app.css?t=TOKEN   the page
+//   GET  /?t=TOKEN                                       the page
+//   GET  /app.css, /js/main.js, ...                      the page's files
 //   GET  /api/state                                      the snapshot
 //   POST /api/op, /api/save, /api/save-as, /api/reload,
 //        /api/convert, /api/quit                         the changes

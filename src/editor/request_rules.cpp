@@ -76,8 +76,14 @@ Verdict refuse_malformed(Malformed what) {
 Verdict check_sender(const RequestHead& head, std::string_view token) {
   if (head.host_count != 1 || !loopback_host(head.host))
     return refuse(403, "Anfrage abgelehnt: nur \xFC" "ber 127.0.0.1 oder localhost (Host)");
-  const bool token_given = head.api ? head.token_header_count == 1 && same_token(head.token_header, token)
-                                    : head.token_parameter_count == 1 && same_token(head.token_parameter, token);
+  bool token_given = true;
+  switch (head.kind) {
+    case RequestKind::page:
+      token_given = head.token_parameter_count == 1 && same_token(head.token_parameter, token);
+      break;
+    case RequestKind::api: token_given = head.token_header_count == 1 && same_token(head.token_header, token); break;
+    case RequestKind::file: break;
+  }
   if (!token_given)
     return refuse(403, "Anfrage abgelehnt: das Token des Editors fehlt oder ist falsch; die Adresse steht im "
                        "Terminal, in dem brovik edit l\xE4uft");
@@ -99,7 +105,7 @@ Verdict check_request(const RequestHead& head, std::string_view token) {
     return {};
   }
   if (!post) return refuse(405, "Anfrage abgelehnt: nur GET und POST");
-  if (!head.api) return refuse(405, "Anfrage abgelehnt: POST nur an /api/");
+  if (head.kind != RequestKind::api) return refuse(405, "Anfrage abgelehnt: POST nur an /api/");
   if (head.length_count != 1) return refuse(411, "Anfrage abgelehnt: die Content-Length fehlt oder steht mehrmals da");
   std::string_view length = head.content_length;
   if (length.empty() || length.find_first_not_of("0123456789") != std::string_view::npos)

@@ -7,10 +7,11 @@
 //   - The Host header names 127.0.0.1 or localhost (any port): a page of
 //     another site that a DNS name of its own leads here (DNS rebinding)
 //     is refused.
-//   - The request carries the run's token: the page and its script and
-//     style as "?t=TOKEN", every call of the page in the X-Brovik-Token
-//     header. Cookies would be no protection, as every port of a host
-//     shares them.
+//   - The request carries the run's token: the page itself as "?t=TOKEN",
+//     every call of the page in the X-Brovik-Token header. Cookies would be
+//     no protection, as every port of a host shares them. The page's own
+//     files (its scripts and style) hold no data and come without it: a
+//     module's import drops the query.
 //   - An Origin header, where there is one, is "http://" + Host; a POST
 //     must carry one. So only the editor's own page can change anything:
 //     a page of another origin gets nothing, not even a refusal it could
@@ -25,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,11 +38,18 @@ inline constexpr std::size_t kMaxHeaderFields = 8192;  // the header fields toge
 inline constexpr std::string_view kTokenHeader = "X-Brovik-Token";
 inline constexpr std::string_view kTokenParameter = "t";
 
+// What a request asks for, as far as the rules are concerned.
+enum class RequestKind : std::uint8_t {
+  page,  // the page itself, or what is not found: the token as "?t=TOKEN"
+  file,  // a file of the page (its scripts, its style): no token
+  api,   // a call of the page (/api/...): the token in the header
+};
+
 // What the rules look at. A header sent more than once counts as wrong.
 struct RequestHead {
   std::string_view method;
   std::string_view path;
-  bool api = false;  // a call of the page (/api/...): the token is in the header
+  RequestKind kind = RequestKind::page;
   int host_count = 0;
   std::string_view host;
   int origin_count = 0;
