@@ -87,9 +87,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void start();
   // The answer to the request handed to Exchange::work().
   void answer(Reply reply);
-  // Whether its headers are still coming: the only connections that the
-  // server closes when there are too many.
-  bool waiting_for_headers() const { return phase_ == Phase::headers; }
+  // Whether it may be closed when there are too many: its headers are
+  // still coming, or its answer has gone and it only waits for the
+  // client's end.
+  bool may_make_way() const { return phase_ == Phase::headers || phase_ == Phase::linger; }
   // Closes it now: whatever it waits for ends.
   void close();
   // The server stops: a connection that waits for its request closes, an

@@ -140,11 +140,12 @@ struct HttpServer::Parts final : Exchange {
   }
 
   // At most kMaxConnections open: the oldest that is still sending its
-  // headers makes way. False when none does (the new one is closed).
+  // headers (or has its answer already) makes way. False when none does
+  // (the new one is closed).
   bool make_room() {
     if (connections.size() < kMaxConnections) return true;
     for (Connection* c : connections) {
-      if (c->waiting_for_headers()) {
+      if (c->may_make_way()) {
         c->close();
         return true;
       }

@@ -15,7 +15,8 @@
 // (the model under its lock, a save that waits for the folder's lock, a
 // conversion's child) runs on a few threads of its own, so that the page's
 // files and refusals are answered meanwhile. At most kMaxConnections are
-// open: one more closes the oldest that has not sent its headers yet.
+// open: one more closes the oldest that has not sent its headers yet (or
+// has had its answer and waits only for the client's end).
 // Every request passes the rules of request_rules.h on its headers before
 // a byte of its body is waited for.
 #pragma once

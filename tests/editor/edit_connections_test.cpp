@@ -61,6 +61,13 @@ class Client {
   bool send(const std::string& bytes) const {
     return fd_ >= 0 && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
   }
+  // Whether an answer begins within `within` (the connection stays open).
+  bool answered_within(Clock::duration within) const {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::chrono::duration_cast<milliseconds>(within).count())) <= 0) return false;
+    char buffer[16];
+    return recv(fd_, buffer, 9, MSG_PEEK) == 9 && std::string(buffer, 9) == "HTTP/1.1 ";
+  }
   // Whether the server ends the connection within `within`; what it
   // answers before goes to `answer`.
   bool closed_within(Clock::duration within, std::string* answer = nullptr) const {
@@ -149,24 +156,29 @@ TEST_F(EditConnections, SixtyFourClientsSendingAHeaderByteEveryThreeSecondsStarv
   EXPECT_LT(page_answered(), milliseconds(5000));
 }
 
-TEST_F(EditConnections, ConnectionsBeyondTheCapCloseTheOldestThatHasNotSentItsHeaders) {
-  // The oldest of all has sent its headers and waits to send its body: it stays.
+TEST_F(EditConnections, ConnectionsBeyondTheCapCloseTheOldestThatHasNotSentItsHeadersOrHadItsAnswer) {
+  // The oldest has had its answer and holds the connection open: it makes way first.
+  Client answered(run->port());
+  ASSERT_TRUE(answered.send("GET /api/state HTTP/1.1\r\nHost: " + run->host() + "\r\n\r\n"));
+  ASSERT_TRUE(answered.answered_within(milliseconds(2000)));
+  // The next has sent its headers and waits to send its body: it stays.
   const json s = json::parse(run->get("/api/state").body, nullptr, false);
   const std::string sort = json{{"revision", s["revision"]}, {"op", "sort"}, {"list", "TV"}}.dump();
   Client waiting_body(run->port());
   ASSERT_TRUE(waiting_body.send(call_head("/api/op", sort.size()) + "\r\n"));
   std::vector<std::unique_ptr<Client>> idle;
-  for (int i = 0; i < kCap - 1 + 10; ++i) {
+  for (int i = 0; i < kCap - 2 + 10; ++i) {
     idle.push_back(std::make_unique<Client>(run->port()));
     ASSERT_TRUE(idle.back()->connected());
   }
-  // The ten beyond the cap made the ten oldest idle ones go.
-  for (std::size_t i = 0; i < 10; ++i) EXPECT_TRUE(idle[i]->closed_within(milliseconds(2000))) << i;
-  for (std::size_t i = 10; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->closed_within(milliseconds(1))) << i;
+  // The ten beyond the cap made the answered one and the nine oldest idle ones go.
+  EXPECT_TRUE(answered.closed_within(milliseconds(2000)));
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_TRUE(idle[i]->closed_within(milliseconds(2000))) << i;
+  for (std::size_t i = 9; i < idle.size(); ++i) EXPECT_FALSE(idle[i]->closed_within(milliseconds(1))) << i;
   // The page makes its way too, past the next oldest.
   EXPECT_LT(page_answered(), milliseconds(5000));
-  EXPECT_TRUE(idle[10]->closed_within(milliseconds(2000)));
-  // And the call whose headers came first is answered once its body comes.
+  EXPECT_TRUE(idle[9]->closed_within(milliseconds(2000)));
+  // And the call whose headers came early is answered once its body comes.
   ASSERT_TRUE(waiting_body.send(sort));
   std::string answer;
   EXPECT_TRUE(waiting_body.closed_within(milliseconds(5000), &answer));
