@@ -14,11 +14,11 @@ cd "$(dirname "$0")"
 # What the developers' presets and their tests use, by Debian package (the
 # packaging tests: dpkg-dev, file and lintian for the Debian package,
 # groff-base and man-db for the manual pages, base-files for the licence
-# text that the tarball carries; the editor: its libraries, cpp-httplib
-# through pkg-config and nlohmann-json, and Chromium for its browser tests,
-# driven by playwright-core from npm).
+# text that the tarball carries; the editor: its libraries, Boost 1.81 and
+# nlohmann-json, and Chromium for its browser tests, driven by
+# playwright-core from npm).
 packages="cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
-dpkg-dev file lintian groff-base man-db base-files pkg-config libcpp-httplib-dev nlohmann-json3-dev chromium"
+dpkg-dev file lintian groff-base man-db base-files libboost1.81-dev nlohmann-json3-dev chromium"
 
 missing=""
 if command -v dpkg-query >/dev/null 2>&1; then

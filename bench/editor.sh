@@ -7,6 +7,9 @@
 #                         a static HTML table of the same rows (target <= 2x),
 #                         one operation over HTTP, and the peak resident memory
 #                         of brovik edit (target <= 16 MiB)
+#   editor_server.mjs     the editor's program as a server: its start-up, its
+#                         peak memory, and the page's answer while 64 clients
+#                         send their headers a byte every 3 s (goal <= 1 s)
 #
 #   bench/editor.sh [ROUNDS]
 #
@@ -20,3 +23,4 @@ build=$PWD/build/bench
 "$build/bench/brovik_editor_bench" --benchmark_min_time=1
 BROVIK_CHROMIUM=${BROVIK_CHROMIUM:-$(command -v chromium)} \
   node bench/editor_page.mjs "$build/src/app/brovik" "$build/bench/brovik_bench_sources" "${1:-15}"
+node bench/editor_server.mjs "$build/bench/brovik_bench_sources" "$build/src/app/brovik-editor"

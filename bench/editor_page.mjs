@@ -45,7 +45,7 @@ const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
 // The static table: the rows the page shows, written as markup.
 await page.goto(url);
 await page.waitForFunction(() => performance.getEntriesByName('brovik-rows-shown').length > 0);
-const css = await (await fetch(origin + '/app.css?t=' + token)).text();
+const css = await (await fetch(origin + '/app.css')).text();
 const tables = await page.evaluate(() => Array.from(document.querySelectorAll('section.list')).map((section) => {
   const copy = section.cloneNode(true);
   const fields = section.querySelectorAll('input');

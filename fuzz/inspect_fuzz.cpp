@@ -14,12 +14,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "console/terminal_console.h"
 #include "fuzz/fuzz_harness.h"
 #include "inspect/command_line.h"
@@ -74,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool utf8 = false;
   {
     brovik::TerminalConsole console(in_fd, out_fd, err_fd);
-    code = brovik::inspect::run_command_line(kCommands[input.selector & 3], console);
+    static const std::array<std::span<const brovik::inspect::Command>, 1> kRows = {
+        brovik::inspect::inspector_commands()};
+    static const brovik::CommandLineProgram kProgram = {"brovik", {}, {}, kRows};
+    code = brovik::run_command_line(kProgram, kCommands[input.selector & 3], console);
     console.flush();
     utf8 = console.utf8();
   }

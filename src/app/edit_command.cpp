@@ -106,12 +106,13 @@ std::optional<int> edit_port(const Arguments& args) {
   return port;
 }
 
-inspect::Command edit_row(std::span<const inspect::OptionSpec> options, inspect::Command::Run run) {
-  return {"edit", kEditUsage, kEditNotes, options, false, check_edit, run};
+inspect::Command edit_row(std::span<const std::string_view> usage, std::span<const std::string_view> notes,
+                          std::span<const inspect::OptionSpec> options, inspect::Command::Run run) {
+  return {"edit", usage, notes, options, false, check_edit, run};
 }
 
 const inspect::Command& edit_command() {
-  static const inspect::Command row = edit_row(kEditOptions, run_edit);
+  static const inspect::Command row = edit_row(kEditUsage, kEditNotes, kEditOptions, run_edit);
   return row;
 }
 

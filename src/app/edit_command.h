@@ -25,9 +25,10 @@ inline constexpr std::string_view kEditBrovik = "--brovik";
 // brovik's row of the command line.
 const inspect::Command& edit_command();
 
-// The row with these options and this run, and the usage, the notes and
-// the check of --port that both programs' rows share.
-inspect::Command edit_row(std::span<const inspect::OptionSpec> options, inspect::Command::Run run);
+// A row of the command edit with these lines of the usage, notes, options
+// and run, and the check of --port that both programs' rows share.
+inspect::Command edit_row(std::span<const std::string_view> usage, std::span<const std::string_view> notes,
+                          std::span<const inspect::OptionSpec> options, inspect::Command::Run run);
 
 // The --port value: 0 (the system chooses; also when none is given) to
 // 65535; nullopt for anything else.

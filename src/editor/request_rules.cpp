@@ -45,6 +45,9 @@ bool json_type(std::string_view type) {
 
 Verdict refuse(int status, std::string_view cp1252) { return {status, utf8(cp1252)}; }
 
+constexpr std::string_view kNoTransferEncoding =
+    "Anfrage abgelehnt: kein Transfer-Encoding; der Inhalt braucht eine Content-Length";
+
 }  // namespace
 
 bool loopback_host(std::string_view host) {
@@ -56,11 +59,31 @@ bool loopback_host(std::string_view host) {
   return name == "127.0.0.1" || same_letters(name, "localhost");
 }
 
-Verdict check_request(const RequestHead& head, std::string_view token) {
+Verdict refuse_malformed(Malformed what) {
+  switch (what) {
+    case Malformed::request: break;
+    case Malformed::target_too_long: return refuse(414, "Anfrage abgelehnt: die Adresse ist l\xE4nger als 8 KiB");
+    case Malformed::headers_too_large:
+      return refuse(400, "Anfrage abgelehnt: die Kopfzeilen sind zusammen l\xE4nger als 8 KiB");
+    case Malformed::content_length: return refuse(400, "Anfrage abgelehnt: die Content-Length ist keine lesbare Zahl");
+    case Malformed::several_lengths: return refuse(400, "Anfrage abgelehnt: verschiedene Content-Length-Angaben");
+    case Malformed::transfer_encoding:
+      return refuse(411, kNoTransferEncoding);
+  }
+  return refuse(400, "Anfrage abgelehnt: keine lesbare HTTP-Anfrage");
+}
+
+Verdict check_sender(const RequestHead& head, std::string_view token) {
   if (head.host_count != 1 || !loopback_host(head.host))
     return refuse(403, "Anfrage abgelehnt: nur \xFC" "ber 127.0.0.1 oder localhost (Host)");
-  const bool token_given = head.api ? head.token_header_count == 1 && same_token(head.token_header, token)
-                                    : head.token_parameter_count == 1 && same_token(head.token_parameter, token);
+  bool token_given = true;
+  switch (head.kind) {
+    case RequestKind::page:
+      token_given = head.token_parameter_count == 1 && same_token(head.token_parameter, token);
+      break;
+    case RequestKind::api: token_given = head.token_header_count == 1 && same_token(head.token_header, token); break;
+    case RequestKind::file: break;
+  }
   if (!token_given)
     return refuse(403, "Anfrage abgelehnt: das Token des Editors fehlt oder ist falsch; die Adresse steht im "
                        "Terminal, in dem brovik edit l\xE4uft");
@@ -68,16 +91,22 @@ Verdict check_request(const RequestHead& head, std::string_view token) {
   if (head.origin_count > 1 || (head.origin_count == 1 && head.origin != "http://" + std::string(head.host)) ||
       (post && head.origin_count == 0))
     return refuse(403, "Anfrage abgelehnt: \xC4nderungen nur von der Seite des Editors (Origin)");
+  return {};
+}
+
+Verdict check_request(const RequestHead& head, std::string_view token) {
+  if (Verdict sender = check_sender(head, token); !sender.passes()) return sender;
+  const bool post = head.method == "POST";
   if (head.transfer_encoding)
-    return refuse(411, "Anfrage abgelehnt: kein Transfer-Encoding; der Inhalt braucht eine Content-Length");
+    return refuse(411, kNoTransferEncoding);
   if (head.method == "GET" || head.method == "HEAD") {
     if (head.length_count > 1 || (head.length_count == 1 && head.content_length != "0"))
       return refuse(400, "Anfrage abgelehnt: GET ohne Inhalt");
     return {};
   }
   if (!post) return refuse(405, "Anfrage abgelehnt: nur GET und POST");
-  if (!head.api) return refuse(405, "Anfrage abgelehnt: POST nur an /api/");
-  if (head.length_count != 1) return refuse(411, "Anfrage abgelehnt: die Content-Length fehlt");
+  if (head.kind != RequestKind::api) return refuse(405, "Anfrage abgelehnt: POST nur an /api/");
+  if (head.length_count != 1) return refuse(411, "Anfrage abgelehnt: die Content-Length fehlt oder steht mehrmals da");
   std::string_view length = head.content_length;
   if (length.empty() || length.find_first_not_of("0123456789") != std::string_view::npos)
     return refuse(400, "Anfrage abgelehnt: die Content-Length ist keine Zahl");

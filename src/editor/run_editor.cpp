@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -81,16 +80,7 @@ int run_editor(const std::string& file, int port, const std::string& brovik, Ter
   console.line("   Brovik-Editor: http://127.0.0.1:" + std::to_string(bound) + "/?t=" + *token + " (Strg-C beendet)");
   console.flush();
 
-  std::atomic<bool> served{true};
-  std::atomic<bool> done{false};
-  std::thread serving([&server, &served, &done, main_thread, &quit] {
-    served = server.serve();
-    done = true;
-    if (!served) {
-      quit = true;
-      pthread_kill(main_thread, SIGUSR1);
-    }
-  });
+  std::thread serving([&server] { server.serve(); });
   int sig = 0;
   for (;;) {
     if (sigwait(&waiting.set, &sig) != 0) continue;
@@ -100,8 +90,6 @@ int run_editor(const std::string& file, int port, const std::string& brovik, Ter
   // "Beenden": on SIGTERM), so that one waiting for the folder's lock does
   // not keep the editor from ending.
   session.signal_child(sig == SIGUSR1 ? SIGTERM : sig);
-  // A stop before the server runs would not reach it.
-  while (!done && !server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server.stop();
   serving.join();
 
@@ -111,10 +99,6 @@ int run_editor(const std::string& file, int port, const std::string& brovik, Ter
     // A save cut short leaves no file of its own behind.
     remove_own_files();
     end_by_signal(sig);
-  }
-  if (!served) {
-    console.error_line("brovik edit: der Server lief nicht an");
-    return 1;
   }
   return 0;
 }

@@ -3,8 +3,9 @@
 // program beside it (the same process, so that signals and the exit status
 // are the editor's), a conversion from the page runs the brovik that
 // started the editor even when that file is replaced meanwhile, the
-// editor's program started on its own finds the brovik beside it, and a
-// brovik without its editor's program says what is missing.
+// editor's program started on its own finds the brovik beside it and takes
+// only its own command line, and a brovik without its editor's program
+// says what is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -116,10 +117,30 @@ TEST_F(EditProgram, TheEditorsProgramStartedOnItsOwnConvertsWithTheBrovikBesideI
   EXPECT_TRUE(contains(ran.value("log", ""), "        end")) << ran;
   EXPECT_EQ(quit(run), 0);
 
+}
+
+TEST_F(EditProgram, TheEditorsProgramStartedOnItsOwnTakesOnlyItsOwnCommandLine) {
   const RunResult bare = run_program(BROVIK_EDITOR_BINARY, folder.path(), {});
   EXPECT_EQ(bare.exit_code, 2);
   EXPECT_EQ(bare.out, "");
-  EXPECT_EQ(bare.err, "brovik: der Befehl fehlt (brovik --help zeigt die Befehle)\n");
+  EXPECT_EQ(bare.err, "brovik-editor: der Befehl fehlt (brovik-editor --help zeigt die Befehle)\n");
+  // check, list and convert belong to brovik.
+  for (const std::string command : {"check", "list", "convert"}) {
+    SCOPED_TRACE(command);
+    const RunResult r = run_program(BROVIK_EDITOR_BINARY, folder.path(), {command, kOtv});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "brovik-editor: unbekannter Befehl \"" + command + "\"\nHilfe: brovik-editor --help\n");
+  }
+  const RunResult help = run_program(BROVIK_EDITOR_BINARY, folder.path(), {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("Aufruf:\n  brovik-editor edit [--port N] [--brovik PFAD] DATEI\n", 0), 0u) << help.out;
+  EXPECT_TRUE(contains(help.out, "\n  brovik-editor --help             zeigt diese Hilfe\n")) << help.out;
+  EXPECT_FALSE(contains(help.out, "check")) << help.out;
+  EXPECT_FALSE(contains(help.out, "convert [")) << help.out;
+  const RunResult usage = run_program(BROVIK_EDITOR_BINARY, folder.path(), {"edit", "--port", "x", kOtv});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.err, "brovik-editor: edit: --port x: ein Port ist 0 bis 65535\nHilfe: brovik-editor --help\n");
 }
 
 TEST_F(EditProgram, ABrovikWithoutItsEditorsProgramSaysWhatIsMissingInOneLineWithExitTwo) {

@@ -145,18 +145,19 @@ TEST_F(EditServer, AFileItCannotOpenAndAUsageErrorAreRefusedWithExitTwo) {
   }
 }
 
-TEST_F(EditServer, ThePageAndItsFilesComeOnlyWithTheTokenAndWithAStrictContentSecurityPolicy) {
+TEST_F(EditServer, ThePageNeedsTheTokenItsFilesComeWithoutItAndEveryAnswerWithAStrictContentSecurityPolicy) {
   auto run = start();
   const std::string host = run->host();
   const std::string t = "?t=" + run->token();
-  auto get = [&](const std::string& target) {
-    return run->send("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n\r\n");
+  auto get = [&](const std::string& target, const std::string& more = "") {
+    return run->send("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + more + "\r\n");
   };
   const HttpAnswer page = get("/" + t);
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.header("Content-Type"), "text/html; charset=utf-8");
-  EXPECT_TRUE(contains(page.body, "app.js" + t)) << page.body;
-  EXPECT_TRUE(contains(page.body, "app.css" + t)) << page.body;
+  EXPECT_TRUE(contains(page.body, "<script type=\"module\" src=\"js/main.js\"></script>")) << page.body;
+  EXPECT_TRUE(contains(page.body, "href=\"app.css\"")) << page.body;
+  EXPECT_FALSE(contains(page.body, run->token())) << "the page's files need no token";
   EXPECT_FALSE(contains(page.body, "<script>")) << "no inline script";
   const std::string csp = page.header("Content-Security-Policy");
   EXPECT_TRUE(contains(csp, "default-src 'none'")) << csp;
@@ -164,17 +165,42 @@ TEST_F(EditServer, ThePageAndItsFilesComeOnlyWithTheTokenAndWithAStrictContentSe
   EXPECT_FALSE(contains(csp, "unsafe")) << csp;
   EXPECT_EQ(page.header("X-Content-Type-Options"), "nosniff");
   EXPECT_EQ(page.header("Cache-Control"), "no-store");
-  EXPECT_EQ(get("/app.js" + t).header("Content-Type"), "text/javascript; charset=utf-8");
-  EXPECT_EQ(get("/app.css" + t).header("Content-Type"), "text/css; charset=utf-8");
-  for (const std::string target : {"/", "/app.js", "/app.css", "/?t=", "/?t=0123456789abcdef0123456789abcdef"}) {
+  // The page itself only with the token.
+  for (const std::string& target :
+       std::vector<std::string>{"/", "/?t=", "/?t=0123456789abcdef0123456789abcdef", "/" + t + "&t=" + run->token()}) {
     SCOPED_TRACE(target);
     const HttpAnswer refused = get(target);
     EXPECT_EQ(refused.status, 403);
     EXPECT_TRUE(contains(refused.body, "Token")) << refused.body;
     EXPECT_EQ(refused.header("Content-Security-Policy"), csp);
   }
+  // Its files hold no data: served with or without a token (a module's
+  // import drops the query), by their type, under the same policy.
+  const struct {
+    std::string target;
+    std::string type;
+  } files[] = {{"/app.css", "text/css; charset=utf-8"},
+               {"/js/main.js", "text/javascript; charset=utf-8"},
+               {"/js/connection.js", "text/javascript; charset=utf-8"},
+               {"/js/main.js?t=falsch", "text/javascript; charset=utf-8"}};
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.target);
+    const HttpAnswer a = get(f.target);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.header("Content-Type"), f.type);
+    EXPECT_EQ(a.header("Content-Security-Policy"), csp);
+    EXPECT_FALSE(a.body.empty());
+  }
+  // ... but Host and Origin are judged for them as for everything.
+  EXPECT_EQ(run->send("GET /js/main.js HTTP/1.1\r\nHost: example.org\r\n\r\n").status, 403);
+  EXPECT_EQ(get("/js/main.js", "Origin: http://example.org\r\n").status, 403);
+  EXPECT_EQ(get("/js/main.js", "Origin: http://" + host + "\r\n").status, 200);
+  EXPECT_EQ(run->send("POST /app.css HTTP/1.1\r\nHost: " + host + "\r\nOrigin: http://" + host +
+                      "\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}").status, 405);
   // Nothing else is handed out, not even the opened file.
-  for (const std::string& target : {"/" + kOtv + t, "/../" + kOtv + t, "/index.html" + t, "/" + t + "&f=" + kOtv})
+  for (const std::string& target :
+       std::vector<std::string>{"/" + kOtv + t, "/../" + kOtv + t, "/index.html" + t, "/js" + t,
+                                "/js/" + t, "/js/../app.css" + t, "/" + t + "&f=" + kOtv})
     EXPECT_EQ(get(target).status, target.find("&f=") == std::string::npos ? 404 : 200) << target;
   for (const std::string& call : {std::string("/api/"), std::string("/api/file"), "/api/" + kOtv}) EXPECT_EQ(run->get(call).status, 404) << call;
   EXPECT_EQ(quit(*run).exit_code, 0);
@@ -228,8 +254,26 @@ TEST_F(EditServer, EveryRefusedRequestIsAnsweredFromItsHeadersAloneAndChangesNot
       {"a chunked body", post(fine + "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n", ""), 411},
       {"no content length", post(fine + "Content-Type: application/json\r\n", ""), 411},
       {"a body over 1 MiB", post(fine + "Content-Type: application/json\r\nContent-Length: 1048577\r\n", ""), 413},
-      {"a huge content length", post(fine + "Content-Type: application/json\r\nContent-Length: 99999999999999999999\r\n",
+      {"a huge content length", post(fine + "Content-Type: application/json\r\nContent-Length: 9999999999999999999\r\n",
                                      ""), 413},
+      // Past 64 bits the HTTP library reads no number; the fields before it are judged first.
+      {"a content length beyond 64 bits",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 99999999999999999999\r\n", ""), 400},
+      {"a foreign host with a content length beyond 64 bits",
+       post("Host: example.org\r\n" + token + origin + "Content-Length: 99999999999999999999\r\n", ""), 403},
+      {"a content length and a transfer encoding",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n", ""), 411},
+      {"two different content lengths",
+       post(fine + "Content-Type: application/json\r\nContent-Length: 5\r\nContent-Length: 6\r\n", ""), 400},
+      {"an address over 8 KiB", "GET /?t=" + run->token() + "&x=" + std::string(8200, 'x') + " HTTP/1.1\r\n" + fine +
+                                    "\r\n", 414},
+      {"an address over 16 KiB", "GET /?t=" + run->token() + "&x=" + std::string(17000, 'x') + " HTTP/1.1\r\n" + fine +
+                                     "\r\n", 414},
+      {"header fields over 8 KiB", "GET /api/state HTTP/1.1\r\n" + fine + "X-Fill: " + std::string(8200, 'x') +
+                                       "\r\n\r\n", 400},
+      {"header fields over 16 KiB", "GET /api/state HTTP/1.1\r\n" + fine + "X-Fill: " + std::string(17000, 'x') +
+                                        "\r\n\r\n", 400},
+      {"no HTTP at all", "HALLO\r\n\r\n", 400},
       {"a body that is not JSON by its type", post(fine + "Content-Type: text/plain\r\nContent-Length: " +
                                                        std::to_string(move.size()) + "\r\n", move), 415},
       {"a GET with a body", "GET /api/state HTTP/1.1\r\n" + fine + "Content-Length: 5\r\n\r\n", 400},
