@@ -71,7 +71,7 @@ std::optional<std::uint8_t> recognised_source(const std::string& name, TerminalC
   switch (check.what.kind) {
     case inspect::Kind::otv: return kSourceOtv;
     case inspect::Kind::pid: return kSourcePid;
-    case inspect::Kind::dbox_list: what = check.format + "; mit --von dbox umsetzen"; break;
+    case inspect::Kind::dbox_list: what = check.format + "; mit --von dbox --nach matrix65 umsetzen"; break;
     case inspect::Kind::unknown: what = "unbekanntes Format: " + check.what.reason; break;
     default: what = check.format; break;
   }

@@ -84,9 +84,9 @@ FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t si
     r.misfit = Misfit::length_byte;
     r.found = head[otv::kLengthLowOffset];
   }
-  // A candidate: every record's type byte decides.
-  r.whole_dbox_records = size % dbox::kRecordSize == 0;
-  if (r.whole_dbox_records) r.kind = FileKind::dbox_list;
+  // A candidate: its records decide.
+  r.has_dbox_records = size >= static_cast<std::uint64_t>(dbox::kRecordSize);
+  if (r.has_dbox_records) r.kind = FileKind::dbox_list;
   return r;
 }
 

@@ -209,13 +209,15 @@ TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {
   } cases[] = {
       {"zufall.bin",
        "brovik convert: zufall.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei Offset 1 ist "
-       "0x77, erwartet 0x34; keine dbox-Liste: die Gr\xF6\xDF" "e ist kein Vielfaches von 64) - nichts umgesetzt"},
+       "0x77, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 1 ist 0x5E, erwartet 0 bis 4) - nichts "
+       "umgesetzt"},
       {samples::kSampleDboxName,
        std::string("brovik convert: ") + samples::kSampleDboxName +
-           ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox umsetzen) - nichts umgesetzt"},
+           ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox --nach matrix65 umsetzen) - nichts "
+           "umgesetzt"},
       {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei "
-                      "Offset 1 ist 0x48, erwartet 0x34; keine dbox-Liste: die Gr\xF6\xDF" "e ist kein Vielfaches von "
-                      "64) - nichts umgesetzt"},
+                      "Offset 1 ist 0x48, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 3 ist "
+                      "0x31, erwartet 0 bis 4) - nichts umgesetzt"},
       {"fehlt.bin", "brovik convert: fehlt.bin: nicht gelesen: Datei nicht gefunden"},
       {"ordner.bin", "brovik convert: ordner.bin: nicht gelesen: ein Ordner, keine Datei"},
   };
