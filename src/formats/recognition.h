@@ -58,4 +58,11 @@ struct FileFormat {
 // - anything else is unknown, with its misfit.
 FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t size);
 
+// The layout of an image whose length byte is the Conax / SX one, from its
+// first bytes (kConaxFormHead of them decide): the Conax / SX layout when
+// 32 zero bytes follow the header and the first service after them is
+// numbered 1, else the standard body in the Conax / SX size.
+inline constexpr std::size_t kConaxFormHead = otv::kHeaderSize + otv::kConaxInsertSize + 2;  // 50
+otv::Form conax_form(std::span<const std::uint8_t> head);
+
 }  // namespace brovik
