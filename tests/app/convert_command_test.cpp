@@ -112,7 +112,13 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
       EXPECT_EQ(command.err.rfind("brovik convert: von " + std::string(c.from) + " nach ", 0), 0u) << command.err;
     } else {
       EXPECT_EQ(command.err, "");
-      EXPECT_EQ(command.out, log_of_menu_run(menu.out, c.source));
+      // A hint for a refused source names the options where the menus name
+      // the numbers (the dbox list at the v7.1 target).
+      std::string expected = log_of_menu_run(menu.out, c.source);
+      const std::string menu_hint = "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen\n";
+      if (const std::size_t at = expected.find(menu_hint); at != std::string::npos)
+        expected.replace(at, menu_hint.size(), "   Das ist eine dbox-Liste - --von dbox --nach matrix65\n");
+      EXPECT_EQ(command.out, expected);
     }
     EXPECT_EQ(command.out.find(kClear), std::string::npos);
     const auto made = files_of(by_command.path());
@@ -264,11 +270,12 @@ TEST_F(Convert, AV71ImageIsNeitherOtvNorPid) {
 }
 
 // A pair of source and target that no chain runs for: one line on
-// standard error that names the pair and the targets the source has (in
-// the order of the target menu), exit 2, and the folder as it was, with
+// standard error that names the pair and the targets the source can become
+// (in the order of the target menu; not max71 for a dbox list, which the
+// v7.1 conversion always refuses), exit 2, and the folder as it was, with
 // the target named by number or by name.
 TEST_F(Convert, APairThatRunsNoChainNamesItAndWhatItsSourceHasWithExitTwo) {
-  const std::string dbox_has = "; von dbox: matrix65, action, action03, matrix35cw, max71";
+  const std::string dbox_has = "; von dbox: matrix65, action, action03, matrix35cw";
   const std::string fake_onid_has =
       "; von fakeonid: matrix65, mczap, matrix69, jstv, action, matrix70, action03, jstv31, matrix35cw, max71";
   const struct {

@@ -2,6 +2,7 @@
 // The dbox chain end to end: the built program, run in a fresh folder with
 // typed answers, source 6.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -228,14 +229,21 @@ TEST(DboxChain, MissingListCreatesNoTmpDvbAndReportsZeroCounts) {
   EXPECT_EQ(list_dir(dir.path()), "");
 }
 
-TEST(DboxChain, ListNamedTmpDvbIsLeftAsItWas) {
+// The list typed is the export's own file: left as it was, and the line
+// after the status line says why (also through a link to it).
+TEST(DboxChain, ListNamedTmpDvbIsLeftAsItWasAndTheRunSaysWhy) {
   TempDir dir;
   const Bytes list = dbox_list({service(1, "ARD", 1, 2, 3, 4, 0, 0)});
   write_file(dir.file("tmp.dvb"), list);
-  const RunResult r = run_brovik(dir.path(), "6\n2\ntmp.dvb\n");
-  EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** keine *.bin im Arbeitsverzeichnis ***\n" + dbox_report(0, 0, 0, 0) + kEnd);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
+  ASSERT_EQ(symlink("tmp.dvb", dir.file("liste.dvb").c_str()), 0);
+  for (const char* typed : {"tmp.dvb", "liste.dvb"}) {
+    SCOPED_TRACE(typed);
+    const RunResult r = run_brovik(dir.path(), std::string("6\n2\n") + typed + "\n");
+    EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** keine *.bin im Arbeitsverzeichnis ***\n" +
+                         "   \"tmp.dvb\": ist die Liste selbst - bitte umbenennen\n" + dbox_report(0, 0, 0, 0) + kEnd);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
+  }
 }
 
 TEST(DboxChain, RemovesNoFile) {
