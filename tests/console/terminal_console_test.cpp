@@ -117,9 +117,8 @@ TEST(TerminalConsole, AUtf8PathShowsC1ControlsAndBrokenSequencesAsQuestionMarks)
 TEST(TerminalConsole, AFileNameAsTextKeepsWhatWindows1252HasAndShowsTheRestAsQuestionMarks) {
   EXPECT_EQ(file_name_as_text("M\xC3\xBCnchen \xD0\x96 \xE2\x82\xAC\xC2\x9B\x1b", true), "M\xFCnchen ? \x80??");
   EXPECT_EQ(file_name_as_text("M\xFCnchen\x9B\x07", false), "M\xFCnchen\x9B?");
-  // A soft hyphen is in Windows-1252, but shows nothing: so do the other
-  // format controls.
-  EXPECT_EQ(file_name_as_text("a\xC2\xAD" "b\xE2\x80\xAE" "c\xEF\xBB\xBF", true), "a?b?c?");
+  // The format controls have no Windows-1252 form; the soft hyphen has.
+  EXPECT_EQ(file_name_as_text("a\xC2\xAD" "b\xE2\x80\xAE" "c\xEF\xBB\xBF", true), "a\xAD" "b?c?");
 }
 
 // The invisible format and bidirectional controls and the line and
