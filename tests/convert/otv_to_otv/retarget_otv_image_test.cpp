@@ -202,14 +202,12 @@ TEST_F(RetargetStage, TheConaxVariantOfTheStandardLayoutIsCutByTheSamePositionsA
 TEST_F(RetargetStage, ASourceInTheConaxSxLayoutIsReadInItsLayout) {
   source[16] = 0x00;
   source[17] = 0x01;  // the first service numbered 1, as the layout has it
-  Bytes sx(source.begin(), source.begin() + 16);
+  Bytes sx(115428, 0x00);
+  std::copy(source.begin(), source.begin() + 16, sx.begin());
   sx[5] = 0xD4;
-  sx.resize(48, 0x00);
-  sx.insert(sx.end(), source.begin() + 16, source.begin() + 115299);
-  sx.insert(sx.end(), source.begin() + 115331, source.begin() + 115408);
-  sx.resize(sx.size() + 8, 0x00);
-  for (int i = 0; i < 12; ++i) sx.push_back(0xEE);  // the old trailer, not copied
-  ASSERT_EQ(sx.size(), 115428u);
+  std::copy(source.begin() + 16, source.begin() + 115299, sx.begin() + 48);
+  std::copy(source.begin() + 115331, source.begin() + 115408, sx.begin() + 115331);
+  std::fill(sx.begin() + 115416, sx.end(), 0xEE);  // the old trailer, not copied
   for (const std::uint8_t typed : {2, 3, 8, 6, 11, 12, 60}) {
     SCOPED_TRACE(static_cast<int>(typed));
     Bytes expected = run_reader(source, typed);
