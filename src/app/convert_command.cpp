@@ -71,7 +71,7 @@ std::optional<std::uint8_t> recognised_source(const std::string& name, TerminalC
   switch (check.what.kind) {
     case inspect::Kind::otv: return kSourceOtv;
     case inspect::Kind::pid: return kSourcePid;
-    case inspect::Kind::dbox_list: what = check.format + "; mit --von dbox umsetzen"; break;
+    case inspect::Kind::dbox_list: what = check.format + "; mit --von dbox --nach matrix65 umsetzen"; break;
     case inspect::Kind::unknown: what = "unbekanntes Format: " + check.what.reason; break;
     default: what = check.format; break;
   }
@@ -86,8 +86,9 @@ std::string_view source_name(std::uint8_t source) {
 }
 
 // "von dbox nach mczap gibt es nicht; von dbox: matrix65, action, ..." for a
-// pair that no chain of the target table runs for: the source's targets
-// in menu order. Empty when a chain runs.
+// pair that no chain of the target table runs for: the targets the source
+// is offered (formats/target_table.h) in menu order. Empty when a chain
+// runs.
 std::string pair_without_chain(std::uint8_t source, std::uint8_t target) {
   if (chain_for(*find_target_row(target), source)) return {};
   const std::string_view from = source_name(source);
@@ -97,7 +98,7 @@ std::string pair_without_chain(std::uint8_t source, std::uint8_t target) {
   const char* separator = " ";
   for (std::uint8_t row = 1; row <= kMenuRows; ++row) {
     const TargetRow& r = *find_target_row(row);
-    if (!chain_for(r, source)) continue;
+    if (!offered(r, source)) continue;
     line.append(separator).append(r.name);
     separator = ", ";
   }

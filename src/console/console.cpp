@@ -127,14 +127,15 @@ void Console::path(std::string_view bytes) {
   if (quiet()) return;
   drain();
   std::string shown;
-  for (const char c : bytes) {
-    const auto b = static_cast<std::uint8_t>(c);
-    if (b < 0x20 || b == kDelete) continue;
-    // A byte that continues a UTF-8 sequence takes no column of its own.
-    if ((b & 0xC0) == 0x80) {
-      shown.push_back(c);
+  std::string character;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<std::uint8_t>(bytes[i]);
+    if (b < 0x20 || b == kDelete) {
+      ++i;
       continue;
     }
+    character.clear();
+    path_character(bytes, i, character);
     if (wrap_ && column_ >= kConsoleColumns) {
       emit_path(shown);
       shown.clear();
@@ -142,7 +143,7 @@ void Console::path(std::string_view bytes) {
       drain();
       column_ = 0;
     }
-    shown.push_back(c);
+    shown += character;
     ++column_;
   }
   emit_path(shown);

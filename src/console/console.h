@@ -34,7 +34,9 @@ class Console {
   // Writes one byte through the console model (service names, byte by byte).
   void put(std::uint8_t byte);
   // A path as the file system holds it (no conversion from Windows-1252);
-  // its control bytes are dropped, and it wraps as text does.
+  // its control bytes are dropped, its characters shown as the output
+  // shows them (path_character), one column each, and it wraps as text
+  // does.
   void path(std::string_view bytes);
   // A signed decimal number, no padding.
   void number(std::int64_t value);
@@ -92,9 +94,15 @@ class Console {
   // BEL and 0x0A line ends.
   virtual void emit(std::string_view bytes) = 0;
   virtual void emit_clear() = 0;
-  // Path bytes that passed the model (no control bytes), in the file
-  // system's own encoding; by default as emit() takes text.
+  // Path bytes that passed the model (no control bytes), as
+  // path_character() gave them; by default as emit() takes text.
   virtual void emit_path(std::string_view bytes) { emit(bytes); }
+  // The character of a path at bytes[i] (never a control byte), as the
+  // output shows it in one column: its bytes appended to `shown`, and i
+  // moved past it. By default a byte is a character, shown as it is.
+  virtual void path_character(std::string_view bytes, std::size_t& i, std::string& shown) const {
+    shown.push_back(bytes[i++]);
+  }
   // One raw line without its line end; nullopt at end of input.
   virtual std::optional<std::string> raw_read_line() = 0;
   // Sends on what emit() was given.

@@ -33,4 +33,11 @@ inline constexpr char32_t kBrokenSequence = 0xFFFD;
 // by one byte.
 char32_t next_code_point(std::string_view text, std::size_t& i);
 
+// Whether a code point is one that changes how the text around it shows
+// without being seen itself: the format characters (Unicode's general
+// category Cf: the zero-width and the bidirectional controls, the byte
+// order mark, the tags ...; not the soft hyphen, which Windows-1252 has)
+// and the line and paragraph separators.
+bool is_format_control(char32_t cp);
+
 }  // namespace brovik

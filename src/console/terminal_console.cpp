@@ -45,29 +45,30 @@ bool environment_names_utf8() {
 // The Windows-1252 byte of a code point; '?' when it has none or is a
 // control character.
 char cp1252_of(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return '?';
+  if (cp < 0x20 || cp == 0x7F || is_format_control(cp)) return '?';
   return static_cast<char>(cp1252_byte(cp).value_or('?'));
 }
 
 }  // namespace
 
+void append_shown_path_character(std::string_view bytes, std::size_t& i, bool utf8_output, std::string& shown) {
+  if (!utf8_output) {
+    const char c = bytes[i++];
+    const auto b = static_cast<std::uint8_t>(c);
+    shown.push_back(b >= 0x80 && b < 0xA0 ? '?' : c);
+    return;
+  }
+  const std::size_t start = i;
+  const char32_t cp = next_code_point(bytes, i);
+  if (cp == kBrokenSequence || (cp >= 0x80 && cp < 0xA0) || is_format_control(cp))
+    shown.push_back('?');
+  else shown.append(bytes.substr(start, i - start));
+}
+
 std::string shown_path_bytes(std::string_view bytes, bool utf8_output) {
   std::string shown;
   shown.reserve(bytes.size());
-  if (!utf8_output) {
-    for (const char c : bytes) {
-      const auto b = static_cast<std::uint8_t>(c);
-      shown.push_back(b >= 0x80 && b < 0xA0 ? '?' : c);
-    }
-    return shown;
-  }
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t start = i;
-    const char32_t cp = next_code_point(bytes, i);
-    if (cp == kBrokenSequence || (cp >= 0x80 && cp < 0xA0))
-      shown.push_back('?');
-    else shown.append(bytes.substr(start, i - start));
-  }
+  for (std::size_t i = 0; i < bytes.size();) append_shown_path_character(bytes, i, utf8_output, shown);
   return shown;
 }
 
@@ -153,10 +154,15 @@ void TerminalConsole::emit(std::string_view bytes) {
 }
 
 void TerminalConsole::emit_path(std::string_view bytes) {
-  // No C1 control and no sequence that is not valid in the output's
+  // Shown already, a character at a time (path_character): no C1 control,
+  // no format control and no sequence that is not valid in the output's
   // encoding reaches it.
-  out_.append(shown_path_bytes(bytes, utf8_));
+  out_.append(bytes);
   if (out_.size() >= kOutputBuffer) flush_output();
+}
+
+void TerminalConsole::path_character(std::string_view bytes, std::size_t& i, std::string& shown) const {
+  append_shown_path_character(bytes, i, utf8_, shown);
 }
 
 void TerminalConsole::emit_clear() {

@@ -36,6 +36,7 @@ class TerminalConsole final : public Console {
   void emit(std::string_view bytes) override;
   void emit_clear() override;
   void emit_path(std::string_view bytes) override;
+  void path_character(std::string_view bytes, std::size_t& i, std::string& shown) const override;
   std::optional<std::string> raw_read_line() override;
   void flush_output() override;
 
@@ -60,16 +61,22 @@ class TerminalConsole final : public Console {
 // The names of the file system, as this console shows them. A name is
 // shown as its bytes, in the output's encoding: with a UTF-8 output its
 // valid sequences as they are, except U+0080-U+009F (the C1 controls, which
-// many terminals obey: C2 9B is a CSI), and every byte of a broken sequence
-// as "?"; with an 8-bit output the bytes 0x80-0x9F as "?". (The control
-// bytes below 0x20 and 0x7F are dropped by the console model.)
+// many terminals obey: C2 9B is a CSI), the invisible format and
+// bidirectional controls and the line and paragraph separators
+// (is_format_control), and every byte of a broken sequence, each as "?";
+// with an 8-bit output the bytes 0x80-0x9F as "?". (The control bytes
+// below 0x20 and 0x7F are dropped by the console model.)
 std::string shown_path_bytes(std::string_view bytes, bool utf8_output);
+// One character of a name as shown_path_bytes shows it: a code point of
+// UTF-8, or a byte of an 8-bit output (or of a broken sequence), appended
+// to `shown`; i moves past it. It takes one column.
+void append_shown_path_character(std::string_view bytes, std::size_t& i, bool utf8_output, std::string& shown);
 // A name as Windows-1252 text, for lines that the console writes as text
 // (the error channel, a table): with a UTF-8 console the name is decoded
 // from UTF-8, characters that Windows-1252 has keep their form, others and
 // broken sequences show as "?"; otherwise its bytes are taken as they are
-// (the console shows 0x80-0x9F as "?" then). Control characters show as
-// "?" either way.
+// (the console shows 0x80-0x9F as "?" then). Control characters, and with
+// a UTF-8 console the format controls (is_format_control), show as "?".
 std::string file_name_as_text(std::string_view raw, bool utf8_console);
 
 }  // namespace brovik

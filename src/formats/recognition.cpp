@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint8_t kV71LengthByte4 = static_cast<std::uint8_t>((v71::kLengthValue >> 8) & 0xFF);  // 0x54
 constexpr std::uint8_t kV71LengthLow = static_cast<std::uint8_t>(v71::kLengthValue & 0xFF);           // 0x6A
 
+}  // namespace
+
 // The Conax / SX layout of the re-targeting reader puts 32 zero bytes after
 // the header and numbers the service records afresh from 1, so its first
 // record, at offset 48, begins with 00 01. The Conax variant of the
@@ -28,6 +30,8 @@ otv::Form conax_form(std::span<const std::uint8_t> head) {
   const bool first_number_one = be16(head[insert_end], head[insert_end + 1]) == 1;
   return zero_insert && first_number_one ? otv::Form::conax_sx : otv::Form::conax_standard;
 }
+
+namespace {
 
 bool is_dbox_export(std::span<const std::uint8_t> head, std::uint64_t size) {
   if (size < static_cast<std::uint64_t>(otv::kHeaderSize) || head.size() < otv::kHeaderSize) return false;
@@ -84,9 +88,9 @@ FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t si
     r.misfit = Misfit::length_byte;
     r.found = head[otv::kLengthLowOffset];
   }
-  // A candidate: every record's type byte decides.
-  r.whole_dbox_records = size % dbox::kRecordSize == 0;
-  if (r.whole_dbox_records) r.kind = FileKind::dbox_list;
+  // A candidate: its records decide.
+  r.has_dbox_records = size >= static_cast<std::uint64_t>(dbox::kRecordSize);
+  if (r.has_dbox_records) r.kind = FileKind::dbox_list;
   return r;
 }
 

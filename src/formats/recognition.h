@@ -37,8 +37,9 @@ struct FileFormat {
   // record's type byte does not fit: why it is no image.
   Misfit misfit = Misfit::none;
   std::uint8_t found = 0;
-  // For a file that is no image: whether it holds whole 64-byte records.
-  bool whole_dbox_records = false;
+  // For a file that is no image: whether it holds a whole 64-byte record
+  // (bytes after the last whole record are not looked at).
+  bool has_dbox_records = false;
 };
 
 // From the file's first bytes (as many as it has of its first chunk) and
@@ -51,13 +52,17 @@ struct FileFormat {
 //   the Conax / SX layout, any other the standard body in that size;
 // - the export of a dbox list begins with the export's own 16-byte header
 //   and holds only whole 32-byte records, at most 2,000;
-// - a file of whole 64-byte records is a dbox list candidate: it is one
-//   when every record's type byte (field 28) fits (dbox_type_fits), which
-//   the caller checks over the whole file;
+// - a file that holds a whole 64-byte record is a dbox list candidate: it
+//   is one when its records pass the record test of formats/dbox_records.h,
+//   which the caller makes over the whole file;
 // - anything else is unknown, with its misfit.
 FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t size);
 
-// Whether a dbox record's type byte is one of 0-4.
-constexpr bool dbox_type_fits(std::uint8_t type) { return type <= 4; }
+// The layout of an image whose length byte is the Conax / SX one, from its
+// first bytes (kConaxFormHead of them decide): the Conax / SX layout when
+// 32 zero bytes follow the header and the first service after them is
+// numbered 1, else the standard body in the Conax / SX size.
+inline constexpr std::size_t kConaxFormHead = otv::kHeaderSize + otv::kConaxInsertSize + 2;  // 50
+otv::Form conax_form(std::span<const std::uint8_t> head);
 
 }  // namespace brovik

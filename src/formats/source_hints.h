@@ -23,7 +23,6 @@ enum class HintSource : std::uint8_t {
   any,
   not_otv,   // any but the OTV sources (1 and 3)
   not_pid,   // any but the PID source (2)
-  not_dbox,  // any but the dbox source (6)
 };
 
 // The targets a hint is given for, by the chain that takes the row.
@@ -53,7 +52,8 @@ inline constexpr std::array<SourceHint, 7> kSourceHints = {{
      "   Das ist ein PID-bin (Easy) - --von pid"},
     {FileKind::otv, HintSource::not_otv, HintTarget::not_v71, "   Das ist ein OTV-bin - als Quelle 1 w\xE4hlen",
      "   Das ist ein OTV-bin - --von otv"},
-    {FileKind::dbox_list, HintSource::not_dbox, HintTarget::any, "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen",
+    // At source 6 only the v7.1 chain refuses a list.
+    {FileKind::dbox_list, HintSource::any, HintTarget::any, "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen",
      "   Das ist eine dbox-Liste - --von dbox --nach matrix65"},
     {FileKind::v71, HintSource::any, HintTarget::any, "   Das ist ein v7.1-Image - Brovik setzt es nicht um",
      "   Das ist ein v7.1-Image - Brovik setzt es nicht um"},
@@ -66,7 +66,6 @@ constexpr bool hint_source_fits(HintSource at, std::uint8_t source) {
     case HintSource::any: return true;
     case HintSource::not_otv: return source != kSourceOtv && source != kSourceFakeOnid;
     case HintSource::not_pid: return source != kSourcePid;
-    case HintSource::not_dbox: return source != kSourceDbox;
   }
   return false;
 }

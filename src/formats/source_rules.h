@@ -30,7 +30,7 @@ enum class SourceFault : std::uint8_t {
   fehler_4_transponders,
   fehler_5_services,
   fehler_6_too_short,
-  fehler_7_no_dbox_list,  // the dbox export's: an image or an export, no service list
+  fehler_7_no_dbox_list,  // the dbox export's: an image, an export or records of no service list
   fake_onid_fehler_2,  // the FakeONID reader writes its two with a capital F
   fake_onid_fehler_3,
 };

@@ -243,6 +243,18 @@ constexpr std::optional<Chain> chain_for(const TargetRow& row, std::uint8_t sour
   return std::nullopt;
 }
 
+// Whether a source of that number can become the row's target: a chain
+// that converts runs for the pair (not the answer that source and target
+// are the same format), and it reads what the source is. The v7.1 chain
+// runs for every source but reads an OTV-bin alone, so a dbox list or a
+// PID-bin is always refused there: its row is offered to the OTV sources
+// only.
+constexpr bool offered(const TargetRow& row, std::uint8_t source) {
+  const std::optional<Chain> chain = chain_for(row, source);
+  if (!chain || *chain == Chain::same_format) return false;
+  return *chain != Chain::v71 || source == kSourceOtv || source == kSourceFakeOnid;
+}
+
 // Every number stands once; the menu's rows are 1 to 14, with a line and a
 // name each; a chain that writes an OTV image names a file for every row
 // but 60.

@@ -495,16 +495,13 @@ struct DboxExport {
 };
 
 void check_dbox_list(RegularFile& file, std::span<const std::uint8_t> first, FileCheck& fc) {
-  std::optional<std::pair<std::uint64_t, std::uint8_t>> misfit;
+  dbox::RecordTest test;
   std::uint32_t by_type[5] = {};
   DboxExport exported;
   const std::uint64_t records = fc.size / dbox::kRecordSize;
-  RecordRun run(0, dbox::kRecordSize, records, [&](std::size_t index, std::span<const std::uint8_t> r) {
+  RecordRun run(0, dbox::kRecordSize, records, [&](std::size_t, std::span<const std::uint8_t> r) {
     const std::uint8_t type = r[dbox::kTypeOffset];
-    if (!dbox_type_fits(type)) {
-      misfit = {index, type};
-      return false;
-    }
+    if (!test.take(type)) return false;
     ++by_type[type];
     exported.take(type);
     return true;
@@ -513,15 +510,17 @@ void check_dbox_list(RegularFile& file, std::span<const std::uint8_t> first, Fil
     fc.read_failed = true;
     return;
   }
-  if (misfit) {
-    fc.what.kind = Kind::unknown;
-    fc.what.reason += "; " + dbox_misfit_reason(misfit->first, misfit->second);
-    return;
-  }
+  take_record_verdict(fc.what, test.verdict());
+  if (fc.what.kind != Kind::dbox_list) return;
   fc.format = "dbox-Serviceliste";
   fc.box = "dbox";
-  fc.size_result = {true, bytes_text(fc.size) + ", " + decimal(records) + " Datens\xE4tze zu 64 Bytes",
-                    bytes_text(fc.size)};
+  // Bytes after the last whole record are no record: the export leaves
+  // them unread.
+  const std::uint64_t rest = fc.size % dbox::kRecordSize;
+  std::string size_text = bytes_text(fc.size) + ", " + decimal(records) + " Datens\xE4tze zu 64 Bytes";
+  if (rest > 0)
+    size_text += " und " + decimal(rest) + " Bytes dahinter, kein ganzer Datensatz: die Umsetzung liest sie nicht";
+  fc.size_result = {true, size_text, bytes_text(fc.size)};
   fc.counts = {{"Datens\xE4tze", static_cast<std::uint32_t>(records)},
                {"TV", by_type[dbox::kTypeTv]},
                {"Radio", by_type[dbox::kTypeRadio]},

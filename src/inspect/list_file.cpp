@@ -403,19 +403,11 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
 
   bool ok = !file.read_failed();
   if (ok && what.kind == Kind::dbox_list) {
-    std::optional<std::pair<std::uint64_t, std::uint8_t>> misfit;
+    dbox::RecordTest test;
     RecordRun run(0, dbox::kRecordSize, file.size() / dbox::kRecordSize,
-                  [&misfit](std::size_t index, std::span<const std::uint8_t> r) {
-                    const std::uint8_t type = r[dbox::kTypeOffset];
-                    if (dbox_type_fits(type)) return true;
-                    misfit = {index, type};
-                    return false;
-                  });
+                  [&test](std::size_t, std::span<const std::uint8_t> r) { return test.take(r[dbox::kTypeOffset]); });
     ok = scan(file, first, {&run});
-    if (misfit) {
-      what.kind = Kind::unknown;
-      what.reason += "; " + dbox_misfit_reason(misfit->first, misfit->second);
-    }
+    if (ok) take_record_verdict(what, test.verdict());
   }
   if (!ok) {
     out.error_line(prefix + "nicht gelesen: Lesefehler");

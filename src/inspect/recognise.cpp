@@ -54,9 +54,20 @@ std::string misfit_text(const FileFormat& f, std::uint64_t size) {
 
 }  // namespace
 
-std::string dbox_misfit_reason(std::uint64_t index, std::uint8_t type) {
-  return "als dbox-Liste: Typbyte (Feld 28) von Datensatz " + decimal(index + 1) + " ist " + hex2(type) +
-         ", erwartet 0 bis 4";
+std::string dbox_misfit_reason(const dbox::RecordVerdict& verdict) {
+  std::string reason = "als dbox-Liste: " + dbox::record_fault_words(verdict);
+  switch (verdict.fault) {
+    case dbox::RecordFault::none: break;
+    case dbox::RecordFault::type_byte: reason += ", erwartet 0 bis 4"; break;
+    case dbox::RecordFault::no_service: reason += " (kein Datensatz hat das Typbyte 1, 2 oder 4)"; break;
+  }
+  return reason;
+}
+
+void take_record_verdict(Recognition& what, const dbox::RecordVerdict& verdict) {
+  if (what.kind != Kind::dbox_list || verdict.fits()) return;
+  what.kind = Kind::unknown;
+  what.reason += "; " + dbox_misfit_reason(verdict);
 }
 
 Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size) {
@@ -65,12 +76,10 @@ Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size) {
   r.kind = f.kind;
   r.form = f.form;
   r.reason = misfit_text(f, size);
-  // A file that is no image and holds no whole 64-byte records is no dbox
+  // A file that is no image and holds no whole 64-byte record is no dbox
   // list either; the reason says so (an empty one needs no more words).
-  if (f.misfit != Misfit::none && f.misfit != Misfit::empty && !f.whole_dbox_records)
-    r.reason +=
-        "; keine dbox-Liste: die Gr\xF6\xDF"
-        "e ist kein Vielfaches von 64";
+  if (f.misfit != Misfit::none && f.misfit != Misfit::empty && !f.has_dbox_records)
+    r.reason += "; keine dbox-Liste: k\xFCrzer als ein Datensatz (64 Bytes)";
   return r;
 }
 
@@ -78,12 +87,11 @@ Recognition recognise_whole(std::span<const std::uint8_t> bytes) {
   Recognition what = recognise(bytes, bytes.size());
   if (what.kind != Kind::dbox_list) return what;
   constexpr auto kRecord = static_cast<std::size_t>(dbox::kRecordSize);
-  for (std::size_t at = static_cast<std::size_t>(dbox::kTypeOffset), k = 0; at < bytes.size(); at += kRecord, ++k) {
-    if (dbox_type_fits(bytes[at])) continue;
-    what.kind = Kind::unknown;
-    what.reason += "; " + dbox_misfit_reason(k, bytes[at]);
-    break;
+  dbox::RecordTest test;
+  for (std::size_t at = 0; at + kRecord <= bytes.size(); at += kRecord) {
+    if (!test.take(bytes[at + static_cast<std::size_t>(dbox::kTypeOffset)])) break;
   }
+  take_record_verdict(what, test.verdict());
   return what;
 }
 

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "formats/dbox_records.h"
 #include "inspect/image_shapes.h"
 
 namespace brovik::inspect {
@@ -24,12 +25,15 @@ struct Recognition {
 Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size);
 
 // What a whole file held in memory is: recognise() of its bytes, and a
-// dbox list candidate checked record by record (the first record whose
-// type byte does not fit makes it Kind::unknown, with the reason).
+// dbox list candidate judged by the record test of formats/dbox_records.h
+// (records that fail it make it Kind::unknown, with the reason).
 Recognition recognise_whole(std::span<const std::uint8_t> bytes);
 
-// The reason a dbox candidate is not a dbox list: record `index` (0-based)
-// has the type byte `type`.
-std::string dbox_misfit_reason(std::uint64_t index, std::uint8_t type);
+// The reason a dbox candidate whose records failed the record test is not
+// a dbox list.
+std::string dbox_misfit_reason(const dbox::RecordVerdict& verdict);
+// Makes a dbox candidate whose records failed the record test
+// Kind::unknown, with the reason added to the recognition's.
+void take_record_verdict(Recognition& what, const dbox::RecordVerdict& verdict);
 
 }  // namespace brovik::inspect

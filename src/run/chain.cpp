@@ -29,6 +29,10 @@ StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const
   catch_interrupts(console);
   FileRefusal refusal;
   const StageStatus status = call_stage(run, console, stage, input, output, &refusal);
+  // A typed source with a work file's name that this run did not write is
+  // not even opened; why it is missing is said as for any typed source.
+  if (status == StageStatus::input_missing && !refusal.refused() && input == run.source_name)
+    refusal = ByteStream::open_read(input).refusal();
   // An interrupted stage ends the run here, before its status line.
   end_if_interrupted(console);
   write_status_line(run, console, status, wording);
@@ -101,6 +105,10 @@ bool source_is_target_file(const RunSelections& run, Console& console, std::stri
   console.text(name);
   console.line(" ist die Zieldatei - bitte umbenennen ***");
   return true;
+}
+
+bool source_is_file(const RunSelections& run, std::string_view name) {
+  return same_existing_file(run.source_name, std::string(name).c_str());
 }
 
 bool source_refused(const RunState& run, Console& console) {

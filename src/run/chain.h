@@ -71,6 +71,9 @@ bool source_is_temporary_file(const RunSelections& run, Console& console);
 // result, so it must not run.
 bool source_is_target_file(const RunSelections& run, Console& console, std::string_view target);
 
+// Whether the typed source and the name lead to one existing file.
+bool source_is_file(const RunSelections& run, std::string_view name);
+
 // Whether the chain's first stage refused its source (source_invalid):
 // then after the line that says the source is faulty and, for a file
 // recognised as a format Brovik knows, the line that says what it is and

@@ -112,7 +112,13 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
       EXPECT_EQ(command.err.rfind("brovik convert: von " + std::string(c.from) + " nach ", 0), 0u) << command.err;
     } else {
       EXPECT_EQ(command.err, "");
-      EXPECT_EQ(command.out, log_of_menu_run(menu.out, c.source));
+      // A hint for a refused source names the options where the menus name
+      // the numbers (the dbox list at the v7.1 target).
+      std::string expected = log_of_menu_run(menu.out, c.source);
+      const std::string menu_hint = "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen\n";
+      if (const std::size_t at = expected.find(menu_hint); at != std::string::npos)
+        expected.replace(at, menu_hint.size(), "   Das ist eine dbox-Liste - --von dbox --nach matrix65\n");
+      EXPECT_EQ(command.out, expected);
     }
     EXPECT_EQ(command.out.find(kClear), std::string::npos);
     const auto made = files_of(by_command.path());
@@ -209,13 +215,15 @@ TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {
   } cases[] = {
       {"zufall.bin",
        "brovik convert: zufall.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei Offset 1 ist "
-       "0x77, erwartet 0x34; keine dbox-Liste: die Gr\xF6\xDF" "e ist kein Vielfaches von 64) - nichts umgesetzt"},
+       "0x77, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 1 ist 0x5E, erwartet 0 bis 4) - nichts "
+       "umgesetzt"},
       {samples::kSampleDboxName,
        std::string("brovik convert: ") + samples::kSampleDboxName +
-           ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox umsetzen) - nichts umgesetzt"},
+           ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox --nach matrix65 umsetzen) - nichts "
+           "umgesetzt"},
       {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei "
-                      "Offset 1 ist 0x48, erwartet 0x34; keine dbox-Liste: die Gr\xF6\xDF" "e ist kein Vielfaches von "
-                      "64) - nichts umgesetzt"},
+                      "Offset 1 ist 0x48, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 3 ist "
+                      "0x31, erwartet 0 bis 4) - nichts umgesetzt"},
       {"fehlt.bin", "brovik convert: fehlt.bin: nicht gelesen: Datei nicht gefunden"},
       {"ordner.bin", "brovik convert: ordner.bin: nicht gelesen: ein Ordner, keine Datei"},
   };
@@ -262,11 +270,12 @@ TEST_F(Convert, AV71ImageIsNeitherOtvNorPid) {
 }
 
 // A pair of source and target that no chain runs for: one line on
-// standard error that names the pair and the targets the source has (in
-// the order of the target menu), exit 2, and the folder as it was, with
+// standard error that names the pair and the targets the source can become
+// (in the order of the target menu; not max71 for a dbox list, which the
+// v7.1 conversion always refuses), exit 2, and the folder as it was, with
 // the target named by number or by name.
 TEST_F(Convert, APairThatRunsNoChainNamesItAndWhatItsSourceHasWithExitTwo) {
-  const std::string dbox_has = "; von dbox: matrix65, action, action03, matrix35cw, max71";
+  const std::string dbox_has = "; von dbox: matrix65, action, action03, matrix35cw";
   const std::string fake_onid_has =
       "; von fakeonid: matrix65, mczap, matrix69, jstv, action, matrix70, action03, jstv31, matrix35cw, max71";
   const struct {

@@ -48,12 +48,14 @@ TEST(ConsoleModel, WithoutWrappingALongLineStaysOneLineAndControlBytesAreStillDr
   EXPECT_EQ(c.output(), std::string(85, 'a') + "b[2J\n" + std::string(80, 'c') + "\nc");
 }
 
-TEST(ConsoleModel, APathDropsControlBytesAndCountsAUtf8CharacterAsOneColumn) {
+// The model alone knows no encoding: a byte of a path is a character of
+// one column (the terminal's own counting is in terminal_console_test).
+TEST(ConsoleModel, APathDropsControlBytesAndWrapsAfterEightyColumns) {
   RecordingConsole c;
   c.text(std::string(70, '.'));
   c.path("/usr/\x1b[2J/share/S\xC3\xBC" "d");
   EXPECT_EQ(c.output(), std::string(70, '.') + "/usr/[2J/s\nhare/S\xC3\xBC" "d");
-  EXPECT_EQ(c.column(), 8);
+  EXPECT_EQ(c.column(), 9);
 }
 
 TEST(ConsoleModel, EightyCharactersAndALineEndGiveNoExtraLine) {

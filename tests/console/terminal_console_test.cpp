@@ -117,6 +117,64 @@ TEST(TerminalConsole, AUtf8PathShowsC1ControlsAndBrokenSequencesAsQuestionMarks)
 TEST(TerminalConsole, AFileNameAsTextKeepsWhatWindows1252HasAndShowsTheRestAsQuestionMarks) {
   EXPECT_EQ(file_name_as_text("M\xC3\xBCnchen \xD0\x96 \xE2\x82\xAC\xC2\x9B\x1b", true), "M\xFCnchen ? \x80??");
   EXPECT_EQ(file_name_as_text("M\xFCnchen\x9B\x07", false), "M\xFCnchen\x9B?");
+  // The format controls have no Windows-1252 form; the soft hyphen has.
+  EXPECT_EQ(file_name_as_text("a\xC2\xAD" "b\xE2\x80\xAE" "c\xEF\xBB\xBF", true), "a\xAD" "b?c?");
+}
+
+// The invisible format and bidirectional controls and the line and
+// paragraph separators would reorder or hide what a name shows: each is a
+// "?" on a UTF-8 output, as the C1 controls are.
+TEST(TerminalConsole, AUtf8PathShowsFormatControlsAndSeparatorsAsQuestionMarks) {
+  const struct {
+    const char* name;
+    const char* shown;
+  } cases[] = {
+      {"gpj.\xE2\x80\xAE" "exe", "gpj.?exe"},                                // U+202E
+      {"a\xE2\x80\x8B" "b\xE2\x80\x8F" "c", "a?b?c"},                        // U+200B, U+200F
+      {"\xE2\x81\xA6" "x\xE2\x81\xA9", "?x?"},                                // U+2066, U+2069
+      {"\xD8\x9C" "a\xEF\xBB\xBF", "?a?"},                                     // U+061C, U+FEFF
+      {"1\xE2\x80\xA8" "2\xE2\x80\xA9" "3", "1?2?3"},                        // U+2028, U+2029
+      {"t\xF3\xA0\x80\x81", "t?"},                                            // U+E0001
+      {"\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF", "\xE2\x80\x90\xE2\x80\xA7\xE2\x80\xAF"},  // no Cf
+  };
+  for (const auto& c : cases) {
+    PipeConsole p("C.UTF-8");
+    p.console().path(c.name);
+    p.console().flush();
+    EXPECT_EQ(p.drain(), c.shown) << c.name;
+    EXPECT_EQ(shown_path_bytes(c.name, true), c.shown);
+  }
+}
+
+// A path wraps after the 80th column the terminal shows: with UTF-8 output
+// a valid character is one column and every byte of a broken sequence is
+// a "?" of its own; with an 8-bit output every byte is one.
+TEST(TerminalConsole, APathWrapsAfterTheEightiethColumnTheOutputShows) {
+  const std::string dots(70, '.');
+  const auto times = [](int n, const std::string& piece) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+  };
+  const struct {
+    const char* locale;
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"C.UTF-8", times(20, "\xC3\xBC"), dots + times(10, "\xC3\xBC") + "\n" + times(10, "\xC3\xBC")},
+      {"C.UTF-8", times(20, "\xB0"), dots + std::string(10, '?') + "\n" + std::string(10, '?')},
+      {"C.UTF-8", times(20, "\xE2\x80\xAE"), dots + std::string(10, '?') + "\n" + std::string(10, '?')},
+      {"C", times(20, "\xB0"), dots + times(10, "\xB0") + "\n" + times(10, "\xB0")},
+      {"C", times(10, "\xC3\xBC"), dots + times(5, "\xC3\xBC") + "\n" + times(5, "\xC3\xBC")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.name);
+    PipeConsole p(c.locale);
+    p.console().text(dots);
+    p.console().path(c.name);
+    p.console().flush();
+    EXPECT_EQ(p.drain(), c.shown);
+  }
 }
 
 // After an interrupt the console waits for no channel: what a full pipe

@@ -30,7 +30,7 @@ struct Case {
   otv::Form form;
   Misfit misfit;
   std::uint8_t found;
-  bool whole_dbox_records;
+  bool has_dbox_records;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -57,7 +57,7 @@ TEST_P(Recognition, FindsTheFormatOrWhyItIsNone) {
   }
   EXPECT_EQ(f.misfit, c.misfit);
   EXPECT_EQ(f.found, c.found);
-  EXPECT_EQ(f.whole_dbox_records, c.whole_dbox_records);
+  EXPECT_EQ(f.has_dbox_records, c.has_dbox_records);
 }
 
 using F = otv::Form;
@@ -76,21 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DboxExport", export_head(), 48, FileKind::dbox_export, F::standard, Misfit::none, 0, false},
         Case{"Empty", {}, 0, FileKind::unknown, F::standard, Misfit::empty, 0, false},
         Case{"NoHeader", Bytes{0x12, 0x34, 0x00}, 3, FileKind::unknown, F::standard, Misfit::no_header, 0, false},
-        Case{"Signature", head(0x35, 0xC2, 0xCC), 115420, FileKind::unknown, F::standard, Misfit::signature, 0x35,
-             false},
-        Case{"V71LengthByte", head(0x34, 0x55, 0x6A), 87162, FileKind::unknown, F::standard, Misfit::v71_length_byte,
-             0x55, false},
-        Case{"LengthByte", head(0x34, 0xC2, 0x00), 115420, FileKind::unknown, F::standard, Misfit::length_byte, 0x00,
-             false},
-        // Whole 64-byte records: a dbox list candidate, with its misfit in
-        // case a record's type byte does not fit.
+        // No image, but whole 64-byte records: a dbox list candidate.
+        Case{"Signature", head(0x35, 0xC2, 0xCC), 115420, FileKind::dbox_list, F::standard, Misfit::signature, 0x35,
+             true},
+        Case{"V71LengthByte", head(0x34, 0x55, 0x6A), 87162, FileKind::dbox_list, F::standard,
+             Misfit::v71_length_byte, 0x55, true},
+        Case{"LengthByte", head(0x34, 0xC2, 0x00), 115420, FileKind::dbox_list, F::standard, Misfit::length_byte, 0x00,
+             true},
+        Case{"LengthByteOfAShortFile", head(0x34, 0xC2, 0x00), 40, FileKind::unknown, F::standard,
+             Misfit::length_byte, 0x00, false},
+        // A whole 64-byte record: a dbox list candidate, with its misfit in
+        // case its records fail the record test; bytes after the last
+        // whole record do not count.
         Case{"DboxCandidate", head(0x00, 0x00, 0x00), 128, FileKind::dbox_list, F::standard, Misfit::signature, 0x00,
-             true}),
+             true},
+        Case{"DboxCandidateWithAPartialRecord", head(0x00, 0x00, 0x00), 64 + 63, FileKind::dbox_list, F::standard,
+             Misfit::signature, 0x00, true},
+        Case{"ShorterThanARecord", head(0x00, 0x00, 0x00), 63, FileKind::unknown, F::standard, Misfit::signature,
+             0x00, false}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
-
-TEST(Recognition, DboxTypesZeroToFourFit) {
-  for (int t = 0; t < 256; ++t) EXPECT_EQ(dbox_type_fits(static_cast<std::uint8_t>(t)), t <= 4) << t;
-}
 
 }  // namespace
 }  // namespace brovik

@@ -47,7 +47,7 @@ TEST(SourceHints, EachRefusedFormatNamesWhatTakesItForTheChosenSourceAndTarget) 
       {FileKind::dbox_list, 1, 1, dbox},
       {FileKind::dbox_list, 2, 3, dbox},
       {FileKind::dbox_list, 1, 14, dbox},
-      {FileKind::dbox_list, 6, 2, ""},
+      {FileKind::dbox_list, 6, 14, dbox},  // the v7.1 chain refuses it at source 6 too
       {FileKind::v71, 1, 2, "   Das ist ein v7.1-Image - Brovik setzt es nicht um"},
       {FileKind::v71, 1, 14, "   Das ist ein v7.1-Image - Brovik setzt es nicht um"},
       {FileKind::dbox_export, 6, 2, "   Das ist ein dbox-Export - Brovik setzt ihn nicht um"},

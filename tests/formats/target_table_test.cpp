@@ -74,6 +74,22 @@ TEST(TargetTable, TheChainForARowAtASource) {
   EXPECT_EQ(rows_without_chain(6), (std::set<int>{1, 3, 4, 5, 6, 8, 10, 11, 12}));
 }
 
+// What a source can become: the v7.1 chain runs for every source but
+// takes an OTV-bin alone, so its row is offered to sources 1 and 3 only; a
+// PID-bin does not become the Easy image it already is.
+TEST(TargetTable, WhatASourceIsOffered) {
+  const auto offered_rows = [](int source) {
+    std::set<int> rows;
+    for (int n = 1; n <= 14; ++n)
+      if (offered(*find_target_row(static_cast<std::uint8_t>(n)), static_cast<std::uint8_t>(source))) rows.insert(n);
+    return rows;
+  };
+  EXPECT_EQ(offered_rows(1), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(offered_rows(2), (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_EQ(offered_rows(3), (std::set<int>{2, 3, 4, 5, 7, 8, 9, 10, 13, 14}));
+  EXPECT_EQ(offered_rows(6), (std::set<int>{2, 7, 9, 13}));
+}
+
 TEST(TargetTable, MenuLinesAndNamesInNumberOrder) {
   const char* names[] = {"easy",     "matrix65", "mczap",  "matrix69", "jstv",   "conax",      "action",
                          "matrix70", "action03", "jstv31", "gsx2mb",   "gsx4mb", "matrix35cw", "max71"};

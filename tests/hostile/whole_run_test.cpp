@@ -46,17 +46,19 @@ struct TerminalRun {
   std::string screen;  // what stays in the window: everything after the last clear
 };
 
-// Answers both menus and the name prompt on a UTF-8 terminal.
+// Answers both menus and the name prompt on a terminal (UTF-8 unless
+// another locale variable is given).
 TerminalRun run_on_terminal(const std::string& dir, const std::string& source, const std::string& target,
-                    const std::string& name) {
+                    const std::string& name, const std::string& locale = "LANG=C.UTF-8") {
   TerminalRun run;
-  PseudoTerminal term(dir);
+  PseudoTerminal term(dir, locale);
   if (!term.started()) return run;
   if (!term.wait_for("\r\n Enter -> ")) return run;
   term.type(source + "\r");
   if (!term.wait_for("\r\n   Enter -> ")) return run;
+  const std::size_t menu_end = term.shown().size();
   term.type(target + "\r");
-  if (!term.wait_for(" - bin? ")) return run;
+  if (!term.wait_for("? ", menu_end)) return run;  // " - bin? ", " - DVB? "
   term.type(name + "\r");
   term.wait_for_close();
   run.exit_code = term.exit_code();
@@ -87,8 +89,17 @@ void prepare(const TempDir& dir) {
   for (auto& b : noise) b = static_cast<std::uint8_t>(random());
   noise[1] = 0x00;  // no signature, whatever the draw
   ASSERT_TRUE(write_file(dir.file("kurz.bin"), noise));
+  // A picture whose size holds whole 64-byte records; its third record's
+  // type byte is no list's.
+  Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  png.resize(64 * 30);
+  for (std::size_t i = 8; i < png.size(); ++i) png[i] = static_cast<std::uint8_t>(random());
+  png[27] = 0x01;
+  png[64 + 27] = 0x00;
+  png[128 + 27] = 0xA3;
+  ASSERT_TRUE(write_file(dir.file("bild.png"), png));
   // An older target of each chain tried, which must stay as it was.
-  for (const char* target : {"Easy.bin", "McZap.bin", "MAX_71.bin", "Matrix65.bin"})
+  for (const char* target : {"Easy.bin", "McZap.bin", "MAX_71.bin", "Matrix65.bin", "tmp.dvb"})
     ASSERT_TRUE(write_file(dir.file(target), {'a', 'l', 't'}));
 }
 
@@ -119,6 +130,13 @@ TEST(WholeRun, ARefusedSourceEndsWithItsFaultAndWhatTheFileIs) {
               "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xC3\xA4hlen", kEndLine})},
       {"1,000 random bytes at source 1", "1", "2", "kurz.bin",
        lines({"  fehler=6 (File zu kurz)", "   bin OK", "", kFaulty, kEndLine})},
+      {"dbox list at source 6 for MAX_71", "6", "14", "liste.dvb",
+       lines({"  fehler=6 (File zu kurz)", "   bin OK", kFaulty,
+              "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xC3\xA4hlen", kEndLine})},
+      // Refused before anything is listed; the older tmp.dvb stays.
+      {"a picture at source 6", "6", "2", "bild.png",
+       lines({"  fehler=7 (keine dbox-Liste)", "   Typbyte (Feld 28) von Datensatz 3 ist 0xA3", "   bin OK", kFaulty,
+              kEndLine})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,6 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "pid.bin ",
                    {kMissing, "   \"pid.bin \": gibt es nicht"},
                    {kMissing, "   \"pid.bin \": gibt es nicht"}},
+        // A work file's name typed, while there is no such file.
+        StatusCase{"MissingSourceNamedLikeAWorkFile",
+                   "tmp.bin",
+                   {kMissing, "   \"tmp.bin\": gibt es nicht"},
+                   {kMissing, "   \"tmp.bin\": gibt es nicht"}},
         StatusCase{"SourceThatIsAFolder",
                    "ordner.bin",
                    {kMissing, "   \"ordner.bin\": ist ein Ordner"},
@@ -205,6 +228,94 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNoBin, "   \"McZap.bin\": keine Rechte, die Datei zu ersetzen"},
                    StatusCase::As::nobody_read_only_target}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The list typed at source 6 is tmp.dvb, the file the export writes: it
+// stays as it was, and the line after the status line says why.
+TEST(WholeRun, TheListTypedAsTmpDvbIsLeftAsItWasAndTheRunSaysWhy) {
+  TempDir dir;
+  prepare(dir);
+  ASSERT_TRUE(write_file(dir.file("tmp.dvb"), read_file(dir.file("liste.dvb"))));
+  const auto before = folder_contents(dir.path());
+  const TerminalRun r = run_on_terminal(dir.path(), "6", "2", "tmp.dvb");
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.screen.find(lines({kNoBin, "   \"tmp.dvb\": ist die Liste selbst - bitte umbenennen", ""})),
+            std::string::npos)
+      << r.screen;
+  EXPECT_TRUE(ends_with(r.screen, lines({"   Service: 0", "", kEndLine}))) << r.screen;
+  EXPECT_EQ(folder_contents(dir.path()), before);
+}
+
+// The columns a terminal gives a line: a character of UTF-8 (a byte that
+// is none shows as one, too), or a byte of an 8-bit terminal.
+std::size_t columns(const std::string& line, bool utf8) {
+  std::size_t n = 0;
+  for (const char c : line) n += !utf8 || (static_cast<std::uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// The lines the program wrote from `from` on (a clear's sequence dropped).
+std::vector<std::string> lines_from(const std::string& shown, std::size_t from) {
+  std::vector<std::string> out;
+  std::string rest = shown.substr(from);
+  for (std::size_t at; (at = rest.find(kTerminalClear)) != std::string::npos;) rest.erase(at, kTerminalClear.size());
+  for (std::size_t at; (at = rest.find("\r\n")) != std::string::npos; rest.erase(0, at + 2)) out.push_back(rest.substr(0, at));
+  out.push_back(rest);
+  return out;
+}
+
+// A name with bytes that no terminal shows one for one: Windows-1252 bytes
+// A0-BF under C, a broken UTF-8 sequence under UTF-8. The line that names
+// it wraps where the terminal's 80 columns end, and none runs past them.
+TEST(WholeRun, ALongNameOfHighBytesWrapsAtTheWindowsEightyColumns) {
+  const struct {
+    const char* locale;
+    bool utf8;
+    std::string name;
+    std::string shown_name;
+  } cases[] = {
+      {"LANG=C", false, std::string(100, '\xB0'), std::string(100, '\xB0')},
+      {"LANG=C.UTF-8", true, std::string(100, '\xA5'), std::string(100, '?')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    TempDir dir;
+    prepare(dir);
+    const TerminalRun r = run_on_terminal(dir.path(), "2", "3", c.name, c.locale);
+    EXPECT_EQ(r.exit_code, 1);
+    // The reason line, after the echo of the typed name.
+    const std::string reason_start = "\r\n   \"" + c.shown_name.substr(0, 76) + "\r\n";
+    const std::size_t at = r.shown.find(reason_start);
+    ASSERT_NE(at, std::string::npos) << r.shown;
+    EXPECT_NE(r.shown.find(c.shown_name.substr(76) + "\": gibt es nicht\r\n", at), std::string::npos) << r.shown;
+    for (const std::string& line : lines_from(r.shown, at + 2)) EXPECT_LE(columns(line, c.utf8), 80u) << line;
+  }
+}
+
+// Names that hold the invisible format and bidirectional controls or a
+// line or paragraph separator: check, list and the reason line of a run
+// show each as "?", and none reaches the terminal.
+TEST(WholeRun, FormatControlsInANameShowAsQuestionMarks) {
+  const std::string rlo = "\xE2\x80\xAE", zwsp = "\xE2\x80\x8B", lrm = "\xE2\x80\x8E", bom = "\xEF\xBB\xBF",
+                    ls = "\xE2\x80\xA8", lri = "\xE2\x81\xA6", alm = "\xD8\x9C";
+  const std::string name = "nib" + rlo + "." + zwsp + lrm + "a" + bom + ls + lri + alm + ".bin";
+  const std::string shown = "nib?.??a????.bin";
+  TempDir dir;
+  prepare(dir);
+  ASSERT_TRUE(write_file(dir.file(name), read_file(dir.file("otv.bin"))));
+  const auto shown_by = [&](std::vector<std::string> args) {
+    PseudoTerminal term(dir.path(), "LANG=C.UTF-8", brovik_binary(), {}, std::move(args));
+    term.wait_for_close();
+    EXPECT_EQ(term.exit_code(), 0);
+    return term.shown();
+  };
+  for (const std::string& out : {shown_by({"check", name}), shown_by({"list", name})}) {
+    EXPECT_EQ(out.find(shown), 0u) << out;
+    for (const std::string& control : {rlo, zwsp, lrm, bom, ls, lri, alm})
+      EXPECT_EQ(out.find(control), std::string::npos) << out;
+  }
+  const TerminalRun r = run_on_terminal(dir.path(), "2", "3", "fehlt" + rlo + ".bin");
+  EXPECT_NE(r.screen.find("\r\n   \"fehlt?.bin\": gibt es nicht\r\n"), std::string::npos) << r.screen;
+}
 
 }  // namespace
 }  // namespace brovik::test

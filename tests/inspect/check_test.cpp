@@ -155,6 +155,29 @@ TEST(CheckSoundFile, DboxListsAndTheirExportHaveNoChecks) {
   EXPECT_EQ(field(e.out, kSize), "112 Bytes, der Kopf und 3 Service-Datens\xE4tze");
 }
 
+// A list whose last record is cut short is a dbox list all the same; its
+// size says what the conversion leaves unread. Records of no service are
+// no list.
+TEST(CheckSoundFile, AListWithAPartialLastRecordIsADboxListAndRecordsOfNoServiceAreNone) {
+  InspectFolder folder;
+  Bytes partial = small_dbox_list();
+  partial.resize(partial.size() + 20, 0x41);
+  folder.put("teil.dvb", partial);
+  folder.put("null.dvb", Bytes(64 * 5, 0x00));
+  const RunResult p = folder.check("teil.dvb");
+  EXPECT_EQ(p.exit_code, 0);
+  EXPECT_EQ(field(p.out, "Format"), "dbox-Serviceliste");
+  EXPECT_EQ(full_field(p.out, kSize),
+            "212 Bytes, 3 Datens\xE4tze zu 64 Bytes und 20 Bytes dahinter, kein ganzer Datensatz: die Umsetzung "
+            "liest sie nicht");
+  EXPECT_EQ(field(p.out, "Ergebnis"), "in Ordnung");
+  const RunResult z = folder.check("null.dvb");
+  EXPECT_EQ(z.exit_code, 1);
+  EXPECT_EQ(full_field(z.out, "Format"),
+            "unbekanntes Format: Signaturbyte bei Offset 1 ist 0x00, erwartet 0x34; als dbox-Liste: kein Service (kein "
+            "Datensatz hat das Typbyte 1, 2 oder 4)");
+}
+
 // ---- One flipped byte ----------------------------------------------------------
 
 struct Ranges {

@@ -122,6 +122,63 @@ TEST_F(SampleConversion, OtvSampleRetargetedToMcZapKeepsItsBodyUnderTheMcZapMode
   EXPECT_TRUE(ends_with(r.out, report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
 }
 
+// A Conax / SX image (the OTV sample re-targeted to the Conax box) is read
+// in its own layout: its body 32 bytes on, behind the zero block after its
+// header, and without the 32 bytes at standard offsets 115,299-115,330.
+// Re-targeted once more it gives what the sample gives, but for its service
+// numbers and the bytes it does not hold.
+TEST_F(SampleConversion, AConaxSxImageReTargetedGivesWhatTheStandardImageItCameFromGives) {
+  const auto convert = [&](const std::string& source, const std::string& target, const char* written,
+                           const std::string& kept) {
+    const RunResult r = run("1\n" + target + "\n" + source + "\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(std::rename(folder.file(written).c_str(), folder.file(kept).c_str()), 0);
+    return file(kept);
+  };
+  const std::string s = samples::kSampleOtvName;
+  const Bytes conax = convert(s, "6", "Conax.bin", "C.bin");
+  ASSERT_EQ(conax.size(), 115428u);
+  const Bytes s_gsx = convert(s, "11", "GSX_2MB.bin", "S11.bin");
+  const Bytes s_matrix = convert(s, "2", "Matrix65.bin", "S2.bin");
+  const Bytes s_later = convert(s, "8", "Matrix70w.bin", "S8.bin");
+
+  EXPECT_EQ(first_difference(convert("C.bin", "6", "Conax.bin", "C6.bin"), conax), -1);
+  EXPECT_EQ(first_difference(convert("C.bin", "11", "GSX_2MB.bin", "C11.bin"), s_gsx), -1);
+  const Bytes c_matrix = convert("C.bin", "2", "Matrix65.bin", "C2.bin");
+  ASSERT_EQ(c_matrix.size(), s_matrix.size());
+  for (std::size_t i = 0; i < c_matrix.size(); ++i) {
+    const bool number = i >= 16 && i < 16 + 2000 * 32 && (i - 16) % 32 < 2;
+    const bool absent = i >= 115299 && i <= 115330;
+    const bool check = i == 10 || i == 11 || i >= c_matrix.size() - 2;
+    if (absent) {
+      EXPECT_EQ(c_matrix[i], 0) << i;
+    } else if (!number && !check) {
+      ASSERT_EQ(c_matrix[i], s_matrix[i]) << "offset " << i;
+    }
+  }
+  // The later layout drops its 48 bytes after the absent block, as from a
+  // standard source (its WordCheck at 115,370, 48 zero bytes after it).
+  const Bytes c_later = convert("C.bin", "8", "Matrix70w.bin", "C8.bin");
+  ASSERT_EQ(c_later.size(), s_later.size());
+  for (std::size_t i = 115331; i < c_later.size(); ++i) {
+    if (i == 115370 || i == 115371) continue;
+    ASSERT_EQ(c_later[i], s_later[i]) << "offset " << i;
+  }
+
+  // Every image lists the sample's services and transponders, in order.
+  const auto listing = [&](const std::string& name) {
+    const RunResult r = run_brovik_args(folder.path(), {"list", name});
+    EXPECT_EQ(r.exit_code, 0);
+    return r.out.substr(r.out.find('\n'));  // after the line naming the file and its format
+  };
+  const std::string sample_listing = listing(s);
+  EXPECT_NE(sample_listing.find("Das Erste"), std::string::npos);
+  for (const char* name : {"C.bin", "C6.bin", "C11.bin", "C2.bin", "C8.bin", "S11.bin", "S2.bin", "S8.bin"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(listing(name), sample_listing);
+  }
+}
+
 // The last transponder of each satellite in the channel table carries ids
 // that the FakeONID treatment replaces, (1, 176), (318, 1) and (0, 0): they
 // get the substitute network ids 5555, 5556 and 5557, in table order.

@@ -28,9 +28,10 @@ inline const std::string kTerminalClear = "\x1b[H\x1b[2J";
 class PseudoTerminal {
  public:
   // Starts brovik in `dir` on a fresh 80x25 pseudo-terminal, with the
-  // locale variable given (LANG=C.UTF-8 by default).
+  // locale variable given (LANG=C.UTF-8 by default) and the arguments.
   explicit PseudoTerminal(const std::string& dir, const std::string& locale = "LANG=C.UTF-8",
-                          const std::string& binary = brovik_binary(), const std::vector<std::string>& more_env = {}) {
+                          const std::string& binary = brovik_binary(), const std::vector<std::string>& more_env = {},
+                          std::vector<std::string> args = {}) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -43,8 +44,10 @@ class PseudoTerminal {
       for (auto& v : vars) envp.push_back(v.data());
       envp.push_back(nullptr);
       std::string bin = binary;
-      char* argv[] = {bin.data(), nullptr};
-      execve(bin.c_str(), argv, envp.data());
+      std::vector<char*> argv = {bin.data()};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execve(bin.c_str(), argv.data(), envp.data());
       _exit(127);
     }
   }

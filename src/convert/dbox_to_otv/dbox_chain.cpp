@@ -7,12 +7,14 @@
 #include "convert/dbox_to_otv/dbox_export.h"
 #include "convert/dbox_to_otv/report.h"
 #include "run/chain.h"
+#include "run/problem_lines.h"
 
 namespace brovik {
 
 namespace {
 
 constexpr std::string_view kPrompt = "   dbox - DVB? ";
+constexpr std::string_view kListItself = "\": ist die Liste selbst - bitte umbenennen";
 
 }  // namespace
 
@@ -24,6 +26,9 @@ ChainResult run_dbox_chain(RunState& run, Console& console) {
   take_target(run, Chain::dbox);
   const StageStatus status =
       run_stage(run, console, export_dbox_services, run.source_name, std::string(run.target.file));
+  // The list typed is "tmp.dvb" itself, which the export does not replace.
+  if (status == StageStatus::output_not_created && source_is_file(run, run.target.file))
+    write_problem_line(run, console, ProblemLine{"   \"", std::string(run.target.file), std::string(kListItself)});
   if (source_refused(run, console)) return ChainResult::failed;
   write_dbox_report(console, run);
   return result_after(status);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/line_text.h"
@@ -128,12 +130,23 @@ void export_dbox_services_stage(StageContext& stage) {
   Console& console = stage.console;
   StageFiles& files = stage.files;
 
-  // The source's tests, before anything is written.
+  // The source's tests, before anything is listed or written.
   const std::int64_t size = files.in().size();
   const FileKind kind = dbox_source_needs_recognition(size) ? recognise_stream(files.in()) : FileKind::unknown;
-  if (const std::optional<SourceFault> fault = dbox_source_fault(size, kind)) {
+  std::optional<SourceFault> fault = dbox_source_fault(size, kind);
+  std::string found;  // what the record test found
+  if (!fault) {
+    const std::optional<dbox::RecordVerdict> verdict = dbox_record_verdict(files.in());
+    if (!verdict) return;  // a failed read: the stage's status says so
+    if (!verdict->fits()) {
+      fault = kDboxRecordFault;
+      found = dbox_record_fault_line(*verdict);
+    }
+  }
+  if (fault) {
     console.line_end();
     console.line(fault_line(*fault));
+    if (!found.empty()) console.line(found);
     run.source_invalid = true;
     files.discard_output();
     return;

@@ -82,9 +82,8 @@ void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets b
   out.write_range(std::span(block).first(n));
 }
 
-void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target, Tally& tally,
-                       Bouquets bouquets) {
-  if (const otv::Cut cut = otv::cut_of(target.form); cut.size > 0) {
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, otv::Cut cut, Tally& tally, Bouquets bouquets) {
+  if (cut.size > 0) {
     walk.copy_to(out, cut.offset);  // up to the cut
     walk.skip_to(cut.offset + cut.size);
   }

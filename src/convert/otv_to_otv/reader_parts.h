@@ -37,8 +37,8 @@ bool read_marker(SizedWalk& walk, const SourceRule& rule, std::uint8_t& marker);
 // the count block's bytes also go into the tally.
 void copy_count_block(SizedWalk& walk, ByteStream& out, Tally& tally, Bouquets bouquets);
 // Copies the rest of the body: up to the count block, leaving out the
-// target's cut range, then the count block as copy_count_block does.
-void copy_rest_of_body(SizedWalk& walk, ByteStream& out, const otv::TargetImage& target, Tally& tally,
-                       Bouquets bouquets);
+// cut range (the target's, otv::cut_of), then the count block as
+// copy_count_block does.
+void copy_rest_of_body(SizedWalk& walk, ByteStream& out, otv::Cut cut, Tally& tally, Bouquets bouquets);
 
 }  // namespace brovik::retarget

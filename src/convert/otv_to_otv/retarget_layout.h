@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "formats/otv_layout.h"
+#include "formats/recognition.h"
 
 namespace brovik::retarget {
 
@@ -34,6 +35,24 @@ inline constexpr std::int32_t kServicesEnd = otv::kServiceTableOffset + otv::kSe
 inline constexpr std::uint16_t kFirstServiceNumber = 1;
 inline constexpr std::uint16_t kNumberAfterRadio = 1;  // a radio record restarts the numbers
 inline constexpr std::uint16_t kNumberAfterEmpty = 0;  // an empty record ends them
+
+// ---- A source in the Conax / SX layout -------------------------------------
+// Its body is the standard body moved 32 bytes on, behind 32 zero bytes
+// after the header, up to standard offset 115,298; the 32 bytes at standard
+// 115,299-115,330 are not in it, so from standard 115,331 on its bytes
+// stand at the standard offsets again.
+inline constexpr std::int32_t kSxShift = otv::kConaxInsertSize;                 // 32
+inline constexpr std::int32_t kSxBodyOffset = kBodyOffset + kSxShift;           // 48: standard offset 16
+inline constexpr std::int32_t kSxServicesEnd = kServicesEnd + kSxShift;         // 64,048: standard 64,016
+inline constexpr std::int32_t kSxMovedEnd = otv::kConaxDroppedOffset + kSxShift;  // 115,331: standard 115,299
+// What a source in the standard layout has at its first body bytes, as much
+// as tells the two Conax forms apart (formats/recognition.h).
+inline constexpr std::int32_t kLeadSize = 2 * otv::kServiceRecordSize;  // 64: offsets 16-79
+static_assert(kBodyOffset + kLeadSize >= static_cast<std::int32_t>(kConaxFormHead));
+static_assert(kSxShift <= kLeadSize && kLeadSize % otv::kServiceRecordSize == 0,
+              "the lead holds whole service records in either layout");
+static_assert(kSxMovedEnd == otv::kConaxDroppedOffset + otv::kConaxDroppedSize,
+              "the moved body ends where the standard offsets hold again");
 
 // ---- Header and trailer ---------------------------------------------------
 inline constexpr std::int32_t kHeaderZeroTail = otv::kHeaderSize - otv::kModelOffset - 1;  // 8: offsets 8-15

@@ -10,6 +10,7 @@
 
 #include "io/coding.h"
 #include "formats/otv_layout.h"
+#include "formats/recognition.h"
 #include "formats/otv_source_rules.h"
 #include "convert/otv_to_otv/retarget_layout.h"
 #include "convert/otv_to_otv/retarget_stages.h"
@@ -39,9 +40,10 @@ void take_outcome(RunResults& run, Console& console, const SourceRule& rule, Out
 }
 
 // Offsets 0-15: the source's tests, the new header and the target's
-// inserted zero bytes.
-void walk_header(SizedWalk& walk, const otv::TargetImage& target, RunResults& run, Console& console, ByteStream& out) {
-  std::array<std::uint8_t, kBodyOffset> header;
+// inserted zero bytes. The source's header bytes go into `header` as far as
+// it has them.
+void walk_header(SizedWalk& walk, const otv::TargetImage& target, RunResults& run, Console& console, ByteStream& out,
+                 std::array<std::uint8_t, kBodyOffset>& header) {
   const std::int64_t first = walk.pos - 1;  // the offset of the next byte
   const std::size_t n = walk.take(header, kBodyOffset);
   for (std::size_t i = 0; i < n; ++i) {
@@ -56,27 +58,49 @@ void walk_header(SizedWalk& walk, const otv::TargetImage& target, RunResults& ru
   }
 }
 
+// Whether the source has the Conax / SX layout, told as `brovik check`
+// tells it (formats/recognition.h) from its header and first body bytes.
+bool conax_sx_source(const std::array<std::uint8_t, kBodyOffset>& header, std::span<const std::uint8_t> lead) {
+  if (header[otv::kLengthLowOffset] != otv::kLengthLowConax) return false;
+  std::array<std::uint8_t, kBodyOffset + kLeadSize> head{};
+  std::copy(header.begin(), header.end(), head.begin());
+  std::copy(lead.begin(), lead.end(), head.begin() + kBodyOffset);
+  return conax_form(std::span(head).first(kBodyOffset + lead.size())) == otv::Form::conax_sx;
+}
+
 // The service records, numbered afresh: the numbers run on from 1, a radio
-// record restarts them at 1, an empty one at 0. The walk takes whole
-// records at a time, the last one as far as the source has it.
-void renumber_services(SizedWalk& walk, ByteStream& out) {
-  constexpr std::size_t kRecord = otv::kServiceRecordSize;
-  std::uint16_t number = kFirstServiceNumber;  // running number of the current service record
-  std::array<std::uint8_t, 128 * kRecord> records;
-  while (const std::size_t n = walk.take(records, kServicesEnd)) {
-    for (std::size_t at = 0; at < n; at += kRecord) {
+// record restarts them at 1, an empty one at 0.
+class Numbering {
+ public:
+  // Numbers the records in `records` (the next ones of the table; the last
+  // one as far as the source has it).
+  void apply(std::span<std::uint8_t> records) {
+    constexpr std::size_t kRecord = otv::kServiceRecordSize;
+    for (std::size_t at = 0; at < records.size(); at += kRecord) {
       std::uint8_t* record = records.data() + at;
-      const std::size_t size = std::min(kRecord, n - at);
-      if (size > otv::kServiceNumberField) record[otv::kServiceNumberField] = high_byte(number);
+      const std::size_t size = std::min(kRecord, records.size() - at);
+      if (size > otv::kServiceNumberField) record[otv::kServiceNumberField] = high_byte(number_);
       if (size > otv::kServiceNumberField + 1) {
-        record[otv::kServiceNumberField + 1] = low_byte(number);
-        ++number;
+        record[otv::kServiceNumberField + 1] = low_byte(number_);
+        ++number_;
       }
       if (size > otv::kServiceTypeField) {
-        if (record[otv::kServiceTypeField] == otv::kServiceRadio) number = kNumberAfterRadio;
-        else if (record[otv::kServiceTypeField] == otv::kServiceEmpty) number = kNumberAfterEmpty;
+        if (record[otv::kServiceTypeField] == otv::kServiceRadio) number_ = kNumberAfterRadio;
+        else if (record[otv::kServiceTypeField] == otv::kServiceEmpty) number_ = kNumberAfterEmpty;
       }
     }
+  }
+
+ private:
+  std::uint16_t number_ = kFirstServiceNumber;  // running number of the next service record
+};
+
+// The rest of the service records, up to the table's end: numbered and
+// written, whole records at a time.
+void renumber_services(SizedWalk& walk, ByteStream& out, Numbering& numbering, std::int64_t services_end) {
+  std::array<std::uint8_t, 128 * otv::kServiceRecordSize> records;
+  while (const std::size_t n = walk.take(records, services_end)) {
+    numbering.apply(std::span(records).first(n));
     out.write_range(std::span(records).first(n));
   }
 }
@@ -91,9 +115,38 @@ void retarget_otv_image_stage(StageContext& stage) {
   const otv::TargetImage& target = stage.chosen.target.image;
   SizedWalk walk(stage.files.in());
 
-  walk_header(walk, target, run, console, out);
-  if (otv::numbered_services(target.form)) renumber_services(walk, out);
-  copy_rest_of_body(walk, out, target, run.tally, Bouquets::taken);
+  std::array<std::uint8_t, kBodyOffset> header{};
+  walk_header(walk, target, run, console, out, header);
+
+  // The first body bytes tell the source's layout. A source in the
+  // Conax / SX layout is read in it: its zero block after the header is
+  // left out (the target's own inserted bytes stand in its place) and its
+  // body taken from offset 48 on as the standard body from offset 16.
+  std::array<std::uint8_t, kLeadSize> lead{};
+  std::span<std::uint8_t> body = std::span(lead).first(walk.take(lead, kBodyOffset + kLeadSize));
+  const bool sx_source = conax_sx_source(header, body);
+  const std::int64_t shift = sx_source ? kSxShift : 0;
+  if (sx_source) body = body.subspan(kSxShift);
+
+  Numbering numbering;
+  if (otv::numbered_services(target.form)) numbering.apply(body);
+  out.write_range(body);
+  if (otv::numbered_services(target.form)) renumber_services(walk, out, numbering, kServicesEnd + shift);
+
+  otv::Cut cut = otv::cut_of(target.form);
+  if (sx_source) {
+    // Up to standard offset 115,298; the 32 bytes the source lacks after it
+    // are zero in a target that has them, and a target that drops them
+    // drops nothing more.
+    walk.copy_to(out, kSxMovedEnd);
+    constexpr otv::Cut absent = otv::cut_of(otv::Form::conax_sx);
+    if (cut.offset == absent.offset && cut.size == absent.size) {
+      cut = {};
+    } else {
+      out.put_zeros(absent.size);
+    }
+  }
+  copy_rest_of_body(walk, out, cut, run.tally, Bouquets::taken);
 
   replace_trailer(walk, out, target);
   constexpr const SourceRule& kMarkerRule =

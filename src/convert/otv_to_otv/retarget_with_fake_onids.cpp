@@ -152,7 +152,7 @@ void retarget_with_fake_onids_stage(StageContext& stage) {
 
   walk.copy_to(out, kFakeRecordsOffset);
   walk_transponders(walk, run, console, out);
-  copy_rest_of_body(walk, out, target, run.tally, Bouquets::not_taken);
+  copy_rest_of_body(walk, out, otv::cut_of(target.form), run.tally, Bouquets::not_taken);
 
   replace_trailer(walk, out, target);
   constexpr const SourceRule& kMarkerRule =

@@ -2,6 +2,7 @@
 // The dbox chain end to end: the built program, run in a fresh folder with
 // typed answers, source 6.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -48,6 +49,31 @@ std::string transcript(const std::string& listing, int tv, int radio, int nvod, 
   return menus(6) + kPrompt + listing + kBinOk + dbox_report(tv, radio, nvod, service) + kEnd;
 }
 
+// The first bytes of a PNG picture, then bytes of its kind.
+Bytes png_like() {
+  Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+  b.resize(64 * 50, 0x00);
+  for (std::size_t i = 16; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 29 + 7);
+  b[27] = 0x02;  // the first record fits
+  return b;
+}
+
+Bytes text_of(std::size_t size) {
+  std::string text;
+  while (text.size() < size) text += "Eine Textzeile, wie sie ein Editor schreibt.\n";
+  text.resize(size);
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes random_bytes(std::size_t size, std::uint32_t seed) {
+  Bytes b(size);
+  for (auto& v : b) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<std::uint8_t>(seed >> 16);
+  }
+  return b;
+}
+
 // A source that is no service list: its fault line, the status line, the
 // line that the source is faulty and what the file is; no report, exit 1,
 // and an existing "tmp.dvb" stays byte for byte.
@@ -65,6 +91,15 @@ TEST(DboxChain, ASourceThatIsNoServiceListIsRefusedAndAnExistingTmpDvbStays) {
       {"a PID-bin", imagekit::stress_pid_image(3, 2),
        "  fehler=7 (keine dbox-Liste)\n" + kBinOk + refused +
            "   Das ist ein PID-bin (Easy) - als Quelle 2 w\xE4hlen\n"},
+      // Whole records whose type bytes are no list's: the first that does
+      // not fit is named, and nothing is listed before the verdict.
+      {"a PNG picture", png_like(),
+       "  fehler=7 (keine dbox-Liste)\n   Typbyte (Feld 28) von Datensatz 2 ist 0x56\n" + kBinOk + refused},
+      {"a text", text_of(64 * 12),
+       "  fehler=7 (keine dbox-Liste)\n   Typbyte (Feld 28) von Datensatz 1 ist 0x20\n" + kBinOk + refused},
+      {"zeros", Bytes(64 * 40, 0x00), "  fehler=7 (keine dbox-Liste)\n   kein Service\n" + kBinOk + refused},
+      {"random bytes", random_bytes(64 * 300, 5),
+       "  fehler=7 (keine dbox-Liste)\n   Typbyte (Feld 28) von Datensatz 1 ist 0x09\n" + kBinOk + refused},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +109,12 @@ TEST(DboxChain, ASourceThatIsNoServiceListIsRefusedAndAnExistingTmpDvbStays) {
     const RunResult r = run_dbox(dir, c.source);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, menus(6) + kPrompt + "\n" + c.lines + kEnd);
+    EXPECT_EQ(read_file(dir.file("tmp.dvb")), older);
+    EXPECT_EQ(list_dir(dir.path()), "list.dvb tmp.dvb");
+    // The same through the command line.
+    const RunResult cmd = run_brovik_args(dir.path(), {"convert", "--von", "dbox", "--nach", "matrix65", "list.dvb"});
+    EXPECT_EQ(cmd.exit_code, 1);
+    EXPECT_NE(cmd.out.find(c.lines.substr(0, c.lines.find(kBinOk))), std::string::npos) << cmd.out;
     EXPECT_EQ(read_file(dir.file("tmp.dvb")), older);
     EXPECT_EQ(list_dir(dir.path()), "list.dvb tmp.dvb");
   }
@@ -188,14 +229,21 @@ TEST(DboxChain, MissingListCreatesNoTmpDvbAndReportsZeroCounts) {
   EXPECT_EQ(list_dir(dir.path()), "");
 }
 
-TEST(DboxChain, ListNamedTmpDvbIsLeftAsItWas) {
+// The list typed is the export's own file: left as it was, and the line
+// after the status line says why (also through a link to it).
+TEST(DboxChain, ListNamedTmpDvbIsLeftAsItWasAndTheRunSaysWhy) {
   TempDir dir;
   const Bytes list = dbox_list({service(1, "ARD", 1, 2, 3, 4, 0, 0)});
   write_file(dir.file("tmp.dvb"), list);
-  const RunResult r = run_brovik(dir.path(), "6\n2\ntmp.dvb\n");
-  EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** keine *.bin im Arbeitsverzeichnis ***\n" + dbox_report(0, 0, 0, 0) + kEnd);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
+  ASSERT_EQ(symlink("tmp.dvb", dir.file("liste.dvb").c_str()), 0);
+  for (const char* typed : {"tmp.dvb", "liste.dvb"}) {
+    SCOPED_TRACE(typed);
+    const RunResult r = run_brovik(dir.path(), std::string("6\n2\n") + typed + "\n");
+    EXPECT_EQ(r.out, menus(6) + kPrompt + "   *** keine *.bin im Arbeitsverzeichnis ***\n" +
+                         "   \"tmp.dvb\": ist die Liste selbst - bitte umbenennen\n" + dbox_report(0, 0, 0, 0) + kEnd);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("tmp.dvb")), list);
+  }
 }
 
 TEST(DboxChain, RemovesNoFile) {

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"OtherTypeAfterTvIsExportedInWalk1", {1, 3}, {0, 1}, {}, 1, 0, 0},
         SelectionCase{"OtherTypeAfterNvodIsExportedInWalk1", {4, 0}, {0, 1}, {}, 0, 0, 1},
         SelectionCase{"OtherTypeAfterRadioIsExportedInWalk2", {2, 3}, {}, {0, 1}, 0, 1, 0},
-        SelectionCase{"OtherTypeAsFirstRecordIsNeverExported", {3, 0, 7}, {}, {}, 0, 0, 0},
+        SelectionCase{"OtherTypeAsFirstRecordIsNeverExported", {3, 0, 2}, {}, {2}, 0, 1, 0},
         SelectionCase{
             "OtherTypesKeepTheSelectionOverSeveralRecords", {3, 1, 3, 0, 2, 3, 0}, {1, 2, 3}, {4, 5, 6}, 1, 1, 0},
         SelectionCase{"SelectionStartsOffInEachWalk", {3, 1}, {1}, {}, 1, 0, 0},
@@ -170,13 +170,6 @@ TEST(ExportDboxServices, FieldsTheExportDoesNotUseAreIgnored) {
   EXPECT_EQ(b.dvb, test::dvb_file({s}));
 }
 
-TEST(ExportDboxServices, ListWithoutSelectedServicesGivesOnlyTheHeader) {
-  const Export e = run_export(test::dbox_list({service(3, "Videotext"), service(0, "")}));
-  EXPECT_EQ(e.dvb, test::dvb_header());
-  EXPECT_EQ(e.console, "\n        ");
-  expect_counts(e.tally, 0, 0, 0, 0);
-}
-
 TEST(ExportDboxServices, CountersStartAtZeroInEveryRun) {
   RunState run;
   run.tally.count(DboxCount::tv) = 7;
@@ -218,17 +211,73 @@ Bytes file_of(std::size_t size, std::initializer_list<std::uint8_t> start) {
   return b;
 }
 
-// Refused before anything is written: the fault line, the source marked
-// faulty, no output (an older file of its name stays), counts 0.
-TEST(ExportDboxServices, ASourceWithoutAWholeRecordOrThatIsAnImageOrAnExportIsRefused) {
+// A file of whole records with the type byte (offset 27) of each record
+// as given, and `fill` everywhere else.
+Bytes records_of(std::initializer_list<std::uint8_t> types, std::uint8_t fill = 0x00) {
+  Bytes b(types.size() * 64, fill);
+  std::size_t k = 0;
+  for (const std::uint8_t t : types) b[64 * k++ + 27] = t;
+  return b;
+}
+
+// The first bytes of a PNG picture, then bytes of its kind: no type byte
+// of a list's in its third record.
+Bytes png_like() {
+  Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'};
+  b.resize(64 * 40, 0x00);
+  for (std::size_t i = 16; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  b[27] = 0x01;
+  b[64 + 27] = 0x04;
+  b[128 + 27] = 0xA3;
+  return b;
+}
+
+Bytes text_file() {
+  std::string text;
+  while (text.size() < 64 * 10) text += "Das ist eine Zeile Text, keine Liste.\n";
+  text.resize(64 * 10);
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes random_records() {
+  Bytes b(64 * 200);
+  std::uint32_t x = 27;
+  for (auto& v : b) {
+    x = x * 1103515245u + 12345u;
+    v = static_cast<std::uint8_t>(x >> 16);
+  }
+  b[27] = 0x02;  // the first record fits
+  b[64 + 27] = 0xC8;
+  return b;
+}
+
+// Refused before anything is listed or written: the fault line (and what
+// the record test found), the source marked faulty, no output (an older
+// file of its name stays), counts 0.
+TEST(ExportDboxServices, ASourceWithoutAWholeRecordOrThatIsAnImageAnExportOrNoListIsRefused) {
   const Bytes record = imagekit::dbox_record(service(1, "Kurz"));
   const std::string too_short = "\n  fehler=6 (File zu kurz)\n";
   const std::string no_list = "\n  fehler=7 (keine dbox-Liste)\n";
+  const std::string no_service = no_list + "   kein Service\n";
+  Bytes tail_misfit = records_of({1, 2, 0, 4, 3, 0x05});
+  tail_misfit.resize(tail_misfit.size() + 30, 0xEE);  // a partial record is not tested
   const struct {
     const char* name;
     Bytes source;
-    const std::string& line;
+    std::string line;
   } cases[] = {
+      {"a PNG picture", png_like(), no_list + "   Typbyte (Feld 28) von Datensatz 3 ist 0xA3\n"},
+      {"a text", text_file(), no_list + "   Typbyte (Feld 28) von Datensatz 1 ist 0x69\n"},  // "i"
+      {"zeros", Bytes(64 * 30, 0x00), no_service},
+      {"random records", random_records(), no_list + "   Typbyte (Feld 28) von Datensatz 2 ist 0xC8\n"},
+      {"records of types 0 and 3 alone", records_of({3, 0, 3, 0}), no_service},
+      {"a misfit in the last whole record", tail_misfit, no_list + "   Typbyte (Feld 28) von Datensatz 6 ist 0x05\n"},
+      {"a partial record after records of no service", [] {
+         Bytes b = records_of({0, 3});
+         b.push_back(0x00);
+         return b;
+       }(),
+       no_service},
       {"empty", {}, too_short},
       {"40 bytes of a record", Bytes(record.begin(), record.begin() + 40), too_short},
       {"63 bytes", Bytes(63, 0x01), too_short},
@@ -262,12 +311,15 @@ TEST(ExportDboxServices, ASourceWithoutAWholeRecordOrThatIsAnImageOrAnExportIsRe
 
 // What is not refused is exported as before: a list with a partial record
 // at its end, a file of whole records that begins as an image does, and a
-// file of no known format.
+// file of no known format whose records pass the record test.
 TEST(ExportDboxServices, AListWithAPartialLastRecordAndFilesOfNoKnownFormatAreExported) {
   Bytes partial = imagekit::dbox_record(service(1, "Eins"));
   partial.resize(64 + 40, 0x00);
-  Bytes whole_records = file_of(64 * 2, {0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC});
-  Bytes unknown = file_of(100, {0x12, 0x35});
+  Bytes whole_records = records_of({1, 0});
+  std::copy_n(Bytes{0x12, 0x34, 0x00, 0x01, 0xC2, 0xCC}.begin(), 6, whole_records.begin());
+  Bytes unknown = records_of({4});
+  unknown[1] = 0x35;
+  unknown.resize(100, 0x00);
   for (const Bytes& source : {partial, whole_records, unknown}) {
     RunState run;
     const Export e = run_export(source, run);

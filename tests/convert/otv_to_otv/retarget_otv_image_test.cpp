@@ -187,10 +187,37 @@ INSTANTIATE_TEST_SUITE_P(
                                     "  fehler=1\n   Quelle: Matrix S embedded Conax / SX\n", false}),
     [](const ::testing::TestParamInfo<SignatureCase>& param_info) { return std::string(param_info.param.name); });
 
-TEST_F(RetargetStage, ConaxSourceIsCutByTheSamePositionsAsAnOrdinaryOne) {
+// The Conax variant of the standard layout (the PID builder's, no zero
+// block after the header) is read by the standard positions.
+TEST_F(RetargetStage, TheConaxVariantOfTheStandardLayoutIsCutByTheSamePositionsAsAnOrdinaryOne) {
   const Bytes ordinary = run_reader(source, 8);
   source[5] = 0xD4;
   EXPECT_EQ(run_reader(source, 8), ordinary);
+}
+
+// A source in the Conax / SX layout: the standard body 32 bytes on, behind
+// 32 zero bytes, without standard offsets 115,299-115,330, then eight zero
+// bytes and a trailer. It is read in that layout: every target gets what
+// the standard source gives it, the block the source lacks zero.
+TEST_F(RetargetStage, ASourceInTheConaxSxLayoutIsReadInItsLayout) {
+  source[16] = 0x00;
+  source[17] = 0x01;  // the first service numbered 1, as the layout has it
+  Bytes sx(115428, 0x00);
+  std::copy(source.begin(), source.begin() + 16, sx.begin());
+  sx[5] = 0xD4;
+  std::copy(source.begin() + 16, source.begin() + 115299, sx.begin() + 48);
+  std::copy(source.begin() + 115331, source.begin() + 115408, sx.begin() + 115331);
+  std::fill(sx.begin() + 115416, sx.end(), 0xEE);  // the old trailer, not copied
+  for (const std::uint8_t typed : {2, 3, 8, 6, 11, 12, 60}) {
+    SCOPED_TRACE(static_cast<int>(typed));
+    Bytes expected = run_reader(source, typed);
+    const bool conax_sx = typed == 6 || typed == 11 || typed == 12;  // lack the block themselves
+    if (!conax_sx) std::fill(expected.begin() + 115299, expected.begin() + 115331, 0x00);
+    const Bytes out = run_reader(sx, typed);
+    EXPECT_EQ(status, StageStatus::ok);
+    EXPECT_EQ(out, expected);
+    EXPECT_FALSE(run.source_invalid);
+  }
 }
 
 TEST_F(RetargetStage, EarlierFailureIsForgottenOnTheNextCall) {
