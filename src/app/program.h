@@ -5,6 +5,12 @@
 // loads the server's libraries): the command line alone, with its own
 // commands. main() is only one of these calls, so that a test program can
 // run the same with a file-system seam of its own installed.
+//
+// Both ignore SIGPIPE and SIGXFSZ (a write then fails, and says so), and
+// end a run whose memory runs out (std::bad_alloc) with
+// "   *** zu wenig Arbeitsspeicher - abgebrochen ***" on standard error and
+// exit status 1, after removing the files the run made (an older target
+// stays as it was).
 #pragma once
 
 #include <span>

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
 #include "support/temp_dir.h"
@@ -14,15 +16,30 @@ namespace {
 using test::file_exists;
 using test::TempDir;
 
-TEST(Chain, RemovingAMissingTemporaryFileSaysCannotFind) {
+// A stage that copies its input, as far as two bytes go.
+void copy_stage(StageContext& stage) {
+  imagekit::Bytes b(2);
+  const std::size_t n = stage.files.in().read_range(b);
+  stage.files.out().write_range(std::span(b).first(n));
+}
+
+// Only a file this run wrote is removed: one that stood there before, or
+// that another put under the name, stays, and the run says nothing of it.
+TEST(Chain, RemovingATemporaryFileRemovesOnlyTheRunsOwnAndSaysCannotFindForAMissingOne) {
   TempDir dir;
   test::ScopedCwd cwd(dir.path());
-  imagekit::write_file("tmp.bin", {1});
+  imagekit::write_file("source.bin", {1, 2});
+  RunState run;
   RecordingConsole c;
+  run.folder.work_files.begin();
+  ASSERT_EQ(run_stage(run, c, copy_stage, "source.bin", "tmp.bin"), StageStatus::ok);
+  imagekit::write_file("bin.tmp", {9});  // not this run's
   remove_temp_file(c, "tmp.bin");
   remove_temp_file(c, "bin.tmp");
-  EXPECT_EQ(c.output(), "Cannot find bin.tmp\n");
   EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
+  EXPECT_EQ(imagekit::read_file("bin.tmp"), imagekit::Bytes{9});
+  remove_temp_file(c, "tmp.bin");
+  EXPECT_EQ(c.output(), "   bin OK\nCannot find tmp.bin\n");
 }
 
 // A stage that does nothing with its files, and one whose reading fails.
@@ -66,24 +83,39 @@ TEST(Chain, RunStageHandsTheStageItsFilesOpenAndClosesThem) {
 TEST(Chain, AFailedStageLeavesNoTemporaryFileForTheNextStage) {
   TempDir dir;
   test::ScopedCwd cwd(dir.path());
-  imagekit::write_file("tmp.bin", {1});
-  imagekit::write_file("bin.tmp", {2});
   imagekit::write_file("source.bin", {3});
   RunState run;
   RecordingConsole c;
-  // The earlier image this stage read goes, so the next stages find no input.
+  run.folder.work_files.begin();
+  ASSERT_EQ(run_stage(run, c, copy_stage, "source.bin", "tmp.bin"), StageStatus::ok);
+  ASSERT_EQ(run_stage(run, c, copy_stage, "tmp.bin", "bin.tmp"), StageStatus::ok);
+  ASSERT_EQ(run_stage(run, c, copy_stage, "bin.tmp", "tmp.bin"), StageStatus::ok);
+  // The earlier image this stage read goes, and so does the older image
+  // under its output's name, so the next stages find no input.
   run_stage(run, c, failing_read_stage, "tmp.bin", "bin.tmp");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_FALSE(file_exists("bin.tmp"));
-  // An older image under the failed stage's output name goes too; the
-  // user's files and the target files stay.
-  imagekit::write_file("tmp.bin", {1});
+  EXPECT_EQ(run_stage(run, c, copy_stage, "bin.tmp", "tmp.bin"), StageStatus::input_missing);
+  // The user's files and the target files stay.
   run_stage(run, c, failing_read_stage, "source.bin", "tmp.bin");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_TRUE(file_exists("source.bin"));
   imagekit::write_file("McZap.bin", {4});
   run_stage(run, c, failing_read_stage, "source.bin", "McZap.bin");
   EXPECT_EQ(imagekit::read_file("McZap.bin"), (imagekit::Bytes{4}));
+}
+
+// Outside a chain that uses the work files (the dbox chain), a file of
+// such a name is the user's: a failed stage that read it leaves it.
+TEST(Chain, AFailedStageLeavesAFileOfAWorkFilesNameThatTheRunDidNotWrite) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("tmp.bin", {1});
+  RunState run;
+  RecordingConsole c;
+  run_stage(run, c, failing_read_stage, "tmp.bin", "tmp.dvb");
+  EXPECT_EQ(imagekit::read_file("tmp.bin"), imagekit::Bytes{1});
+  EXPECT_FALSE(file_exists("tmp.dvb"));
 }
 
 TEST(Chain, ASuccessfulStageKeepsItsFiles) {

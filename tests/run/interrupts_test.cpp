@@ -296,11 +296,13 @@ TEST(InterruptsDeathTest, ASecondSignalEndsTheRunAtOnceAfterDeletingTheOwnFiles)
   TempDir dir;
   const std::string own = dir.file("tmp.bin");
   write_file(own, {1});
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
   EXPECT_EXIT(
       {
         RecordingConsole console;
         catch_interrupts(console);
-        note_own_file(own);
+        note_own_file(own, st.st_dev, st.st_ino);
         raise(SIGTERM);
         if (caught_interrupt() != SIGTERM) std::_Exit(3);
         raise(SIGTERM);
