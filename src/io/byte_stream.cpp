@@ -36,6 +36,8 @@ ByteStream ByteStream::open_read(const std::string& name) {
     s.refusal_ = {FileAttempt::read, EINVAL};
     return s;
   }
+  // The buffer first: when the memory runs out, nothing is open yet.
+  auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   FileOps& ops = file_ops();
   // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
   // tells that it is no file. Reads of a regular file never wait anyway.
@@ -61,7 +63,7 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.status_ = kStreamOk;
   s.opened_ = identity_of(st);
   s.opened_mode_ = st.st_mode & 07777;
-  s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  s.buffer_ = std::move(buffer);
   s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
 }
@@ -74,6 +76,8 @@ ByteStream ByteStream::create(const std::string& name, Access access) {
     s.refusal_ = {FileAttempt::create, EINVAL};
     return s;
   }
+  // The buffer first: when the memory runs out, no file is made.
+  auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
   FileOps& ops = file_ops();
   const int how = access == Access::read_back ? O_RDWR : O_WRONLY;
   const int fd = ops.open(name.c_str(), how | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -94,7 +98,7 @@ ByteStream ByteStream::create(const std::string& name, Access access) {
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.opened_ = identity_of(st);
-  s.buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+  s.buffer_ = std::move(buffer);
   s.write_next_ = s.buffer_.get();
   s.write_end_ = s.buffer_.get() + kBufferSize;
   return s;

@@ -592,6 +592,95 @@ TEST(DboxChain, ConvertsBesideFilesOfTheTemporaryNamesAndFromAListOfSuchAName) {
   }
 }
 
+// ---- Limits of the process ----------------------------------------------------
+
+// Runs brovik with its arguments under a shell limit ("ulimit -f 100").
+RunResult run_limited(const std::string& dir, const std::string& limit, const std::string& args) {
+  return run_program("/bin/sh", dir, {"-c", limit + " && exec '" + brovik_binary() + "' " + args});
+}
+
+// A file size limit (ulimit -f): the write that would pass it fails; the
+// stage says so and why, its file is removed, and an older target stays.
+TEST(ProcessLimits, AFileSizeLimitFailsTheWriteWithItsReasonAndLeavesNothing) {
+  const struct {
+    const char* name;
+    const char* source;
+    Bytes (*bytes)();
+    const char* args;
+    const char* limit;  // in blocks of 512 bytes
+    const char* file;   // the file whose write fails
+    const char* target;
+  } cases[] = {
+      {"work file", "quelle.bin", [] { return imagekit::stress_pid_image(); }, "convert --von pid --nach 3 quelle.bin",
+       "ulimit -f 100", "tmp.bin", "McZap.bin"},
+      {"target", "liste.dvb", [] { return imagekit::stress_dbox_list(); }, "convert --von dbox --nach 2 liste.dvb",
+       "ulimit -f 2", "tmp.dvb", "tmp.dvb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    put_templates(dir.path());
+    ASSERT_TRUE(write_file(dir.file(c.source), c.bytes()));
+    const Bytes older = {'a', 'l', 't'};
+    ASSERT_TRUE(write_file(dir.file(c.target), older));
+    const std::string before = list_dir(dir.path());
+    const RunResult r = run_limited(dir.path(), c.limit, c.args);
+    EXPECT_EQ(r.exit_code, kFailed) << r.out << r.err;
+    EXPECT_NE(r.out.find("   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***\n   \"" + std::string(c.file) +
+                         "\": die Datei w\xE4re zu gro\xDF\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(dir.file(c.target)), older);
+    EXPECT_EQ(list_dir(dir.path()), before);
+  }
+}
+
+// A memory limit (ulimit -v), tried from where the program cannot even
+// start up to where the run has all it needs: wherever the memory runs out
+// in the run, it ends with its line on standard error and exit status 1,
+// its own files removed and an older target as it was; never with an
+// uncaught exception's message and status 134, nor a wrong target.
+TEST(ProcessLimits, AMemoryLimitEndsTheRunWithItsLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit leaves";
+#endif
+#endif
+  TempDir dir, alone;
+  for (const TempDir* d : {&dir, &alone}) {
+    put_templates(d->path());
+    ASSERT_TRUE(write_file(d->file("quelle.bin"), imagekit::stress_pid_image()));
+  }
+  const std::string args = "convert --von pid --nach 3 quelle.bin";
+  ASSERT_EQ(run_brovik_args(alone.path(), {"convert", "--von", "pid", "--nach", "3", "quelle.bin"}).exit_code, 0);
+  const Bytes lone = read_file(alone.file("McZap.bin"));
+  const Bytes older = {'a', 'l', 't'};
+  int out_of_memory = 0;
+  bool succeeded = false;
+  for (int kib = 2048; kib <= 262144 && !succeeded; kib += 64) {
+    ASSERT_TRUE(write_file(dir.file("McZap.bin"), older));
+    const RunResult r = run_limited(dir.path(), "ulimit -v " + std::to_string(kib), args);
+    SCOPED_TRACE(std::to_string(kib) + " KiB: " + r.err);
+    EXPECT_NE(r.exit_code, 134) << "an exception the program did not catch";
+    EXPECT_EQ(r.err.find("terminate called after"), std::string::npos);
+    if (r.exit_code == 0) {
+      succeeded = true;
+      EXPECT_EQ(read_file(dir.file("McZap.bin")), lone);
+    } else {
+      EXPECT_EQ(read_file(dir.file("McZap.bin")), older);
+      EXPECT_EQ(list_dir(dir.path()), "Default.bin Default7.bin McZap.bin quelle.bin");
+    }
+    if (r.err.find("   *** zu wenig Arbeitsspeicher - abgebrochen ***\n") != std::string::npos) {
+      ++out_of_memory;
+      EXPECT_EQ(r.exit_code, kFailed);
+    }
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(out_of_memory, 0) << "no limit left the run short of memory";
+}
+
 TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {
   const ChainCase& chain = chain_cases().front();
   TempDir dir;

@@ -429,7 +429,7 @@ TEST(ByteStream, AFileRewrittenInPlaceIsToldByItsBytesWhateverItsTimesSay) {
       EXPECT_EQ(read_all(s, 3000), data);
       const int reads = counting.count(FileCall::read);
       EXPECT_TRUE(s.still_as_read());
-      EXPECT_EQ(counting.count(FileCall::read) - reads, reads / 2) << "one read once more for the two walks";
+      EXPECT_EQ(counting.count(FileCall::read) - reads, 1) << "read once more in one piece, once for the two walks";
       EXPECT_FALSE(s.read_failed());
     }
   }

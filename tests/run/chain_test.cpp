@@ -3,11 +3,15 @@
 #include "run/problem_lines.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <span>
 
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
+#include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
 namespace brovik {
@@ -151,6 +155,55 @@ TEST(Chain, ReadingANameAtTheEndOfInputGivesTheEmptyName) {
   RecordingConsole typed(" name with blanks.bin \n");
   read_source_name(run, typed, "? ");
   EXPECT_EQ(run.source_name, " name with blanks.bin ");
+}
+
+// Where the folder's lock cannot be taken, one line on the error channel
+// says that other runs are not kept out, and why; the run goes on, and
+// leaves the temporary files of targets alone (another run might be
+// writing them). With the lock, those whose process is gone are removed.
+TEST(Chain, AFolderThatCannotBeLockedIsSaidSoOnceAndItsLeftoversAreLeftAlone) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string leftover = "McZap.bin." + std::to_string(child) + ".tmp";
+  const struct {
+    test::FileCall call;
+    int error;
+    const char* why;
+  } cases[] = {
+      {test::FileCall::flock, ENOLCK, "keine Sperren auf diesem Laufwerk"},
+      {test::FileCall::flock, EOPNOTSUPP, "keine Sperren auf diesem Laufwerk"},
+      {test::FileCall::open, EACCES, "Ordner nicht lesbar"},
+      {test::FileCall::fstat, EIO, "Fehler EIO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    imagekit::write_file(leftover, {1});
+    RunState run;
+    RecordingConsole console("quelle.bin\n");
+    {
+      test::FaultyFileOps failing(c.call, 1, c.error);
+      ScopedFileOps installed(failing);
+      read_source_name(run, console, "   Easy - bin? ");
+      EXPECT_TRUE(failing.fired());
+    }
+    EXPECT_EQ(console.output(), "   Easy - bin? ");
+    EXPECT_EQ(console.errors(), std::string("   Brovik kann andere L\xE4ufe in diesem Ordner nicht ausschlie\xDF" "en (") +
+                                    c.why + ")\n");
+    EXPECT_TRUE(file_exists(leftover));
+    release_folder(run);
+  }
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file(leftover, {1});
+  RunState run;
+  RecordingConsole console("quelle.bin\n");
+  read_source_name(run, console, "   Easy - bin? ");
+  EXPECT_EQ(console.errors(), "");
+  EXPECT_FALSE(file_exists(leftover));
+  release_folder(run);
 }
 
 TEST(Chain, ClearWritesTheBannerAndABlankLine) {

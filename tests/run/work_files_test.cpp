@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -178,6 +179,39 @@ TEST_F(PidToMcZap, AWorkFileReplacedOrCutShortSinceItWasWrittenGivesStatusFour) 
     ASSERT_EQ(::unlink(tmp.c_str()), 0);
     EXPECT_EQ(list_dir(dir_.path()), "Default.bin McZap.bin quelle.bin");
   }
+}
+
+// The memory runs out in the middle of the last stage (std::bad_alloc,
+// once, out of a write to the target's temporary file): the run's own files are
+// removed before the exception leaves the run, which still holds the
+// folder; the older target stays.
+class NoMemoryWhenWriting final : public test::ForwardingFileOps {
+ public:
+  explicit NoMemoryWhenWriting(std::string prefix) : prefix_(std::move(prefix)) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = posix().open(path, flags, mode);
+    if (fd >= 0 && std::string(path).rfind(prefix_, 0) == 0 && (flags & O_ACCMODE) != O_RDONLY) fd_ = fd;
+    return fd;
+  }
+  ssize_t write(int fd, const void* buf, std::size_t n) override {
+    if (fd == fd_ && !thrown_) {
+      thrown_ = true;
+      throw std::bad_alloc();
+    }
+    return posix().write(fd, buf, n);
+  }
+
+ private:
+  std::string prefix_;
+  int fd_ = -1;
+  bool thrown_ = false;
+};
+
+TEST_F(PidToMcZap, MemoryRunningOutInTheLastStageLeavesNoFileOfTheRunAndTheOlderTarget) {
+  NoMemoryWhenWriting ops("McZap.bin.");
+  EXPECT_THROW(run(ops), std::bad_alloc);
+  EXPECT_EQ(read_file(dir_.file("McZap.bin")), kOlder);
+  EXPECT_EQ(list_dir(dir_.path()), "Default.bin McZap.bin quelle.bin");
 }
 
 // A template that exists but cannot be read: its open is refused
