@@ -10,7 +10,8 @@
 // end a run whose memory runs out (std::bad_alloc) with
 // "   *** zu wenig Arbeitsspeicher - abgebrochen ***" on standard error and
 // exit status 1, after removing the files the run made (an older target
-// stays as it was).
+// stays as it was); also where even the exception cannot be made, through
+// a terminate handler.
 #pragma once
 
 #include <span>
