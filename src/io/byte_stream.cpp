@@ -14,7 +14,7 @@ namespace brovik {
 namespace {
 constexpr std::size_t kBufferSize = 64 * 1024;
 // The most the second read of still_as_read() takes in one piece.
-constexpr std::int64_t kLongestSecondRead = 4 * 1024 * 1024;
+constexpr std::int64_t kLongestSecondRead = 256 * 1024;
 }  // namespace
 
 bool is_whole_file_name(const std::string& name) { return name.find('\0') == std::string::npos; }
@@ -26,39 +26,60 @@ FileIdentity identity_of(const struct stat& st) {
           st.st_ctim.tv_nsec};
 }
 
+namespace {
+
+// Opens the name for reading and looks it up: the descriptor of a regular
+// file, else -1 with what refused it.
+int open_regular(const std::string& name, struct stat& st, FileRefusal& refusal) {
+  if (!is_whole_file_name(name)) {
+    refusal = {FileAttempt::read, EINVAL};
+    return -1;
+  }
+  FileOps& ops = file_ops();
+  // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
+  // tells that it is no file. Reads of a regular file never wait anyway.
+  const int fd = ops.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    refusal = {FileAttempt::read, errno};
+    return -1;
+  }
+  const bool looked_up = ops.fstat(fd, &st) == 0;
+  if (looked_up && S_ISREG(st.st_mode)) return fd;
+  if (!looked_up) {
+    refusal = {FileAttempt::read, errno};
+  } else if (S_ISDIR(st.st_mode)) {
+    refusal = {FileAttempt::read, EISDIR};
+  } else {
+    refusal = {FileAttempt::read, 0, true};
+  }
+  ops.close(fd);
+  return -1;
+}
+
+}  // namespace
+
+FileRefusal look_up_file(const std::string& name, FileIdentity& identity) {
+  FileRefusal refusal;
+  if (caught_interrupt() != 0) return {FileAttempt::read, EINTR};
+  struct stat st {};
+  const int fd = open_regular(name, st, refusal);
+  if (fd < 0) return refusal;
+  identity = identity_of(st);
+  file_ops().close(fd);
+  return refusal;
+}
+
 ByteStream ByteStream::open_read(const std::string& name) {
   ByteStream s;
   s.mode_ = Mode::read;
   // Once interrupted, nothing is opened any more (io/interrupt.h): that is
   // no refusal of the file.
   if (caught_interrupt() != 0) return s;  // status stays kStreamOpenFailed
-  if (!is_whole_file_name(name)) {
-    s.refusal_ = {FileAttempt::read, EINVAL};
-    return s;
-  }
   // The buffer first: when the memory runs out, nothing is open yet.
   auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
-  FileOps& ops = file_ops();
-  // O_NONBLOCK: the open of a FIFO does not wait for a writer; fstat then
-  // tells that it is no file. Reads of a regular file never wait anyway.
-  const int fd = ops.open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-  if (fd < 0) {
-    s.refusal_ = {FileAttempt::read, errno};
-    return s;  // status stays kStreamOpenFailed
-  }
   struct stat st {};
-  const bool looked_up = ops.fstat(fd, &st) == 0;
-  if (!looked_up || !S_ISREG(st.st_mode)) {
-    if (!looked_up) {
-      s.refusal_ = {FileAttempt::read, errno};
-    } else if (S_ISDIR(st.st_mode)) {
-      s.refusal_ = {FileAttempt::read, EISDIR};
-    } else {
-      s.refusal_ = {FileAttempt::read, 0, true};
-    }
-    ops.close(fd);
-    return s;
-  }
+  const int fd = open_regular(name, st, s.refusal_);
+  if (fd < 0) return s;  // status stays kStreamOpenFailed
   s.fd_ = fd;
   s.status_ = kStreamOk;
   s.opened_ = identity_of(st);
@@ -122,6 +143,7 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       range_offset_(o.range_offset_),
       range_hash_(o.range_hash_),
       range_hash_length_(o.range_hash_length_),
+      reads_again_(o.reads_again_),
       buffer_(std::move(o.buffer_)),
       read_next_(std::exchange(o.read_next_, nullptr)),
       read_end_(std::exchange(o.read_end_, nullptr)),
@@ -146,6 +168,7 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     range_offset_ = o.range_offset_;
     range_hash_ = o.range_hash_;
     range_hash_length_ = o.range_hash_length_;
+    reads_again_ = o.reads_again_;
     buffer_ = std::move(o.buffer_);
     read_next_ = std::exchange(o.read_next_, nullptr);
     read_end_ = std::exchange(o.read_end_, nullptr);
@@ -217,7 +240,7 @@ bool ByteStream::refill(std::size_t need) {
       at_eof_ = true;
       return false;  // before the length it had when it was opened
     }
-    note_read(read_end_, static_cast<std::size_t>(r));
+    if (reads_again_) note_read(read_end_, static_cast<std::size_t>(r));
     read_end_ += r;
     file_offset_ += r;
   }
@@ -380,7 +403,6 @@ bool ByteStream::still_as_read() {
   if (mode_ != Mode::read || fd_ < 0) return false;
   close_read_range();
   // The stream reads nothing more: the buffer is the second read's.
-  read_next_ = read_end_;
   at_eof_ = true;
   std::vector<ReadRange> ranges = std::move(read_ranges_);
   read_ranges_.clear();
@@ -388,16 +410,19 @@ bool ByteStream::still_as_read() {
   // Each range is read once more in one piece where it can be (up to
   // kLongestSecondRead): a change under the file is then seen as the file
   // had it at one moment, not pieced together from several reads as the
-  // walks' buffers were.
+  // walks' buffers were. The stream's buffer is given up for a larger one
+  // (the stream reads nothing more), so that the two are not held at once.
   std::int64_t longest = 0;
   for (const ReadRange& range : ranges) longest = std::max(longest, range.length);
-  std::unique_ptr<std::uint8_t[]> whole;
-  std::span<std::uint8_t> room(buffer_.get(), kBufferSize);
+  std::size_t room_size = kBufferSize;
   if (longest > static_cast<std::int64_t>(kBufferSize)) {
-    const auto size = static_cast<std::size_t>(std::min<std::int64_t>(longest, kLongestSecondRead));
-    whole = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    room = std::span<std::uint8_t>(whole.get(), size);
+    room_size = static_cast<std::size_t>(std::min<std::int64_t>(longest, kLongestSecondRead));
+    read_next_ = read_end_ = nullptr;
+    buffer_.reset();
+    buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(room_size);
   }
+  read_next_ = read_end_ = buffer_.get();
+  const std::span<std::uint8_t> room(buffer_.get(), room_size);
   bool alike = true;
   for (std::size_t i = 0; alike && i < ranges.size(); ++i) {
     const bool same_place = i > 0 && ranges[i].offset == ranges[i - 1].offset && ranges[i].length == ranges[i - 1].length;
@@ -444,6 +469,7 @@ bool ByteStream::turn_to_reading() {
   range_offset_ = -1;
   range_hash_ = ContentHash{};
   range_hash_length_ = 0;
+  reads_again_ = false;
   read_next_ = read_end_ = buffer_.get();
   write_next_ = write_end_ = nullptr;
   return true;

@@ -46,6 +46,11 @@ struct FileIdentity {
 // The identity of the file st describes.
 FileIdentity identity_of(const struct stat& st);
 
+// The identity of the regular file of the name, opened and looked up as
+// ByteStream::open_read() does it, and closed again; what refused it when
+// it cannot be opened or is no regular file.
+FileRefusal look_up_file(const std::string& name, FileIdentity& identity);
+
 // Whether a name can be given to the file system whole: not when it holds a
 // NUL byte, where the system's calls would cut it and find another file.
 bool is_whole_file_name(const std::string& name);
@@ -126,7 +131,9 @@ class ByteStream {
   // rewritten in place while it was read (its times put back, or on a file
   // system whose times are coarse) was read as a mix of two. What a change
   // inside the first read that the second one reads alike leaves, no test
-  // of the file can tell. Afterwards the stream reads nothing more.
+  // of the file can tell. A stream made by turn_to_reading() (a work file:
+  // this process's own, written through the same descriptor) is asked only
+  // its length and times. Afterwards the stream reads nothing more.
   bool still_as_read();
   // The open file's identity when it was opened (writing: when created;
   // its length and times are those of the empty file).
@@ -221,6 +228,7 @@ class ByteStream {
   std::int64_t range_offset_ = -1;  // -1: none being read
   ContentHash range_hash_;
   std::size_t range_hash_length_ = 0;
+  bool reads_again_ = true;  // still_as_read() reads the ranges once more
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;

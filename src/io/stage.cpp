@@ -61,22 +61,29 @@ StageStatus StageFiles::open(const std::string& input_name, const std::string& o
   const WorkFileState input_state = work_file_state(input_name);
   if (input_state.kind == WorkFileState::Kind::nothing || input_state.kind == WorkFileState::Kind::left)
     return StageStatus::input_missing;
-  in_ = ByteStream::open_read(input_name);
-  if (in_.status() != kStreamOk) {
-    refusal_ = in_.refusal();
-    return StageStatus::input_missing;
-  }
   if (input_state.kind == WorkFileState::Kind::written) {
     // The name must still lead to the file this run's latest stage wrote
     // there, as it was written: another file, or the same one changed since,
     // is not this run's image. The image is then read through the file that
     // stage wrote, kept open, not through the name.
     ByteStream written = take_work_file(input_name);
-    if (!(in_.identity() == input_state.file)) {
-      in_.close();
-      return StageStatus::read_failed;
+    FileIdentity named;
+    if (const FileRefusal why = look_up_file(input_name, named); why.refused()) {
+      refusal_ = why;
+      return StageStatus::input_missing;
     }
-    if (written.is_open()) in_ = std::move(written);
+    if (!(named == input_state.file)) return StageStatus::read_failed;
+    in_ = written.is_open() ? std::move(written) : ByteStream::open_read(input_name);
+  } else {
+    in_ = ByteStream::open_read(input_name);
+  }
+  if (in_.status() != kStreamOk) {
+    refusal_ = in_.refusal();
+    return StageStatus::input_missing;
+  }
+  if (input_state.kind == WorkFileState::Kind::written && !(in_.identity() == input_state.file)) {
+    in_.close();
+    return StageStatus::read_failed;
   }
   target_ = !is_work_file(output_name);
   if (target_) {
