@@ -15,9 +15,10 @@
 // a failed stage, or a removal, the name holds no image of this run: a
 // stage whose input is such a name gives status 1 without opening it, as
 // for a missing input. A file of this run that could not be removed stays
-// the run's (left): a later removal tries again. A name the run has no word on (a stage called outside a
-// chain, by a test, or a chain that uses no work files) is opened as any
-// input, and a file there is never this run's to remove.
+// the run's (left): a later removal tries again. A name the run has no word
+// on (a stage called outside a chain, by a test, or a chain that uses no
+// work files) is opened as any input, and a file there is never this run's
+// to remove.
 //
 // Like the list of own files (io/interrupt.h), this is process state that
 // the io layer keeps for the run, which it cannot see; one chain runs at a
