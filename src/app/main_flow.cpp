@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main_flow.h"
 
+#include <new>
 #include <optional>
 
 #include "app/menus.h"
@@ -10,6 +11,7 @@
 #include "convert/otv_to_otv/fake_onid_chain.h"
 #include "convert/otv_to_otv/retarget_chain.h"
 #include "convert/otv_to_v71/v71_chain.h"
+#include "io/interrupt.h"
 #include "run/chain.h"
 #include "run/interrupts.h"
 
@@ -81,7 +83,15 @@ int run_brovik(RunState& run, Console& console) {
 }
 
 int run_selections(RunState& run, Console& console) {
-  const int code = run_chosen_chains(run, console);
+  int code = kExitNothingRan;
+  try {
+    code = run_chosen_chains(run, console);
+  } catch (const std::bad_alloc&) {
+    // The files this run made go while the folder is still held; the
+    // program's top says why it ends (app/program.h).
+    remove_own_files();
+    throw;
+  }
   console.text("        end");
   console.flush();
   return code;

@@ -35,7 +35,9 @@ int run_brovik(RunState& run, Console& console);
 // What follows the two menu answers (source_format, and the typed target
 // number in target_row): run_chosen_chains and "        end". Returns the
 // exit status of run_chosen_chains. The menus and `brovik convert` both end
-// here.
+// here. When the memory runs out (std::bad_alloc), the files the run made
+// are removed while it still holds the folder, and the exception goes on
+// to the program's top (app/program.h), which says so.
 int run_selections(RunState& run, Console& console);
 
 }  // namespace brovik

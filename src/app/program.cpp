@@ -2,7 +2,6 @@
 #include "app/program.h"
 
 #include <array>
-#include <csignal>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/convert_command.h"
 #include "app/main_flow.h"
+#include "app/program_guard.h"
 #include "console/terminal_console.h"
 #include "inspect/command_line.h"
 
@@ -35,17 +35,15 @@ int run_command_line(int argc, char** argv, TerminalConsole& console) {
 }  // namespace
 
 int run_program(int argc, char** argv) {
-  // A closed output (| head) must not end a conversion halfway: the console
-  // stops writing and the chain runs to its end.
-  std::signal(SIGPIPE, SIG_IGN);
-  TerminalConsole console;
-  if (argc > 1) return run_command_line(argc, argv, console);
-  RunState run;
-  const int code = run_brovik(run, console);
-  // On a terminal the window keeps its text; the shell prompt starts on a line of its own.
-  if (code != kExitInvalidNumber && console.is_terminal() && console.column() > 0) console.line_end();
-  console.flush();
-  return code;
+  return run_guarded([&](TerminalConsole& console) {
+    if (argc > 1) return run_command_line(argc, argv, console);
+    RunState run;
+    const int code = run_brovik(run, console);
+    // On a terminal the window keeps its text; the shell prompt starts on a line of its own.
+    if (code != kExitInvalidNumber && console.is_terminal() && console.column() > 0) console.line_end();
+    console.flush();
+    return code;
+  });
 }
 
 }  // namespace brovik

@@ -5,7 +5,8 @@
 // `brovik edit`, a program of its own so that no other run of brovik
 // carries the server) is a command line of its own (editor_main.cpp).
 // main() is only this call, so that a test program can run the same with a
-// file-system seam of its own installed.
+// file-system seam of its own installed. Both programs run inside
+// app/program_guard.h.
 #pragma once
 
 namespace brovik {

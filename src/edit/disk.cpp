@@ -11,6 +11,7 @@
 #include "inspect/texts.h"
 #include "io/file_ops.h"
 #include "io/interrupt.h"
+#include "io/stale_files.h"
 #include "io/target_writer.h"
 #include "run/file_reasons.h"
 
@@ -93,6 +94,18 @@ bool write_whole_file(const std::string& path, std::span<const std::uint8_t> byt
     return false;
   }
   return true;
+}
+
+void remove_stale_saves(const std::string& path) {
+  const std::string name = name_of(path);
+  const std::string backup = name + ".bak";
+  remove_stale_temporaries(folder_of(path), [&](std::string_view base) {
+    if (base == name || base == backup) return true;
+    // NAME.bak.1, NAME.bak.2, ...
+    if (base.size() <= backup.size() + 1 || base.substr(0, backup.size() + 1) != backup + ".") return false;
+    const std::string_view number = base.substr(backup.size() + 1);
+    return number.find_first_not_of("0123456789") == std::string_view::npos;
+  });
 }
 
 std::string folder_of(const std::string& path) {

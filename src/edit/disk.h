@@ -47,6 +47,13 @@ bool read_whole(const std::string& path, std::uint64_t limit, std::vector<std::u
 bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, mode_t new_file_mode,
                       std::string& why);
 
+// Removes what saves of the file `path` that were killed left in its
+// folder: the temporary files of the file and of its backups
+// ("NAME.<pid>.tmp", "NAME.bak.<pid>.tmp", "NAME.bak.1.<pid>.tmp", ...)
+// whose process is gone (io/stale_files.h). The caller holds the folder's
+// lock.
+void remove_stale_saves(const std::string& path);
+
 // The folder of a path ("." for a bare name) and its last part.
 std::string folder_of(const std::string& path);
 std::string name_of(const std::string& path);

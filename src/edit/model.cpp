@@ -199,6 +199,8 @@ struct Model::State {
       return result(Status::lock_busy,
                     utf8_of_cp1252("Nicht gespeichert: ein anderer Lauf von Brovik arbeitet gerade in diesem Ordner. "
                                    "Bitte gleich noch einmal versuchen."));
+    // What killed saves of the file left: no other run writes here now.
+    if (lock.holds()) remove_stale_saves(target);
     const std::vector<std::uint8_t> bytes = document->bytes();
     std::string why;
     std::string backup;

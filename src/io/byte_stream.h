@@ -13,7 +13,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "io/content_hash.h"
 #include "io/file_refusal.h"
 
 namespace brovik {
@@ -26,14 +28,28 @@ inline constexpr std::int16_t kStreamOpenFailed = -2;  // open or create refused
 inline constexpr std::int16_t kStreamShortRead = -3;   // a read delivered fewer bytes than asked
 inline constexpr std::int16_t kStreamShortWrite = -4;  // a write stored fewer bytes than asked
 
-// Which file a name led to, and how long it was: what the run remembers of
-// a work file it wrote (io/work_files.h).
+// Which file a name led to, how long it was and its modification and
+// change times to the nanosecond: what the run remembers of a work file it
+// wrote (io/work_files.h). A write into the file changes its times; a new
+// file of the name has another inode, or other times.
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   std::int64_t size = 0;
+  std::int64_t modified_s = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_s = 0;
+  std::int64_t changed_ns = 0;
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the file st describes.
+FileIdentity identity_of(const struct stat& st);
+
+// The identity of the regular file of the name, opened and looked up as
+// ByteStream::open_read() does it, and closed again; what refused it when
+// it cannot be opened or is no regular file.
+FileRefusal look_up_file(const std::string& name, FileIdentity& identity);
 
 // Whether a name can be given to the file system whole: not when it holds a
 // NUL byte, where the system's calls would cut it and find another file.
@@ -50,8 +66,10 @@ class ByteStream {
   // alone (0600) until set_mode() gives it other bits. Whatever has that
   // name already (a file, a link, a FIFO) makes it fail: nothing is ever
   // written through an existing name. A name that is not whole cannot be
-  // created.
-  static ByteStream create(const std::string& name);
+  // created. Read back: the file is opened for reading too, so that
+  // turn_to_reading() can read it through the same descriptor.
+  enum class Access : std::uint8_t { write, read_back };
+  static ByteStream create(const std::string& name, Access access = Access::write);
 
   ByteStream() = default;
   ByteStream(ByteStream&& other) noexcept;
@@ -91,7 +109,10 @@ class ByteStream {
   void put_zeros(std::int64_t n);
 
   // Length of the file in bytes; -1 when the status is not 0. Does not move
-  // the read position.
+  // the read position. Reading: the length the file had when it was opened,
+  // which every walk and test of it goes by: nothing beyond it is ever read
+  // (past it a read delivers zeros, as at the end of the file), and a file
+  // that ends before it has shrunk while it was read (a failed read).
   std::int64_t size();
 
   // Reading: goes back to the first byte of the same open file, for another
@@ -100,18 +121,32 @@ class ByteStream {
   // since. A stream whose read failed stays failed. False, as a failed
   // read, when the seek fails.
   bool rewind();
-  // Reading: whether the open file still has the length and modification
-  // time it had when it was opened (false, as a failed read, when that
-  // cannot be asked): a file rewritten in place since then was read as a
-  // mix of two.
-  bool unchanged();
-  // Reading: the open file's identity and its length when it was opened.
-  FileIdentity identity() const { return {device_, inode_, opened_size_}; }
+  // Reading, after the last read: whether the open file still holds what
+  // was read from it. Every range of bytes read is read once more and its
+  // hash compared with that of the first read (a range that two walks read
+  // alike is read once more only once), and the file must still have the
+  // length, the modification time and the change time it had when it was
+  // opened, to the nanosecond. False, as a failed read, when anything
+  // differs or cannot be read or asked: a file truncated, extended or
+  // rewritten in place while it was read (its times put back, or on a file
+  // system whose times are coarse) was read as a mix of two. What a change
+  // inside the first read that the second one reads alike leaves, no test
+  // of the file can tell. A stream made by turn_to_reading() (a work file:
+  // this process's own, written through the same descriptor) is asked only
+  // its length and times. Afterwards the stream reads nothing more.
+  bool still_as_read();
+  // The open file's identity when it was opened (writing: when created;
+  // its length and times are those of the empty file).
+  FileIdentity identity() const { return opened_; }
   // The open file's permission bits when it was opened (reading).
   mode_t opened_mode() const { return opened_mode_; }
-  // Writing: flushes the buffer and tells which file was written and its
-  // length. False, as a failed write, when either fails.
-  bool written_identity(FileIdentity& identity);
+  // Writing, created for reading back: flushes the buffer and makes the
+  // stream a reading one of the same open file, at its first byte, as if
+  // it had just been opened (its identity and length are those it has
+  // now). False, as a failed write, when the flush, the look-up or the
+  // seek fails. The next stage reads what this one wrote through this
+  // descriptor, never through the name.
+  bool turn_to_reading();
 
   // Writing: flushes the buffer and has the file system store the file's
   // bytes on the disk (fsync). Returns false, as a failed write, when either
@@ -133,16 +168,38 @@ class ByteStream {
   const FileRefusal& refusal() const { return refusal_; }
   // True once any write, flush or close of a writing stream failed.
   bool write_failed() const { return write_failed_; }
+  // The errno of the first write, flush, fsync or close that failed (ENOSPC
+  // for a write that stored nothing); 0 when none did, or the stream was
+  // interrupted.
+  int write_error() const { return write_error_; }
   // True once a read, a pass-over or a size query of a reading stream
   // failed, or the file ended before the length it had when it was opened
   // (it shrank while being read). The end of the file is no failure.
   bool read_failed() const { return read_failed_; }
   // Whether the open file is the file st describes (device and inode).
   bool is_file(const struct stat& st) const;
+  // Writing: the device and inode of the file created (known once it is
+  // open).
+  std::uint64_t device() const { return opened_.device; }
+  std::uint64_t inode() const { return opened_.inode; }
 
  private:
   enum class Mode { none, read, write };
+  // A range of bytes read in one go (refills that follow each other), and
+  // the hash of what it held.
+  struct ReadRange {
+    std::int64_t offset;
+    std::int64_t length;
+    std::uint64_t hash;
+    auto operator<=>(const ReadRange&) const = default;
+  };
   void fail(std::int16_t status);
+  void fail_write(int error);
+  // Notes r bytes just read at the file position.
+  void note_read(const std::uint8_t* bytes, std::size_t r);
+  void close_read_range();
+  // Reads the range once more and says whether it still holds what it did.
+  bool reads_alike(const ReadRange& range, std::span<std::uint8_t> room);
   bool flush();
   bool refill(std::size_t need);
   std::size_t read_range_refilling(std::span<std::uint8_t> dst);
@@ -154,18 +211,24 @@ class ByteStream {
   std::int16_t status_ = kStreamOpenFailed;
   FileRefusal refusal_;
   bool write_failed_ = false;
+  int write_error_ = 0;
   bool read_failed_ = false;
   bool at_eof_ = false;
-  // Reading: the length, modification time and permission bits of the
-  // file when it was opened, and the file position, which lies after the
-  // buffered bytes.
-  std::int64_t opened_size_ = 0;
-  struct timespec opened_mtime_ {};
+  // The identity of the open file: reading, with the length and times it
+  // had when it was opened (the length every read goes by); writing, its
+  // device and inode.
+  FileIdentity opened_;
+  // Reading: the permission bits of the file when it was opened, and the
+  // file position, which lies after the buffered bytes.
   mode_t opened_mode_ = 0;
   std::int64_t file_offset_ = 0;
-  // The identity of the open file.
-  std::uint64_t device_ = 0;
-  std::uint64_t inode_ = 0;
+  // Reading: the ranges read so far, and the one being read (its bytes
+  // end at the file position).
+  std::vector<ReadRange> read_ranges_;
+  std::int64_t range_offset_ = -1;  // -1: none being read
+  ContentHash range_hash_;
+  std::size_t range_hash_length_ = 0;
+  bool reads_again_ = true;  // still_as_read() reads the ranges once more
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;

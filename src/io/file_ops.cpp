@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "io/file_ops.h"
 
+#include <dirent.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include <cstdio>
 
 namespace brovik {
 
@@ -37,6 +37,21 @@ class PosixFileOps final : public FileOps {
     std::memcpy(resolved, found, sizeof found);
     return resolved;
   }
+  int list_folder(const char* path, std::vector<std::string>& names) override {
+    DIR* dir = ::opendir(path);
+    if (dir == nullptr) return -1;
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+      errno = 0;
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return error == 0 ? 0 : -1;
+  }
 };
 
 // The process's binding; null means the POSIX calls.
@@ -50,6 +65,14 @@ FileOps& posix_file_ops() {
 }
 
 FileOps& file_ops() { return installed != nullptr ? *installed : posix_file_ops(); }
+
+bool remove_if_same_file(const char* path, std::uint64_t device, std::uint64_t inode) noexcept {
+  FileOps& ops = file_ops();
+  struct stat st {};
+  if (ops.lstat(path, &st) != 0) return errno == ENOENT;
+  if (static_cast<std::uint64_t>(st.st_dev) != device || static_cast<std::uint64_t>(st.st_ino) != inode) return true;
+  return ops.unlink(path) == 0 || errno == ENOENT;
+}
 
 FileOps* set_file_ops(FileOps* ops) {
   FileOps* previous = installed;

@@ -16,6 +16,9 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace brovik {
 
@@ -50,6 +53,8 @@ class FileOps {
   // The path with every link, "." and ".." resolved into `resolved`;
   // nullptr on failure.
   virtual char* realpath(const char* path, char (&resolved)[PATH_MAX]) = 0;
+  // The names in the folder, "." and ".." left out (opendir, readdir).
+  virtual int list_folder(const char* path, std::vector<std::string>& names) = 0;
 };
 
 // File sizes and positions are 64-bit whatever the platform's default.
@@ -57,6 +62,13 @@ static_assert(sizeof(off_t) == 8, "off_t must hold 64-bit file positions");
 
 // The POSIX calls themselves.
 FileOps& posix_file_ops();
+
+// Deletes the name if it leads (itself, not through a link) to the file of
+// this device and inode, which the caller created; a name that leads
+// nowhere or to another file is left as it is. True unless the file could
+// not be deleted (errno then says why). Only lstat and unlink are called,
+// so that a signal handler may call it.
+bool remove_if_same_file(const char* path, std::uint64_t device, std::uint64_t inode) noexcept;
 
 // The file system the program works on: posix_file_ops() unless another
 // was installed.

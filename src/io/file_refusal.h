@@ -13,6 +13,7 @@ enum class FileAttempt : std::uint8_t {
   read,     // opening an existing file to read it
   create,   // making a new file in its folder
   replace,  // putting a new file in the place of an existing one
+  write,    // writing the bytes of a file being made, storing them, or giving it its name
 };
 
 struct FileRefusal {

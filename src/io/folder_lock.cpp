@@ -47,7 +47,8 @@ FolderLock::FolderLock(FolderLock&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       device_(other.device_),
       inode_(other.inode_),
-      state_(std::exchange(other.state_, State::none)) {}
+      state_(std::exchange(other.state_, State::none)),
+      error_(other.error_) {}
 
 FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
   if (this != &other) {
@@ -56,6 +57,7 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
     device_ = other.device_;
     inode_ = other.inode_;
     state_ = std::exchange(other.state_, State::none);
+    error_ = other.error_;
   }
   return *this;
 }
@@ -65,9 +67,13 @@ FolderLock FolderLock::open_folder(const std::string& folder) {
   FolderLock lock;
   lock.state_ = State::unlockable;
   const int fd = ops.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return lock;
+  if (fd < 0) {
+    lock.error_ = errno;
+    return lock;
+  }
   struct stat st {};
   if (ops.fstat(fd, &st) != 0) {
+    lock.error_ = errno;
     ops.close(fd);
     return lock;
   }
@@ -96,6 +102,7 @@ FolderLock FolderLock::take(const std::string& folder, const std::function<void(
     while (r != 0 && errno == EINTR && caught_interrupt() == 0);
   }
   if (r != 0) {
+    lock.error_ = errno;
     ops.close(std::exchange(lock.fd_, -1));
     lock.state_ = State::unlockable;
     return lock;
@@ -118,6 +125,7 @@ FolderLock FolderLock::take_within(const std::string& folder, std::chrono::milli
     }
     const bool busy = errno == EWOULDBLOCK || errno == EINTR;
     const auto now = std::chrono::steady_clock::now();
+    if (!busy) lock.error_ = errno;
     if (!busy || now >= deadline) {
       ops.close(std::exchange(lock.fd_, -1));
       lock.state_ = busy ? State::busy : State::unlockable;
@@ -139,6 +147,7 @@ void FolderLock::release() noexcept {
   }
   fd_ = -1;
   state_ = State::none;
+  error_ = 0;
 }
 
 }  // namespace brovik

@@ -14,10 +14,11 @@
 // after saying so once (through the callback it gives), and then goes on
 // as if it had been alone. A signal while it waits ends it as at a prompt:
 // the signals keep their default action there and nothing is to be cleaned
-// up. Where the folder cannot be opened or locked (ENOLCK, EOPNOTSUPP, a
-// network share without locks) the run goes on without the lock, as runs
-// did before there was one. `brovik check` and `brovik list` write no file
-// and take no lock.
+// up. Where the folder cannot be opened (a folder the user may write but
+// not read) or locked (ENOLCK, EOPNOTSUPP, a network share without locks)
+// the run goes on without the lock, as runs did before there was one, and
+// the handle tells why (error()), so that the run can say so. `brovik
+// check` and `brovik list` write no file and take no lock.
 //
 // Within one process the lock is taken once. A flock() on a second open of
 // the same folder would wait for the process's own lock, so the process
@@ -73,6 +74,8 @@ class FolderLock {
   void release() noexcept;
 
   State state() const { return state_; }
+  // Unlockable: the errno of the open or the lock that failed.
+  int error() const { return error_; }
   // No other process holds the folder's lock now: taken or already_held.
   bool holds() const { return state_ == State::taken || state_ == State::already_held; }
 
@@ -85,6 +88,7 @@ class FolderLock {
   std::uint64_t device_ = 0;
   std::uint64_t inode_ = 0;
   State state_ = State::none;
+  int error_ = 0;
 };
 
 }  // namespace brovik

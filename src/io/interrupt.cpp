@@ -18,6 +18,8 @@ constexpr std::size_t kOwnFiles = 8;
 constexpr std::size_t kNameRoom = 4096;
 struct OwnFile {
   bool used = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
   char name[kNameRoom] = {};
 };
 OwnFile own_files[kOwnFiles];
@@ -36,15 +38,17 @@ int caught_interrupt() noexcept { return noted_signal; }
 void clear_interrupt() noexcept { noted_signal = 0; }
 const volatile std::sig_atomic_t* interrupt_flag() noexcept { return &noted_signal; }
 
-void note_own_file(const std::string& path) noexcept {
-  if (path.size() >= kNameRoom || find(path) != nullptr) return;
+void note_own_file(const std::string& path, std::uint64_t device, std::uint64_t inode) noexcept {
+  if (path.size() >= kNameRoom) return;
+  OwnFile* slot = find(path);
   for (OwnFile& f : own_files) {
-    if (!f.used) {
-      std::memcpy(f.name, path.c_str(), path.size() + 1);
-      f.used = true;
-      return;
-    }
+    if (slot == nullptr && !f.used) slot = &f;
   }
+  if (slot == nullptr) return;
+  std::memcpy(slot->name, path.c_str(), path.size() + 1);
+  slot->device = device;
+  slot->inode = inode;
+  slot->used = true;
 }
 
 void forget_own_file(const std::string& path) noexcept {
@@ -54,7 +58,7 @@ void forget_own_file(const std::string& path) noexcept {
 void remove_own_files() noexcept {
   for (OwnFile& f : own_files) {
     if (!f.used) continue;
-    file_ops().unlink(f.name);
+    remove_if_same_file(f.name, f.device, f.inode);
     f.used = false;
   }
 }

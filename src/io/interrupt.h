@@ -21,10 +21,13 @@
 // A file is on it from its creation by a stage until it is handed over (a
 // target renamed to its name) or deleted: the incomplete file being written
 // and the temporary files tmp.bin and bin.tmp. A complete target and the
-// user's files are never on it.
+// user's files are never on it. Each name is listed with the device and
+// inode of the file created, and is deleted only while it still leads to
+// that file: another program's file put under the name since is left.
 #pragma once
 
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 namespace brovik {
@@ -38,12 +41,14 @@ void clear_interrupt() noexcept;
 // The flag itself, for a console to fall silent by (Console::go_quiet_when).
 const volatile std::sig_atomic_t* interrupt_flag() noexcept;
 
-// Puts a file this run has just created on the list (a name longer than the
-// list holds, or a full list, is not put on it).
-void note_own_file(const std::string& path) noexcept;
+// Puts a file this run has just created on the list, with the device and
+// inode of the file (a name longer than the list holds, or a full list, is
+// not put on it).
+void note_own_file(const std::string& path, std::uint64_t device, std::uint64_t inode) noexcept;
 // Takes it off again: it was handed over or deleted.
 void forget_own_file(const std::string& path) noexcept;
-// Deletes every file on the list and empties it.
+// Deletes every file on the list that is still there under its name, and
+// empties the list.
 void remove_own_files() noexcept;
 // Whether the file is on the list.
 bool is_own_file(const std::string& path) noexcept;

@@ -16,10 +16,13 @@ namespace brovik {
 // The two files of one stage.
 //
 // An output is one of two kinds. A work file (tmp.bin, bin.tmp, see
-// io/work_files.h) is the program's own: whatever has its name (a file, a
-// link, a FIFO, a hard link to another file) is removed and the file is
-// created anew, exclusively and readable by its owner alone, so nothing is
-// ever written through that name. Any other output is a target
+// io/work_files.h) is the program's own: the file this run wrote under its
+// name before is removed and the file is created anew, exclusively and
+// readable by its owner alone, so nothing is ever written through that
+// name; anything else under the name (a file this run did not write, a
+// link, a FIFO) is left as it is and the output is not created (a stage
+// called outside a chain, as by a test, replaces whatever has the name).
+// Any other output is a target
 // (io/target_writer.h): written under a temporary name of its own and renamed
 // over the target's name only when complete; an existing file of that
 // name is kept exactly as it was on every failure and keeps its permission
@@ -27,9 +30,11 @@ namespace brovik {
 //
 // The input is one file for the whole stage: a second walk reads the file
 // the first one read (a seek on the same open file, never a new open of
-// its name), and a file rewritten in place while the stage read it (its
-// length or modification time changed) fails the stage. A work file input
-// is the file this run's latest stage wrote there (io/work_files.h).
+// its name), and a file that does not hold what the stage read from it
+// when the stage ends (ByteStream::still_as_read: cut short, grown, or
+// rewritten in place while the stage read it) fails the stage. A work file
+// input is the file this run's latest stage wrote there, read through the
+// descriptor that stage wrote (io/work_files.h).
 class StageFiles {
  public:
   // Opens the input for reading, then creates the output. Returns ok,
@@ -56,19 +61,24 @@ class StageFiles {
   void discard_output() { discard_output_ = true; }
 
   // Why open() gave input_missing or output_not_created: what the file
-  // system answered for the input or the output. Nothing refused when the
-  // input is a work file that holds nothing of this run, or when the output
-  // leads to the input.
+  // system answered for the input or the output (EEXIST for a work file's
+  // name that holds a file this run did not write). Nothing refused when
+  // the input is a work file that holds nothing of this run, or when the
+  // output leads to the input.
   const FileRefusal& refusal() const { return refusal_; }
+  // Why close() gave write_failed: the errno of the write, flush, fsync,
+  // close or rename that failed (0 when unknown, or interrupted).
+  int write_error() const { return write_error_; }
 
   // Closes both files. When a read of the input failed (it shrank while
-  // being read, say), the input changed since it was opened, another file
-  // of the stage could not be read, or a write to the output failed (also
-  // at the final flush, the fsync, the close or the rename of a target),
-  // deletes the incomplete output and returns read_failed or write_failed,
-  // in that order; else ok. An interrupted stage's output is incomplete
-  // too: it is deleted and close() says write_failed (the chain ends before
-  // that is shown). A work file written whole is noted as this run's.
+  // being read, say), the input does not hold what was read from it any
+  // more, another file of the stage could not be read, or a write to the
+  // output failed (also at the final flush, or the fsync, the close or the
+  // rename of a target), deletes the incomplete output and returns
+  // read_failed or write_failed, in that order; else ok. An interrupted
+  // stage's output is incomplete too: it is deleted and close() says
+  // write_failed (the chain ends before that is shown). A work file written
+  // whole is noted as this run's and kept open for the next stage.
   StageStatus close();
 
   ByteStream& in() { return in_; }
@@ -90,6 +100,7 @@ class StageFiles {
   bool other_read_failed_ = false;
   bool discard_output_ = false;
   FileRefusal refusal_;
+  int write_error_ = 0;
 };
 
 }  // namespace brovik

@@ -110,7 +110,8 @@ StageStatus TargetWriter::create(const std::string& name, const ByteStream* inpu
     temporary_.clear();
     return StageStatus::output_not_created;
   }
-  note_own_file(temporary_);
+  note_own_file(temporary_, out_.device(), out_.inode());
+  write_error_ = 0;
   return StageStatus::ok;
 }
 
@@ -123,13 +124,17 @@ bool TargetWriter::finish(bool complete) {
   if (written) out_.set_mode(final_mode_);
   if (written) written = out_.sync();
   written = out_.close() && written;
-  if (written) written = caught_interrupt() == 0 && file_ops().rename(temporary_.c_str(), name_.c_str()) == 0;
+  if (complete && !written) write_error_ = out_.write_error();
+  if (written) {
+    written = caught_interrupt() == 0 && file_ops().rename(temporary_.c_str(), name_.c_str()) == 0;
+    if (!written && caught_interrupt() == 0) write_error_ = errno;
+  }
   if (written) {
     forget_own_file(temporary_);
     sync_folder(folder_of(name_));
   } else {
     // An incomplete file must not pass for a settings file.
-    file_ops().unlink(temporary_.c_str());
+    remove_if_same_file(temporary_.c_str(), out_.device(), out_.inode());
     forget_own_file(temporary_);
   }
   temporary_.clear();

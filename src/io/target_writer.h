@@ -52,12 +52,16 @@ class TargetWriter {
   // false; so does an interrupt noted before the rename. The older target
   // is kept on every failure.
   bool finish(bool complete);
+  // Why a finish(true) gave false: the errno of the write, flush, fsync,
+  // close or rename that failed (0 when unknown, or interrupted).
+  int write_error() const { return write_error_; }
 
  private:
   std::string name_;
   std::string temporary_;
   mode_t final_mode_ = 0;
   FileRefusal refusal_;
+  int write_error_ = 0;
   ByteStream out_;
 };
 

@@ -2,9 +2,11 @@
 #include "run/chain.h"
 
 #include "formats/source_hints.h"
+#include "formats/target_table.h"
 #include "io/byte_stream.h"
 #include "io/file_ops.h"
 #include "io/interrupt.h"
+#include "io/stale_files.h"
 #include "io/work_files.h"
 #include "run/file_names.h"
 #include "run/file_reasons.h"
@@ -39,7 +41,8 @@ StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const
   if (refusal.attempt == FileAttempt::read && input == run.source_name && !run.source_refusal_shown) {
     run.source_refusal_shown = true;
     write_refusal_line(run, console, input, refusal);
-  } else if (refusal.attempt == FileAttempt::create || refusal.attempt == FileAttempt::replace) {
+  } else if (refusal.attempt == FileAttempt::create || refusal.attempt == FileAttempt::replace ||
+             refusal.attempt == FileAttempt::write) {
     write_refusal_line(run, console, output, refusal);
   }
   if (status != StageStatus::ok) {
@@ -55,17 +58,54 @@ StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const
 
 void take_target(RunSelections& run, Chain chain) { run.target = target_of(run.target_row, chain); }
 
+namespace {
+
+// Whether the name is that of a file some chain writes as its target.
+bool is_target_name(std::string_view name) {
+  for (const TargetRow& row : kTargetRows) {
+    for (const ChainTarget& target : row.chains) {
+      if (!target.file.empty() && target.file == name) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void read_source_name(RunState& run, Console& console, std::string_view prompt) {
   if (!run.source_name_given) {
     console.text(prompt);
     run.source_name = console.read_line().value_or(std::string());
   }
   // One chain at a time in the folder: before any file is looked at.
-  if (!run.folder.lock.holds())
-    run.folder.lock = FolderLock::take(".", [&console] {
-      console.error_line("   Brovik l\xE4uft schon in diesem Ordner - warte ...");
-    });
-  run.folder.work_files.begin();
+  if (run.folder.lock.holds()) return;
+  run.folder.lock = FolderLock::take(".", [&console] {
+    console.error_line("   Brovik l\xE4uft schon in diesem Ordner - warte ...");
+  });
+  if (run.folder.lock.state() == FolderLock::State::unlockable) {
+    console.error_line("   Brovik kann andere L\xE4ufe in diesem Ordner nicht ausschlie\xDF" "en (" +
+                       lock_failure_words(run.folder.lock.error()) + ")");
+    return;
+  }
+  // No other run is writing here now: a target's temporary file whose
+  // process is gone is a leftover (a run killed while it wrote).
+  remove_stale_temporaries(".", is_target_name);
+}
+
+bool work_file_names_taken(RunState& run, Console& console) {
+  bool taken = false;
+  for (const char* name : {kTmpBin, kBinTmp}) {
+    struct stat st {};
+    if (file_ops().lstat(name, &st) != 0) continue;  // nothing there, or nothing to tell: the stages will say
+    // Two lines: as one it would not fit the 80 columns.
+    console.text("   *** ");
+    console.text(name);
+    console.line(" gibt es schon (nicht von diesem Lauf) -");
+    console.line("       bitte umbenennen oder l\xF6schen ***");
+    taken = true;
+  }
+  if (!taken) run.folder.work_files.begin();
+  return taken;
 }
 
 void release_folder(RunState& run) {

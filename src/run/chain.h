@@ -54,9 +54,21 @@ void take_target(RunSelections& run, Chain chain);
 // source_name (the empty name at end of input). A name given on the
 // command line is neither asked for nor read. Then the chain holds the
 // working folder: it takes the folder's lock (io/folder_lock.h), waiting
-// for another run there after a line on the error channel that says so,
-// and the run keeps its word on the work files (io/work_files.h).
+// for another run there after a line on the error channel that says so.
+// Where the lock cannot be taken, a line on the error channel says that
+// other runs in the folder are not kept out, and why, and the chain goes
+// on. With the lock held, the temporary files of targets that a killed run
+// left behind are removed (io/stale_files.h).
 void read_source_name(RunState& run, Console& console, std::string_view prompt);
+
+// True, after a line for each, when "tmp.bin" or "bin.tmp" already names
+// something (a file, a link, a folder) that this run did not write: the
+// chain, which needs both, must not run, and whatever has the name stays
+// as it is. Else the run keeps its word on the work files from now on
+// (io/work_files.h). A chain that passes its image through the work files
+// asks this after its tests of the typed source's name, before its first
+// stage.
+bool work_file_names_taken(RunState& run, Console& console);
 
 // The chain's end: lets the folder's lock go and forgets the work files.
 void release_folder(RunState& run);
@@ -82,8 +94,9 @@ bool source_is_file(const RunSelections& run, std::string_view name);
 bool source_refused(const RunState& run, Console& console);
 
 // Removes a temporary file: "Cannot find " and its name when it does not
-// exist, else deletes it (a line when it cannot). Either way the name holds
-// nothing of this run afterwards.
+// exist, else deletes it if this run wrote it (a line when it cannot); a
+// file of another under the name is left as it is. Either way the name
+// holds nothing of this run afterwards.
 void remove_temp_file(Console& console, const std::string& name);
 
 }  // namespace brovik

@@ -21,7 +21,7 @@ struct ReasonRow {
 };
 
 // The first row that fits gives the words.
-constexpr std::array<ReasonRow, 11> kReasons = {{
+constexpr std::array<ReasonRow, 14> kReasons = {{
     {FileAttempt::read, ENOENT, "gibt es nicht"},
     {FileAttempt::create, ENOENT, "den Ordner gibt es nicht"},
     {kAnyAttempt, EISDIR, "ist ein Ordner"},
@@ -30,12 +30,31 @@ constexpr std::array<ReasonRow, 11> kReasons = {{
     {FileAttempt::replace, EACCES, "keine Rechte, die Datei zu ersetzen"},
     {kAnyAttempt, EPERM, "nicht erlaubt"},
     {kAnyAttempt, ENOSPC, "der Datentr\xE4ger ist voll"},
+    {kAnyAttempt, EDQUOT, "das Kontingent auf dem Datentr\xE4ger ist ersch\xF6pft"},
+    {kAnyAttempt, EFBIG, "die Datei w\xE4re zu gro\xDF"},
+    {FileAttempt::create, EEXIST, "gibt es schon (nicht von diesem Lauf)"},
     {kAnyAttempt, EROFS, "das Dateisystem ist nur lesbar"},
     {kAnyAttempt, ENAMETOOLONG, "der Name ist zu lang"},
     {kAnyAttempt, ENOTDIR, "ein Teil des Pfads ist kein Ordner"},
 }};
 
 constexpr std::string_view kNotRegular = "ist keine normale Datei";
+
+}  // namespace
+
+namespace {
+
+// The symbolic name of an error, which does not depend on the locale (the
+// system's message would): "Fehler EIO".
+std::string error_name_words(int error) {
+  std::string words = "Fehler ";
+  if (const char* name = strerrorname_np(error); name != nullptr) {
+    words.append(name);
+  } else {
+    words.append(std::to_string(error));
+  }
+  return words;
+}
 
 }  // namespace
 
@@ -46,15 +65,18 @@ std::string refusal_words(const FileRefusal& refusal) {
     if (row.error == refusal.error && (row.attempt == kAnyAttempt || row.attempt == refusal.attempt))
       return std::string(row.words);
   }
-  // The symbolic name, which does not depend on the locale (the system's
-  // message would).
-  std::string words = "Fehler ";
-  if (const char* name = strerrorname_np(refusal.error); name != nullptr) {
-    words.append(name);
-  } else {
-    words.append(std::to_string(refusal.error));
+  return error_name_words(refusal.error);
+}
+
+std::string lock_failure_words(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM: return "Ordner nicht lesbar";
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case ENOSYS: return "keine Sperren auf diesem Laufwerk";
+    default: return error_name_words(error);
   }
-  return words;
 }
 
 void write_refusal_line(RunResults& run, Console& console, std::string_view name, const FileRefusal& refusal) {

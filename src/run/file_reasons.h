@@ -19,6 +19,12 @@ namespace brovik {
 // refused.
 std::string refusal_words(const FileRefusal& refusal);
 
+// Why the working folder's lock could not be taken (io/folder_lock.h), for
+// the line that says so: "Ordner nicht lesbar" for a folder that cannot be
+// opened, "keine Sperren auf diesem Laufwerk" where the file system has no
+// locks, else the error's symbolic name as above.
+std::string lock_failure_words(int error);
+
 // Writes `   "<name>": <words>` as a problem line (run/problem_lines.h):
 // the name as the file system holds it, between double quotes so that
 // blanks at its ends show.

@@ -2,6 +2,7 @@
 #include "run/interrupts.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,7 +13,7 @@ namespace brovik {
 
 namespace {
 
-constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kCount = static_cast<int>(sizeof kCaught / sizeof kCaught[0]);
 
 // The actions found when the handler was installed, to put back after the
@@ -25,7 +26,13 @@ struct SavedActions {
 SavedActions saved;
 
 // Ends the process by the signal's default action (async-signal-safe).
+// SIGQUIT's would write a core file into the working folder: the run has
+// cleaned up, so the process ends by the signal without one.
 void raise_by_default(int sig) {
+  if (sig == SIGQUIT) {
+    const struct rlimit no_core {0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+  }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Interrupts during a chain: SIGINT, SIGTERM and SIGHUP.
+// Interrupts during a chain: SIGINT, SIGTERM, SIGHUP and SIGQUIT.
 //
-// While a chain's stages run (from its first stage to its end), the three
+// While a chain's stages run (from its first stage to its end), the four
 // signals are caught; at the menus and at the prompts they keep the action
 // they had when the program started (nothing is to be cleaned up there),
 // and a signal that was ignored then (nohup, a background job's SIGINT)
@@ -17,7 +17,8 @@
 // "   *** Abgebrochen - Temp-Files gelöscht ***" on the error channel
 // through the console (in the locale's encoding), both only as far as the
 // channels take them at once, and ends the process by the signal with its
-// default action, so that a shell sees 130, 143 or 129. A console write
+// default action, so that a shell sees 130, 143, 129 or 131 (SIGQUIT
+// without a core file: the run has cleaned up). A console write
 // that the signal interrupts is not tried again, so a run whose output
 // nobody reads (a full pipe) ends all the same. A second signal ends the
 // run at once with its default action, after deleting the own files.
@@ -27,7 +28,7 @@
 
 namespace brovik {
 
-// Catches the three signals from now on unless they were ignored at the
+// Catches the four signals from now on unless they were ignored at the
 // program's start, and lets the console fall silent when one comes.
 // Idempotent: a chain's every stage calls it.
 void catch_interrupts(Console& console);

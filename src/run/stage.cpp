@@ -15,7 +15,10 @@ StageStatus call_stage(RunState& run, Console& console, const Stage& stage, cons
   }
   StageContext context{run, run, console, files, stage.plan};
   stage.function(context);
-  return files.close();
+  const StageStatus status = files.close();
+  if (status == StageStatus::write_failed && files.write_error() != 0 && refusal != nullptr)
+    *refusal = {FileAttempt::write, files.write_error()};
+  return status;
 }
 
 }  // namespace brovik

@@ -50,7 +50,8 @@ void clear_source_verdict(RunResults& results);
 // stage's status: input_missing or
 // output_not_created when the files cannot be opened (the function does
 // not run), else what closing them says; then `refusal` (when given) says
-// what the file system answered. No status line: run_stage() (run/chain.h)
+// what the file system answered, also when a write to the output failed
+// (FileAttempt::write). No status line: run_stage() (run/chain.h)
 // writes it.
 StageStatus call_stage(RunState& run, Console& console, const Stage& stage, const std::string& input_name,
                        const std::string& output_name, FileRefusal* refusal = nullptr);

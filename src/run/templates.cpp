@@ -53,7 +53,9 @@ TemplateBytes read_template(const std::string& name, std::span<std::uint8_t> dst
     return t;
   }
   file.read_range(dst);
-  if (file.read_failed()) {
+  // Read once more when read: a template changed while it was read is no
+  // template the run can take.
+  if (file.read_failed() || !file.still_as_read()) {
     std::fill(dst.begin(), dst.end(), std::uint8_t{0});
     t.read = TemplateRead::unreadable;
   } else {

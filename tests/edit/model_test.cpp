@@ -4,7 +4,10 @@
 // save: the .bak, a file changed on disk, "Speichern unter", reload, and a
 // failing file system leaving the file as it was.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "imagekit/pid_image.h"
 #include "io/folder_lock.h"
 #include "support/faulty_file_ops.h"
+#include "support/forwarding_file_ops.h"
 #include "support/other_process.h"
 #include "support/run_brovik.h"
 #include "support/temp_dir.h"
@@ -229,6 +233,64 @@ TEST_F(ModelFiles, SaveKeepsTheOpenedFileAsBakOnceAndNeverOverwritesOne) {
   EXPECT_EQ(read_file(dir.file("a.bin")), opened);
   const RunResult check = run_brovik_args(dir.path(), {"check", "a.bin"});
   EXPECT_EQ(check.exit_code, 0) << check.out;
+}
+
+// A file system whose first write to a temporary file of a save never ends
+// (the save is killed there), after it has made the file `mark`.
+class StopsInASave final : public ForwardingFileOps {
+ public:
+  explicit StopsInASave(std::string mark) : mark_(std::move(mark)) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = posix().open(path, flags, mode);
+    const std::string name = path;
+    if (fd >= 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) fd_ = fd;
+    return fd;
+  }
+  ssize_t write(int fd, const void* buf, std::size_t n) override {
+    if (fd == fd_) {
+      write_file(mark_, {1});
+      for (;;) pause();
+    }
+    return posix().write(fd, buf, n);
+  }
+
+ private:
+  std::string mark_;
+  int fd_ = -1;
+};
+
+// An editor killed in the middle of a save leaves the temporary file it
+// wrote; the next save of the file (holding the folder's lock) removes
+// such files of the file and of its backups whose process is gone, and
+// leaves those of a process that lives.
+TEST_F(ModelFiles, WhatASaveKilledMidwayLeftIsRemovedByTheNextSave) {
+  const Bytes opened = otv_standard_fixture();
+  write_file(dir.file("a.bin"), opened);
+  TempDir outside;
+  const std::string mark = outside.file("saving");
+  const pid_t editor = fork();
+  if (editor == 0) {
+    std::string why;
+    const auto m = Model::open(dir.file("a.bin"), why, options);
+    StopsInASave stops(mark);
+    ScopedFileOps installed(stops);
+    if (m) m->save(1);
+    _exit(1);
+  }
+  for (int waited = 0; waited < 10000 && !file_exists(mark); waited += 5) usleep(5000);
+  ASSERT_TRUE(file_exists(mark));
+  kill(editor, SIGKILL);
+  waitpid(editor, nullptr, 0);
+  const std::string killed = std::to_string(editor);
+  EXPECT_EQ(list_dir(dir.path()), "a.bin a.bin.bak." + killed + ".tmp");
+  const std::string alive = std::to_string(getpid());
+  write_file(dir.file("a.bin." + killed + ".tmp"), {1});
+  write_file(dir.file("a.bin.bak.3." + killed + "-1.tmp"), {1});
+  write_file(dir.file("a.bin." + alive + "-1.tmp"), {2});
+  write_file(dir.file("b.bin." + killed + ".tmp"), {2});
+  const auto m = open("a.bin", opened);
+  ASSERT_EQ(m->save(1).status, Status::ok);
+  EXPECT_EQ(list_dir(dir.path()), "a.bin a.bin." + alive + "-1.tmp a.bin.bak b.bin." + killed + ".tmp");
 }
 
 TEST_F(ModelFiles, AFileChangedOnDiskIsNotOverwritten) {

@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,39 +224,77 @@ TEST_P(HostileChain, AnExistingTargetTheUserMayNotWriteIsKeptAndGivesStatusTwo) 
 
 class HostileTempFiles : public HostileChain {};
 
-// Links and a hard link of the temporary files' names, leading out of the
-// folder: the files are created anew in their place and removed at the
-// end, and what the names led to is never written.
-TEST_P(HostileTempFiles, LinksOfTheTemporaryFilesNamesAreRemovedAndWhatTheyLedToStaysAsItWas) {
+// The names in a folder.
+std::vector<std::string> list_names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// The `brovik convert` arguments of the chain's menu answers.
+std::vector<std::string> convert_args(const ChainCase& chain, const std::string& file) {
+  std::istringstream answers(chain.menu_answers);
+  std::string source, target;
+  answers >> source >> target;
+  const char* from = source == "1" ? "otv" : source == "2" ? "pid" : source == "3" ? "fakeonid" : "dbox";
+  return {"convert", "--von", from, "--nach", target, file};
+}
+
+std::string taken_line(const std::string& name) {
+  return "   *** " + name + " gibt es schon (nicht von diesem Lauf) -\n       bitte umbenennen oder l\xF6schen ***\n";
+}
+
+// A file under a temporary file's name that this run did not write (a
+// user's file, an old one that a killed run left, a link or a hard link
+// leading out of the folder): the chain, which needs both names, ends
+// before its first stage with a line for each name, whatever the typed
+// source (also a mistyped one) and also through `brovik convert`; nothing
+// in the folder or outside it changes.
+TEST_P(HostileTempFiles, AFileOfATemporaryFilesNameEndsTheChainBeforeItsFirstStageAndStays) {
   prepare();
   TempDir elsewhere;
   const Bytes precious = {'p', 'r', 'e', 'c', 'i', 'o', 'u', 's'};
-  const Bytes other = {'o', 't', 'h', 'e', 'r'};
   ASSERT_TRUE(write_file(elsewhere.file("precious.txt"), precious));
-  ASSERT_TRUE(write_file(elsewhere.file("other.txt"), other));
   const struct {
-    const char* tmp_bin;  // what tmp.bin is: a symbolic link to it, or "hard" for a hard link to other.txt
+    const char* tmp_bin;  // a file, a symbolic link to precious.txt ("link"), a hard link to it ("hard"), or nothing
     const char* bin_tmp;
-  } cases[] = {{"precious", "/dev/full"}, {"/dev/full", "hard"}, {"hard", "precious"}};
+  } cases[] = {{"file", ""}, {"", "file"}, {"link", "hard"}, {"hard", "file"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tmp_bin) + " " + c.bin_tmp);
+    std::vector<std::string> taken;
     for (const auto& [name, what] : {std::pair{"tmp.bin", c.tmp_bin}, std::pair{"bin.tmp", c.bin_tmp}}) {
       const std::string at = dir_.file(name);
-      if (std::string(what) == "hard") ASSERT_EQ(link(elsewhere.file("other.txt").c_str(), at.c_str()), 0);
-      else if (std::string(what) == "precious") ASSERT_EQ(symlink(elsewhere.file("precious.txt").c_str(), at.c_str()), 0);
-      else ASSERT_EQ(symlink(what, at.c_str()), 0);
+      const std::string kind = what;
+      if (kind.empty()) continue;
+      taken.push_back(name);
+      if (kind == "file") {
+        ASSERT_TRUE(write_file(at, {'m', 'y', ' ', 'd', 'a', 't', 'a'}));
+      } else if (kind == "link") {
+        ASSERT_EQ(symlink(elsewhere.file("precious.txt").c_str(), at.c_str()), 0);
+      } else {
+        ASSERT_EQ(link(elsewhere.file("precious.txt").c_str(), at.c_str()), 0);
+      }
     }
-    const RunResult r = convert();
-    SCOPED_TRACE(std::string(c.tmp_bin) + " " + c.bin_tmp);
-    expect_ended(r, kSucceeded);
-    EXPECT_EQ(statuses_of(r), std::vector<int>(static_cast<std::size_t>(chain().stages), kOk));
-    expect_files({"quelle.bin", chain().target});
-    EXPECT_EQ(read_file(elsewhere.file("precious.txt")), precious);
-    EXPECT_EQ(read_file(elsewhere.file("other.txt")), other);
-    struct stat st {};
-    ASSERT_EQ(stat(elsewhere.file("other.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u);
+    std::map<std::string, Bytes> before;
+    for (const std::string& name : list_names(dir_.path())) before[name] = read_file(dir_.file(name));
+    std::string lines;
+    for (const std::string& name : taken) lines += taken_line(name);
+    for (const std::string& typed : {std::string("quelle.bin"), std::string("quelle.bim")}) {
+      for (const bool command_line : {false, true}) {
+        SCOPED_TRACE(typed + (command_line ? " convert" : " menus"));
+        const RunResult r = command_line ? run_brovik_args(dir_.path(), convert_args(chain(), typed)) : convert(typed);
+        EXPECT_EQ(r.exit_code, kFailed);
+        EXPECT_EQ(statuses_of(r), std::vector<int>{}) << "no stage ran";
+        EXPECT_NE(r.out.find(lines + kEnd), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Cannot find"), std::string::npos);
+        for (const auto& [name, bytes] : before) EXPECT_EQ(read_file(dir_.file(name)), bytes) << name;
+        EXPECT_EQ(list_names(dir_.path()).size(), before.size());
+      }
+    }
+    for (const std::string& name : taken) ASSERT_EQ(unlink(dir_.file(name).c_str()), 0);
   }
-  EXPECT_EQ(list_dir(elsewhere.path()), "other.txt precious.txt");
+  EXPECT_EQ(read_file(elsewhere.file("precious.txt")), precious);
+  EXPECT_EQ(list_dir(elsewhere.path()), "precious.txt");
 }
 
 // The chain would replace its source with its result: a source that is the
@@ -491,19 +532,153 @@ const TypedName kTypedNames[] = {
 
 TEST_P(HostileChain, TypedNameWithANulByteLeadsToNoFile) {
   prepare();
-  // The name before the NUL is a good source, and "tmp.bin" exists too: a
-  // name cut at the NUL would open one of them.
-  ASSERT_TRUE(write_file(dir_.file("tmp.bin"), chain().make_source()));
-  for (const std::string& before : {std::string("quelle.bin"), std::string("tmp.bin")}) {
-    SCOPED_TRACE(before);
-    const RunResult r = convert(before + '\0' + "x");
-    expect_ended(r, kFailed);
-    EXPECT_EQ(r.out.find("Temp-File"), std::string::npos);
-    EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
-    EXPECT_FALSE(file_exists(dir_.file(chain().target)));
-    ASSERT_TRUE(write_file(dir_.file("tmp.bin"), chain().make_source()));  // a chain removes its temporary files
-  }
+  // The name before the NUL is a good source; a name cut at the NUL would
+  // open it.
+  const RunResult r = convert(std::string("quelle.bin") + '\0' + "x");
+  expect_ended(r, kFailed);
+  EXPECT_EQ(r.out.find("Temp-File"), std::string::npos);
+  EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kInputMissing));
+  EXPECT_FALSE(file_exists(dir_.file(chain().target)));
   EXPECT_EQ(read_file(dir_.file("quelle.bin")), chain().make_source());
+  // Nor is such a name the temporary file its part before the NUL names:
+  // the dbox chain, which has no temporary files, takes it for no file; the
+  // others end before their first stage at the file of that name.
+  ASSERT_TRUE(write_file(dir_.file("tmp.bin"), chain().make_source()));
+  const RunResult t = convert(std::string("tmp.bin") + '\0' + "x");
+  expect_ended(t, kFailed);
+  EXPECT_EQ(t.out.find("Temp-File"), std::string::npos);
+  if (chain().uses_temp_files) {
+    EXPECT_NE(t.out.find(taken_line("tmp.bin")), std::string::npos) << t.out;
+    EXPECT_EQ(statuses_of(t), std::vector<int>{});
+  } else {
+    EXPECT_EQ(statuses_of(t), first_then_missing(chain(), kInputMissing));
+  }
+  EXPECT_EQ(read_file(dir_.file("tmp.bin")), chain().make_source());
+  EXPECT_FALSE(file_exists(dir_.file(chain().target)));
+}
+
+// The dbox chain writes neither tmp.bin nor bin.tmp: files of those names
+// neither stop it nor are removed, and a dbox list of such a name converts
+// like any other, from the menus and through `brovik convert`, and stays.
+TEST(DboxChain, ConvertsBesideFilesOfTheTemporaryNamesAndFromAListOfSuchAName) {
+  const Bytes list = imagekit::stress_dbox_list(30);
+  TempDir alone;
+  ASSERT_TRUE(write_file(alone.file("liste.dvb"), list));
+  const RunResult lone = run_brovik(alone.path(), "6\n2\nliste.dvb\n");
+  ASSERT_EQ(lone.exit_code, kSucceeded) << lone.out;
+  const Bytes exported = read_file(alone.file("tmp.dvb"));
+  for (const char* typed : {"liste.dvb", "tmp.bin", "bin.tmp"}) {
+    for (const bool command_line : {false, true}) {
+      SCOPED_TRACE(std::string(typed) + (command_line ? " convert" : " menus"));
+      TempDir dir;
+      const Bytes other = {'m', 'y', ' ', 'd', 'a', 't', 'a'};
+      ASSERT_TRUE(write_file(dir.file("tmp.bin"), other));
+      ASSERT_TRUE(write_file(dir.file("bin.tmp"), other));
+      ASSERT_TRUE(write_file(dir.file(typed), list));
+      const RunResult r = command_line
+                              ? run_brovik_args(dir.path(), {"convert", "--von", "dbox", "--nach", "2", typed})
+                              : run_brovik(dir.path(), std::string("6\n2\n") + typed + "\n");
+      EXPECT_EQ(r.exit_code, kSucceeded) << r.out;
+      EXPECT_EQ(status_values(r.out), std::vector<int>{kOk}) << r.out;
+      EXPECT_EQ(read_file(dir.file("tmp.dvb")), exported);
+      EXPECT_EQ(read_file(dir.file(typed)), list);
+      for (const char* name : {"tmp.bin", "bin.tmp"}) {
+        if (std::string(name) != typed) {
+          EXPECT_EQ(read_file(dir.file(name)), other) << name;
+        }
+      }
+      EXPECT_EQ(r.out.find("gibt es schon"), std::string::npos);
+    }
+  }
+}
+
+// ---- Limits of the process ----------------------------------------------------
+
+// Runs brovik with its arguments under a shell limit ("ulimit -f 100").
+RunResult run_limited(const std::string& dir, const std::string& limit, const std::string& args) {
+  return run_program("/bin/sh", dir, {"-c", limit + " && exec '" + brovik_binary() + "' " + args});
+}
+
+// A file size limit (ulimit -f): the write that would pass it fails; the
+// stage says so and why, its file is removed, and an older target stays.
+TEST(ProcessLimits, AFileSizeLimitFailsTheWriteWithItsReasonAndLeavesNothing) {
+  const struct {
+    const char* name;
+    const char* source;
+    Bytes (*bytes)();
+    const char* args;
+    const char* limit;  // in blocks of 512 bytes
+    const char* file;   // the file whose write fails
+    const char* target;
+  } cases[] = {
+      {"work file", "quelle.bin", [] { return imagekit::stress_pid_image(); }, "convert --von pid --nach 3 quelle.bin",
+       "ulimit -f 100", "tmp.bin", "McZap.bin"},
+      {"target", "liste.dvb", [] { return imagekit::stress_dbox_list(); }, "convert --von dbox --nach 2 liste.dvb",
+       "ulimit -f 2", "tmp.dvb", "tmp.dvb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    put_templates(dir.path());
+    ASSERT_TRUE(write_file(dir.file(c.source), c.bytes()));
+    const Bytes older = {'a', 'l', 't'};
+    ASSERT_TRUE(write_file(dir.file(c.target), older));
+    const std::string before = list_dir(dir.path());
+    const RunResult r = run_limited(dir.path(), c.limit, c.args);
+    EXPECT_EQ(r.exit_code, kFailed) << r.out << r.err;
+    EXPECT_NE(r.out.find("   *** Schreibfehler - File unvollst\xE4ndig, gel\xF6scht ***\n   \"" + std::string(c.file) +
+                         "\": die Datei w\xE4re zu gro\xDF\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(read_file(dir.file(c.target)), older);
+    EXPECT_EQ(list_dir(dir.path()), before);
+  }
+}
+
+// A memory limit (ulimit -v), tried from where the program cannot even
+// start up to where the run has all it needs: wherever the memory runs out
+// in the run, it ends with its line on standard error and exit status 1,
+// its own files removed and an older target as it was; never with an
+// uncaught exception's message and status 134, nor a wrong target.
+TEST(ProcessLimits, AMemoryLimitEndsTheRunWithItsLineAndLeavesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit leaves";
+#endif
+#endif
+  TempDir dir, alone;
+  for (const TempDir* d : {&dir, &alone}) {
+    put_templates(d->path());
+    ASSERT_TRUE(write_file(d->file("quelle.bin"), imagekit::stress_pid_image()));
+  }
+  const std::string args = "convert --von pid --nach 3 quelle.bin";
+  ASSERT_EQ(run_brovik_args(alone.path(), {"convert", "--von", "pid", "--nach", "3", "quelle.bin"}).exit_code, 0);
+  const Bytes lone = read_file(alone.file("McZap.bin"));
+  const Bytes older = {'a', 'l', 't'};
+  int out_of_memory = 0;
+  bool succeeded = false;
+  for (int kib = 2048; kib <= 262144 && !succeeded; kib += 64) {
+    ASSERT_TRUE(write_file(dir.file("McZap.bin"), older));
+    const RunResult r = run_limited(dir.path(), "ulimit -v " + std::to_string(kib), args);
+    SCOPED_TRACE(std::to_string(kib) + " KiB: " + r.err);
+    EXPECT_NE(r.exit_code, 134) << "an exception the program did not catch";
+    EXPECT_EQ(r.err.find("terminate called after"), std::string::npos);
+    if (r.exit_code == 0) {
+      succeeded = true;
+      EXPECT_EQ(read_file(dir.file("McZap.bin")), lone);
+    } else {
+      EXPECT_EQ(read_file(dir.file("McZap.bin")), older);
+      EXPECT_EQ(list_dir(dir.path()), "Default.bin Default7.bin McZap.bin quelle.bin");
+    }
+    if (r.err.find("   *** zu wenig Arbeitsspeicher - abgebrochen ***\n") != std::string::npos) {
+      ++out_of_memory;
+      EXPECT_EQ(r.exit_code, kFailed);
+    }
+  }
+  EXPECT_TRUE(succeeded);
+  EXPECT_GT(out_of_memory, 0) << "no limit left the run short of memory";
 }
 
 TEST(TypedLongName, OnlyThe126KeptCharactersNameTheSource) {

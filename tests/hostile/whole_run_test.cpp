@@ -23,6 +23,7 @@
 #include "imagekit/image_file.h"
 #include "imagekit/stress_images.h"
 #include "support/pseudo_terminal.h"
+#include "support/run_brovik.h"
 #include "support/temp_dir.h"
 
 namespace brovik::test {
@@ -315,6 +316,43 @@ TEST(WholeRun, FormatControlsInANameShowAsQuestionMarks) {
   }
   const TerminalRun r = run_on_terminal(dir.path(), "2", "3", "fehlt" + rlo + ".bin");
   EXPECT_NE(r.screen.find("\r\n   \"fehlt?.bin\": gibt es nicht\r\n"), std::string::npos) << r.screen;
+}
+
+// A folder the user may write but not read (mode 0333) cannot be opened,
+// so its lock cannot be taken: the run says so once, on standard error,
+// and converts as it would in a folder it may read; standard output is
+// that of such a run.
+TEST(WholeRun, AFolderThatCannotBeReadIsSaidToBeUnlockedOnceAndTheRunConverts) {
+  const std::string line = "   Brovik kann andere L\xC3\xA4ufe in diesem Ordner nicht ausschlie\xC3\x9F" "en "
+                           "(Ordner nicht lesbar)\r\n";
+  TempDir dir, readable;
+  for (const TempDir* d : {&dir, &readable}) {
+    put_templates(d->path());
+    ASSERT_TRUE(write_file(d->file("pid.bin"), imagekit::stress_pid_image(20, 5)));
+    ASSERT_EQ(chmod(d->path().c_str(), 0777), 0);
+  }
+  ASSERT_EQ(chmod(dir.path().c_str(), 0333), 0);
+  TerminalRun r;
+  RunResult piped, plain;
+  std::string why;
+  const bool ran = as_unprivileged(
+      [&] {
+        r = run_on_terminal(dir.path(), "2", "3", "pid.bin");
+        piped = run_brovik(dir.path(), "2\n3\npid.bin\n");
+        plain = run_brovik(readable.path(), "2\n3\npid.bin\n");
+      },
+      why);
+  chmod(dir.path().c_str(), 0755);
+  if (!ran) GTEST_SKIP() << why;
+  EXPECT_EQ(r.exit_code, 0);
+  const std::size_t at = r.shown.find("pid.bin\r\n" + line);
+  EXPECT_NE(at, std::string::npos) << r.shown;
+  EXPECT_EQ(r.shown.find(line, at + line.size()), std::string::npos) << "once";
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.out, plain.out);
+  EXPECT_EQ(piped.err, "   Brovik kann andere L\xE4ufe in diesem Ordner nicht ausschlie\xDF" "en (Ordner nicht lesbar)\n");
+  EXPECT_EQ(plain.err, "");
+  EXPECT_EQ(read_file(dir.file("McZap.bin")), read_file(readable.file("McZap.bin")));
 }
 
 }  // namespace

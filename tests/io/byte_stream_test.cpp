@@ -13,6 +13,7 @@
 
 #include "imagekit/image_file.h"
 #include "io/file_ops.h"
+#include "support/changed_files.h"
 #include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
@@ -319,16 +320,22 @@ TEST(ByteStream, AFileThatEndsBeforeTheSizeItHadWhenOpenedCountsAsAFailedRead) {
   EXPECT_NE(s.status(), kStreamOk);
 }
 
-TEST(ByteStream, AFailedSizeQueryAndAFailedSeekCountAsFailedReads) {
+// The size of a reading stream is the length the file had when it was
+// opened: the file system is not asked again. A failed seek, and a failed
+// look-up at the end, count as failed reads.
+TEST(ByteStream, AFailedSeekAndAFailedLookUpAtTheEndCountAsFailedReads) {
   TempDir dir;
   write_file(dir.file("f"), numbered(200000));
   {
     FaultyFileOps failing(FileCall::fstat, 2, EIO);  // the first one is the open's
     ScopedFileOps installed(failing);
     ByteStream s = ByteStream::open_read(dir.file("f"));
-    EXPECT_EQ(s.size(), -1);
+    EXPECT_EQ(s.size(), 200000);
+    EXPECT_FALSE(failing.fired()) << "the size is the one the open saw";
+    EXPECT_EQ(next_byte(s), 1);
+    EXPECT_FALSE(s.still_as_read());
+    EXPECT_TRUE(failing.fired());
     EXPECT_TRUE(s.read_failed());
-    EXPECT_EQ(next_byte(s), 0);
   }
   {
     FaultyFileOps failing(FileCall::lseek, 1, EIO);
@@ -356,6 +363,95 @@ TEST(ByteStream, AFailedCloseLosesAWrittenFileButNotAReadOne) {
   out.write_range(Bytes{1});
   EXPECT_FALSE(out.close());
   EXPECT_TRUE(out.write_failed());
+}
+
+// ---- Whether the file still holds what was read ------------------------------
+
+// Reads the stream to its end in pieces of `piece` bytes.
+Bytes read_all(ByteStream& s, std::size_t piece) {
+  Bytes all;
+  Bytes b(piece);
+  for (std::size_t n; (n = s.read_range(b)) > 0;) all.insert(all.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+  return all;
+}
+
+// What the open saw is what every read goes by: bytes that the file gained
+// since are never read, and that it gained them tells that it changed.
+TEST(ByteStream, AFileThatGrowsAfterItWasOpenedIsReadToItsOpenedLengthAndCountsAsChanged) {
+  TempDir dir;
+  const Bytes data = numbered(70000);
+  write_file(dir.file("f"), data);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  Bytes more = data;
+  more.insert(more.end(), 100, 0x77);
+  write_file(dir.file("f"), more);  // the same file, emptied and written longer
+  EXPECT_EQ(s.size(), 70000);
+  EXPECT_EQ(read_all(s, 4096), data);
+  EXPECT_FALSE(s.read_failed()) << "the end of the opened length is the end of the file";
+  EXPECT_FALSE(s.still_as_read());
+  EXPECT_TRUE(s.read_failed());
+}
+
+// A file rewritten in place at the same length while it is read, whose
+// modification time is put back or whose file system keeps no finer
+// times: the bytes read once more tell, whatever the times say. A file
+// left alone, read in two walks, still holds what was read, and each range
+// the two walks read alike is read once more only once.
+TEST(ByteStream, AFileRewrittenInPlaceIsToldByItsBytesWhateverItsTimesSay) {
+  TempDir dir;
+  const Bytes data = numbered(150000);
+  Bytes other = data;
+  other[5] ^= 0xFF;       // in the first buffer, read before the change
+  other[100000] ^= 0xFF;  // in the second buffer, read after it
+  for (const bool coarse : {false, true}) {
+    SCOPED_TRACE(coarse ? "times that do not change" : "modification time put back");
+    write_file(dir.file("f"), data);
+    test::CoarseTimes frozen;
+    test::ForwardingFileOps plain;
+    ScopedFileOps installed(coarse ? static_cast<FileOps&>(frozen) : plain);
+    {
+      ByteStream s = ByteStream::open_read(dir.file("f"));
+      EXPECT_EQ(next_bytes(s, 10), Bytes(data.begin(), data.begin() + 10));
+      ASSERT_TRUE(test::rewrite_in_place(dir.file("f"), other, true));
+      Bytes rest(data.size() - 10);
+      EXPECT_EQ(s.read_range(rest), rest.size());
+      EXPECT_FALSE(s.read_failed()) << "a mix of two, which no read alone can tell";
+      EXPECT_FALSE(s.still_as_read());
+      EXPECT_TRUE(s.read_failed());
+    }
+    write_file(dir.file("f"), data);
+    FaultyFileOps counting;
+    {
+      ScopedFileOps counted(counting);
+      ByteStream s = ByteStream::open_read(dir.file("f"));
+      EXPECT_EQ(read_all(s, 5000), data);
+      ASSERT_TRUE(s.rewind());
+      EXPECT_EQ(read_all(s, 3000), data);
+      const int reads = counting.count(FileCall::read);
+      EXPECT_TRUE(s.still_as_read());
+      EXPECT_EQ(counting.count(FileCall::read) - reads, 1) << "read once more in one piece, once for the two walks";
+      EXPECT_FALSE(s.read_failed());
+    }
+  }
+}
+
+// Two walks that read the same range differently read a file that changed
+// between them, even when it is changed back before the end.
+TEST(ByteStream, TwoWalksThatReadARangeDifferentlyReadAChangedFileEvenWhenItIsChangedBack) {
+  TempDir dir;
+  const Bytes data = numbered(3000);
+  Bytes other = data;
+  other[0] ^= 1;
+  write_file(dir.file("f"), data);
+  test::CoarseTimes frozen;
+  ScopedFileOps installed(frozen);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  EXPECT_EQ(read_all(s, 3000), data);
+  ASSERT_TRUE(test::rewrite_in_place(dir.file("f"), other, true));
+  ASSERT_TRUE(s.rewind());
+  EXPECT_EQ(read_all(s, 3000), other);
+  ASSERT_TRUE(test::rewrite_in_place(dir.file("f"), data, true));
+  EXPECT_FALSE(s.still_as_read());
 }
 
 TEST(FileOps, TheInstalledFileSystemIsUsedWhileItsGuardLivesAndPosixAfterwards) {

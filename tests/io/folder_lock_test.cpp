@@ -108,6 +108,7 @@ TEST(FolderLock, AFolderThatCannotBeLockedIsNoFailure) {
     ScopedFileOps installed(failing);
     const FolderLock lock = FolderLock::take(dir.path(), [] { ADD_FAILURE() << "no wait without a lock"; });
     EXPECT_EQ(lock.state(), FolderLock::State::unlockable) << test::name_of(call) << " " << error;
+    EXPECT_EQ(lock.error(), error) << "the handle tells why";
     EXPECT_TRUE(failing.fired());
     EXPECT_EQ(failing.count(FileCall::open), failing.count(FileCall::close) + (call == FileCall::open ? 1 : 0))
         << "the folder is not left open";

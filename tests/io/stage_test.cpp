@@ -327,8 +327,9 @@ TEST(StageFiles, AnInputThatIsNoRegularFileGivesStatusOneAtOnce) {
 
 // Another file put in the input's place between two walks (a FIFO, a file
 // renamed over it) is not read: the second walk reads the file the first
-// one read.
-TEST(StageFiles, AnInputReplacedBeforeTheSecondWalkIsReadFromTheFirstFileAgain) {
+// one read. That file lost its name meanwhile, which its change time
+// tells: the stage gives status 4 and writes nothing.
+TEST(StageFiles, AnInputReplacedBeforeTheSecondWalkIsNotReadAndFailsTheStage) {
   for (const bool fifo : {true, false}) {
     TempDir dir;
     write_file(dir.file("in"), {5, 6});
@@ -343,9 +344,9 @@ TEST(StageFiles, AnInputReplacedBeforeTheSecondWalkIsReadFromTheFirstFileAgain) 
       ASSERT_EQ(rename(dir.file("other").c_str(), dir.file("in").c_str()), 0);
     }
     files.rewind_input();
-    files.out().write_range(next_bytes(files, 2));
-    EXPECT_EQ(files.close(), StageStatus::ok) << fifo;
-    EXPECT_EQ(read_file(dir.file("out")), (Bytes{5, 6, 5, 6})) << fifo;
+    EXPECT_EQ(next_bytes(files, 2), (Bytes{5, 6})) << "the first file, not the FIFO or the other";
+    EXPECT_EQ(files.close(), StageStatus::read_failed) << fifo;
+    EXPECT_FALSE(file_exists(dir.file("out"))) << fifo;
   }
 }
 

@@ -12,18 +12,21 @@
 // leave byte for byte and a successful one replace.
 //
 // What a failed call means: opening the input (also its first fstat) ->
-// status 1; creating the output (under its temporary name), looking up the
-// output's name, asking whether an existing one may be written, or
-// removing an earlier work file of its name -> status 2; a write, the
-// fsync, the close or the rename of the output, or asking which work file
-// was written -> status 3; a read, a seek (also the one back to the start
-// for a second walk), the size query of the input or asking at the end
-// whether it is unchanged -> status 4, and so does a template that cannot
-// be read, after its line; the close of an input, the chain's look-ups of
-// the source before its first stage, the folder's lock, giving the target
-// its permission bits and storing the folder's entries after the rename ->
-// nothing; at the removal steps -> "Cannot find" or "kann nicht gelöscht
-// werden", and the file stays.
+// status 1; creating the output (under its temporary name, also asking
+// which file was created), looking up the output's name, asking whether an
+// existing one may be written, or removing an earlier work file of its
+// name -> status 2; a write, the fsync, the close or the rename of the
+// output, or making a work file written whole readable for the next stage
+// (the fstat and seek on it) -> status 3; a read, a seek (also the one
+// back to the start for a second walk, and those of the second read that
+// verifies the input), the size query of the input or asking at the end
+// whether it is unchanged ->
+// status 4, and so does a template that cannot be read, after its line;
+// the close of an input (a work file's too), the chain's look-ups of the
+// source and of the work files' names before its first stage, the folder's
+// lock and listing, giving the target its permission bits and storing the
+// folder's entries after the rename -> nothing; at the removal steps ->
+// "Cannot find" or "kann nicht gelöscht werden", and the file stays.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -228,17 +231,27 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
         const int stage = status_lines_in(r.console.substr(0, r.mark)) + 1;  // the stage the call belongs to
         const bool removal = stage > stages;
         const bool temp_wording = chain.temp_wording_from > 0 && stage >= chain.temp_wording_from;
+        const bool work_file = f.path == "tmp.bin" || f.path == "bin.tmp";
         const bool opening = kind == FileCall::open || (kind == FileCall::fstat && f.nth_on_file == 1);
+        // A work file written whole is read by the next stage through the
+        // descriptor it was written with: the fstat and the seek that make
+        // it readable, then the reads, seeks and fstat of the reading stage.
+        const bool making_readable = work_file && f.writing && f.nth_on_file == (kind == FileCall::fstat ? 2 : 1) &&
+                                     (kind == FileCall::fstat || kind == FileCall::lseek);
+        const bool reading_written = work_file && f.writing && !making_readable &&
+                                     (kind == FileCall::read || kind == FileCall::lseek ||
+                                      (kind == FileCall::fstat && f.nth_on_file > 2));
 
         // What the run must say first after the failure.
         std::string verdict;
         bool stage_failed = false;
         std::set<std::string> left = base;
-        // The folder's lock, and storing the folder's entries after the rename.
+        // The folder's lock and listing, and storing the folder's entries after the rename.
         const bool folder = f.path == ".";
-        const bool changes_nothing = (kind == FileCall::stat && f.opens_before <= 1)  // the chain's look-ups after the lock
-                                     || (kind == FileCall::close && !f.writing)       // the close of an input
-                                     || kind == FileCall::fchmod || folder;
+        const bool changes_nothing =
+            ((kind == FileCall::stat || kind == FileCall::lstat) && f.opens_before <= 1)  // the chain's look-ups after the lock
+            || (kind == FileCall::close && (!f.writing || work_file))                   // the close of an input
+            || kind == FileCall::fchmod || folder;
         if (changes_nothing) {
           EXPECT_EQ(r.exit_code, kExitOk);
           EXPECT_EQ(r.console, reference.console);
@@ -250,7 +263,7 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
           stage_failed = true;
           verdict = template_unreadable(f.path);
         } else if (removal) {
-          if (kind == FileCall::unlink)
+          if (kind == FileCall::unlink || kind == FileCall::lstat)
             verdict = "   *** " + f.path + " kann nicht gel\xF6scht werden ***";
           else if (opening)
             verdict = "Cannot find " + f.path;
@@ -259,11 +272,13 @@ TEST_P(ChainFaults, EveryFailedFileCallIsReportedAndLeavesNoIncompleteOrTemporar
           stage_failed = true;
           if (opening && !f.writing)
             verdict = kMissing;
-          else if (kind == FileCall::open || kind == FileCall::stat || kind == FileCall::lstat ||
+          else if (reading_written)
+            verdict = kReadError;
+          else if (opening || kind == FileCall::open || kind == FileCall::stat || kind == FileCall::lstat ||
                    kind == FileCall::access || kind == FileCall::unlink)
             verdict = temp_wording ? kNoTemp : kNoBin;
           else if (kind == FileCall::write || kind == FileCall::close || kind == FileCall::fsync ||
-                   kind == FileCall::rename || (kind == FileCall::fstat && f.writing))
+                   kind == FileCall::rename || making_readable || (kind == FileCall::fstat && f.writing))
             verdict = kWriteError;
           else
             verdict = kReadError;  // read, lseek, the size query

@@ -3,9 +3,15 @@
 #include "run/problem_lines.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <span>
 
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
+#include "support/faulty_file_ops.h"
 #include "support/temp_dir.h"
 
 namespace brovik {
@@ -14,15 +20,30 @@ namespace {
 using test::file_exists;
 using test::TempDir;
 
-TEST(Chain, RemovingAMissingTemporaryFileSaysCannotFind) {
+// A stage that copies its input, as far as two bytes go.
+void copy_stage(StageContext& stage) {
+  imagekit::Bytes b(2);
+  const std::size_t n = stage.files.in().read_range(b);
+  stage.files.out().write_range(std::span(b).first(n));
+}
+
+// Only a file this run wrote is removed: one that stood there before, or
+// that another put under the name, stays, and the run says nothing of it.
+TEST(Chain, RemovingATemporaryFileRemovesOnlyTheRunsOwnAndSaysCannotFindForAMissingOne) {
   TempDir dir;
   test::ScopedCwd cwd(dir.path());
-  imagekit::write_file("tmp.bin", {1});
+  imagekit::write_file("source.bin", {1, 2});
+  RunState run;
   RecordingConsole c;
+  run.folder.work_files.begin();
+  ASSERT_EQ(run_stage(run, c, copy_stage, "source.bin", "tmp.bin"), StageStatus::ok);
+  imagekit::write_file("bin.tmp", {9});  // not this run's
   remove_temp_file(c, "tmp.bin");
   remove_temp_file(c, "bin.tmp");
-  EXPECT_EQ(c.output(), "Cannot find bin.tmp\n");
   EXPECT_FALSE(file_exists(dir.file("tmp.bin")));
+  EXPECT_EQ(imagekit::read_file("bin.tmp"), imagekit::Bytes{9});
+  remove_temp_file(c, "tmp.bin");
+  EXPECT_EQ(c.output(), "   bin OK\nCannot find tmp.bin\n");
 }
 
 // A stage that does nothing with its files, and one whose reading fails.
@@ -66,24 +87,39 @@ TEST(Chain, RunStageHandsTheStageItsFilesOpenAndClosesThem) {
 TEST(Chain, AFailedStageLeavesNoTemporaryFileForTheNextStage) {
   TempDir dir;
   test::ScopedCwd cwd(dir.path());
-  imagekit::write_file("tmp.bin", {1});
-  imagekit::write_file("bin.tmp", {2});
   imagekit::write_file("source.bin", {3});
   RunState run;
   RecordingConsole c;
-  // The earlier image this stage read goes, so the next stages find no input.
+  run.folder.work_files.begin();
+  ASSERT_EQ(run_stage(run, c, copy_stage, "source.bin", "tmp.bin"), StageStatus::ok);
+  ASSERT_EQ(run_stage(run, c, copy_stage, "tmp.bin", "bin.tmp"), StageStatus::ok);
+  ASSERT_EQ(run_stage(run, c, copy_stage, "bin.tmp", "tmp.bin"), StageStatus::ok);
+  // The earlier image this stage read goes, and so does the older image
+  // under its output's name, so the next stages find no input.
   run_stage(run, c, failing_read_stage, "tmp.bin", "bin.tmp");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_FALSE(file_exists("bin.tmp"));
-  // An older image under the failed stage's output name goes too; the
-  // user's files and the target files stay.
-  imagekit::write_file("tmp.bin", {1});
+  EXPECT_EQ(run_stage(run, c, copy_stage, "bin.tmp", "tmp.bin"), StageStatus::input_missing);
+  // The user's files and the target files stay.
   run_stage(run, c, failing_read_stage, "source.bin", "tmp.bin");
   EXPECT_FALSE(file_exists("tmp.bin"));
   EXPECT_TRUE(file_exists("source.bin"));
   imagekit::write_file("McZap.bin", {4});
   run_stage(run, c, failing_read_stage, "source.bin", "McZap.bin");
   EXPECT_EQ(imagekit::read_file("McZap.bin"), (imagekit::Bytes{4}));
+}
+
+// Outside a chain that uses the work files (the dbox chain), a file of
+// such a name is the user's: a failed stage that read it leaves it.
+TEST(Chain, AFailedStageLeavesAFileOfAWorkFilesNameThatTheRunDidNotWrite) {
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file("tmp.bin", {1});
+  RunState run;
+  RecordingConsole c;
+  run_stage(run, c, failing_read_stage, "tmp.bin", "tmp.dvb");
+  EXPECT_EQ(imagekit::read_file("tmp.bin"), imagekit::Bytes{1});
+  EXPECT_FALSE(file_exists("tmp.dvb"));
 }
 
 TEST(Chain, ASuccessfulStageKeepsItsFiles) {
@@ -119,6 +155,55 @@ TEST(Chain, ReadingANameAtTheEndOfInputGivesTheEmptyName) {
   RecordingConsole typed(" name with blanks.bin \n");
   read_source_name(run, typed, "? ");
   EXPECT_EQ(run.source_name, " name with blanks.bin ");
+}
+
+// Where the folder's lock cannot be taken, one line on the error channel
+// says that other runs are not kept out, and why; the run goes on, and
+// leaves the temporary files of targets alone (another run might be
+// writing them). With the lock, those whose process is gone are removed.
+TEST(Chain, AFolderThatCannotBeLockedIsSaidSoOnceAndItsLeftoversAreLeftAlone) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string leftover = "McZap.bin." + std::to_string(child) + ".tmp";
+  const struct {
+    test::FileCall call;
+    int error;
+    const char* why;
+  } cases[] = {
+      {test::FileCall::flock, ENOLCK, "keine Sperren auf diesem Laufwerk"},
+      {test::FileCall::flock, EOPNOTSUPP, "keine Sperren auf diesem Laufwerk"},
+      {test::FileCall::open, EACCES, "Ordner nicht lesbar"},
+      {test::FileCall::fstat, EIO, "Fehler EIO"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempDir dir;
+    test::ScopedCwd cwd(dir.path());
+    imagekit::write_file(leftover, {1});
+    RunState run;
+    RecordingConsole console("quelle.bin\n");
+    {
+      test::FaultyFileOps failing(c.call, 1, c.error);
+      ScopedFileOps installed(failing);
+      read_source_name(run, console, "   Easy - bin? ");
+      EXPECT_TRUE(failing.fired());
+    }
+    EXPECT_EQ(console.output(), "   Easy - bin? ");
+    EXPECT_EQ(console.errors(), std::string("   Brovik kann andere L\xE4ufe in diesem Ordner nicht ausschlie\xDF" "en (") +
+                                    c.why + ")\n");
+    EXPECT_TRUE(file_exists(leftover));
+    release_folder(run);
+  }
+  TempDir dir;
+  test::ScopedCwd cwd(dir.path());
+  imagekit::write_file(leftover, {1});
+  RunState run;
+  RecordingConsole console("quelle.bin\n");
+  read_source_name(run, console, "   Easy - bin? ");
+  EXPECT_EQ(console.errors(), "");
+  EXPECT_FALSE(file_exists(leftover));
+  release_folder(run);
 }
 
 TEST(Chain, ClearWritesTheBannerAndABlankLine) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Interrupts in the middle of a stage, end to end: the test build of the
 // program whose file system waits at the first write to a chosen file
-// (tests/support/slow_brovik.cpp) gets SIGINT, SIGTERM or SIGHUP while it
-// waits. The run ends as the signal would end it, after one line on the
+// (tests/support/slow_brovik.cpp) gets SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// while it waits. The run ends as the signal would end it, after one line on the
 // error channel; it leaves no temporary file and no partial target, and an
 // older target and the user's files exactly as they were.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <csignal>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, Interrupted,
     testing::Values(Case{&kPidToMcZap, "McZap.bin", 3, SIGINT, 130}, Case{&kPidToMcZap, "McZap.bin", 3, SIGTERM, 143},
                     Case{&kPidToMcZap, "McZap.bin", 3, SIGHUP, 129}, Case{&kPidToMcZap, "tmp.bin", 0, SIGINT, 130},
-                    Case{&kPidToMcZap, "bin.tmp", 1, SIGTERM, 143}, Case{&kDbox, "tmp.dvb", 0, SIGHUP, 129}),
+                    Case{&kPidToMcZap, "bin.tmp", 1, SIGTERM, 143}, Case{&kDbox, "tmp.dvb", 0, SIGHUP, 129},
+                    // Ctrl-\\: ends the run as SIGTERM does, and leaves no core file in the folder.
+                    Case{&kPidToMcZap, "McZap.bin", 3, SIGQUIT, 131}, Case{&kDbox, "tmp.dvb", 0, SIGQUIT, 131}),
     [](const testing::TestParamInfo<Case>& param_info) {
       std::string name = std::string(param_info.param.chain->name) + "_" + param_info.param.slow_file + "_" +
                          std::to_string(param_info.param.signal);
@@ -116,6 +119,58 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A process id that no process has any more: a child's, after it ended.
+pid_t gone_process() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+// SIGKILL cannot be caught: a run killed while it writes its target leaves
+// the target's temporary file, and its work files. The next run in the
+// folder, once it holds the folder's lock, removes the temporary files of
+// any target whose process is gone; those of a process that lives, and
+// files of other names, stay. The work files it leaves to the user, whom
+// it tells so; once they are gone, the chain runs.
+TEST(Interrupts, TheTemporaryFileOfATargetThatAKilledRunLeftIsRemovedByTheNextRun) {
+  TempDir dir, outside;
+  write_file(dir.file("Default.bin"), imagekit::stress_default_bin());
+  write_file(dir.file("quelle.bin"), imagekit::stress_pid_image());
+  Disturbance d;
+  d.binary = slow_brovik_binary();
+  d.signal_when = outside.file("waiting");
+  d.signal = SIGKILL;
+  const RunResult killed = run_disturbed(dir.path(), "2\n3\nquelle.bin\n",
+                                         {"BROVIK_SLOW_FILE=McZap.bin", "BROVIK_SLOW_MARK=" + d.signal_when}, d);
+  EXPECT_EQ(killed.exit_code, 137);
+  const std::string left = list_dir(dir.path());
+  ASSERT_NE(left.find("McZap.bin."), std::string::npos) << left;
+  const std::string gone = std::to_string(gone_process());
+  const std::string alive = std::to_string(getpid());
+  const std::vector<std::string> stale = {"Easy.bin." + gone + ".tmp", "MAX_71.bin." + gone + "-2.tmp",
+                                          "tmp.dvb." + gone + ".tmp"};
+  const std::vector<std::string> kept = {"McZap.bin." + alive + ".tmp", "notes.txt." + gone + ".tmp",
+                                         "Easy.bin.0" + gone + ".tmp", "Easy.bin." + gone + ".tmp.bak"};
+  for (const std::string& name : stale) write_file(dir.file(name), {1});
+  for (const std::string& name : kept) write_file(dir.file(name), {2});
+  const auto listing = [&](std::set<std::string> names) {
+    names.insert(kept.begin(), kept.end());
+    names.insert({"Default.bin", "quelle.bin"});
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : " ") + name;
+    return out;
+  };
+  const RunResult next = run_brovik(dir.path(), "2\n3\nquelle.bin\n");
+  EXPECT_EQ(next.exit_code, 1) << next.out;
+  EXPECT_NE(next.out.find("   *** tmp.bin gibt es schon (nicht von diesem Lauf) -\n"), std::string::npos) << next.out;
+  EXPECT_EQ(list_dir(dir.path()), listing({"bin.tmp", "tmp.bin"}));
+  ASSERT_EQ(unlink(dir.file("tmp.bin").c_str()), 0);
+  ASSERT_EQ(unlink(dir.file("bin.tmp").c_str()), 0);
+  EXPECT_EQ(run_brovik(dir.path(), "2\n3\nquelle.bin\n").exit_code, 0);
+  EXPECT_EQ(list_dir(dir.path()), listing({"McZap.bin"}));
+}
 
 // The target is complete and has its name when the signal comes (while its
 // folder is stored on the disk): it stays, only the temporary files go.
@@ -296,11 +351,13 @@ TEST(InterruptsDeathTest, ASecondSignalEndsTheRunAtOnceAfterDeletingTheOwnFiles)
   TempDir dir;
   const std::string own = dir.file("tmp.bin");
   write_file(own, {1});
+  struct stat st {};
+  ASSERT_EQ(::stat(own.c_str(), &st), 0);
   EXPECT_EXIT(
       {
         RecordingConsole console;
         catch_interrupts(console);
-        note_own_file(own);
+        note_own_file(own, st.st_dev, st.st_ino);
         raise(SIGTERM);
         if (caught_interrupt() != SIGTERM) std::_Exit(3);
         raise(SIGTERM);

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -121,11 +122,10 @@ class PidToMcZap : public testing::Test {
   const Bytes kOlder = {'a', 'l', 't'};
 };
 
-// An old work file that cannot be removed (EPERM, EACCES: an immutable
-// file, a folder with the sticky bit) holds nothing of this run: the stage
-// that would read it says that its input is missing, and no stage after it
-// gets an image.
-TEST_F(PidToMcZap, AnOldWorkFileThatCannotBeRemovedIsNeverReadAsThisRunsWork) {
+// A file under a work file's name that this run did not write (an old
+// one, which cannot even be removed: EPERM, EACCES) is never read as this
+// run's work, nor removed: the chain ends before its first stage.
+TEST_F(PidToMcZap, AnOldWorkFileIsNeverReadAsThisRunsWorkNorRemoved) {
   for (const int error : {EPERM, EACCES}) {
     for (const char* name : {"tmp.bin", "bin.tmp"}) {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(error));
@@ -133,12 +133,13 @@ TEST_F(PidToMcZap, AnOldWorkFileThatCannotBeRemovedIsNeverReadAsThisRunsWork) {
       write_file(dir_.file(name), old);
       UnremovableName ops(name, error);
       EXPECT_EQ(run(ops), kExitFailed);
-      const std::vector<int> expected =
-          name == std::string("tmp.bin") ? std::vector<int>{2, 1, 1, 1} : std::vector<int>{0, 2, 1, 1};
-      EXPECT_EQ(statuses(out_), expected) << out_;
-      EXPECT_NE(out_.find("   *** McZap.bin nicht geschrieben ***"), std::string::npos);
+      EXPECT_EQ(statuses(out_), std::vector<int>{}) << out_;
+      EXPECT_NE(out_.find(std::string("   *** ") + name +
+                          " gibt es schon (nicht von diesem Lauf) -\n       bitte umbenennen oder l\xF6schen ***\n"),
+                std::string::npos)
+          << out_;
       EXPECT_EQ(read_file(dir_.file("McZap.bin")), kOlder);
-      EXPECT_EQ(read_file(dir_.file(name)), old) << "it could not be removed";
+      EXPECT_EQ(read_file(dir_.file(name)), old);
       ASSERT_EQ(::unlink(dir_.file(name).c_str()), 0);
       EXPECT_EQ(list_dir(dir_.path()), "Default.bin McZap.bin quelle.bin");
     }
@@ -146,22 +147,26 @@ TEST_F(PidToMcZap, AnOldWorkFileThatCannotBeRemovedIsNeverReadAsThisRunsWork) {
 }
 
 // A work file is the file the run's latest stage wrote there, with the
-// length it wrote: another file under its name, or the same file cut
-// short, is a read error of the stage that would read it, never zeros or
-// another run's image.
+// length and times it had then: another file under its name, or the same
+// file cut short, is a read error of the stage that would read it, never
+// zeros or another run's image; and since the run did not write what the
+// name holds now, it is left there.
 TEST_F(PidToMcZap, AWorkFileReplacedOrCutShortSinceItWasWrittenGivesStatusFour) {
   const std::string tmp = dir_.file("tmp.bin");
+  Bytes found;
   const std::vector<std::pair<const char*, std::function<void()>>> changes = {
       {"another file of the same bytes",
        [&] {
          write_file(dir_.file("other"), read_file(tmp));
          ASSERT_EQ(::rename(dir_.file("other").c_str(), tmp.c_str()), 0);
+         found = read_file(tmp);
        }},
       {"the file one byte shorter",
        [&] {
          struct stat st {};
          ASSERT_EQ(::stat(tmp.c_str(), &st), 0);
          ASSERT_EQ(::truncate(tmp.c_str(), st.st_size - 1), 0);
+         found = read_file(tmp);
        }},
   };
   for (const auto& [what, change] : changes) {
@@ -170,8 +175,43 @@ TEST_F(PidToMcZap, AWorkFileReplacedOrCutShortSinceItWasWrittenGivesStatusFour) 
     EXPECT_EQ(run(ops), kExitFailed);
     EXPECT_EQ(statuses(out_), (std::vector<int>{0, 4, 1, 1})) << out_;
     EXPECT_EQ(read_file(dir_.file("McZap.bin")), kOlder);
+    EXPECT_EQ(read_file(tmp), found);
+    ASSERT_EQ(::unlink(tmp.c_str()), 0);
     EXPECT_EQ(list_dir(dir_.path()), "Default.bin McZap.bin quelle.bin");
   }
+}
+
+// The memory runs out in the middle of the last stage (std::bad_alloc,
+// once, out of a write to the target's temporary file): the run's own files are
+// removed before the exception leaves the run, which still holds the
+// folder; the older target stays.
+class NoMemoryWhenWriting final : public test::ForwardingFileOps {
+ public:
+  explicit NoMemoryWhenWriting(std::string prefix) : prefix_(std::move(prefix)) {}
+  int open(const char* path, int flags, mode_t mode) override {
+    const int fd = posix().open(path, flags, mode);
+    if (fd >= 0 && std::string(path).rfind(prefix_, 0) == 0 && (flags & O_ACCMODE) != O_RDONLY) fd_ = fd;
+    return fd;
+  }
+  ssize_t write(int fd, const void* buf, std::size_t n) override {
+    if (fd == fd_ && !thrown_) {
+      thrown_ = true;
+      throw std::bad_alloc();
+    }
+    return posix().write(fd, buf, n);
+  }
+
+ private:
+  std::string prefix_;
+  int fd_ = -1;
+  bool thrown_ = false;
+};
+
+TEST_F(PidToMcZap, MemoryRunningOutInTheLastStageLeavesNoFileOfTheRunAndTheOlderTarget) {
+  NoMemoryWhenWriting ops("McZap.bin.");
+  EXPECT_THROW(run(ops), std::bad_alloc);
+  EXPECT_EQ(read_file(dir_.file("McZap.bin")), kOlder);
+  EXPECT_EQ(list_dir(dir_.path()), "Default.bin McZap.bin quelle.bin");
 }
 
 // A template that exists but cannot be read: its open is refused
@@ -297,23 +337,20 @@ class SecondWalk : public testing::TestWithParam<TwiceWalked> {
 };
 
 // The second walk reads the file the first one read: another file renamed
-// over the source's name in between is not read, and the output is the one
-// the first file gives alone.
-TEST_P(SecondWalk, ASourceRenamedOverBetweenTheWalksIsNotRead) {
+// over the source's name in between is not read. The source the first
+// walk read is not the file of that name any more (its change time tells):
+// status 4, and no output.
+TEST_P(SecondWalk, ASourceRenamedOverBetweenTheWalksIsNotReadAndFailsTheStage) {
   const TwiceWalked& row = GetParam();
   write_file(dir_.file("quelle.bin"), row.first());
-  test::ForwardingFileOps plain;
-  ASSERT_EQ(run(plain), StageStatus::ok);
-  const Bytes alone = output();
-  ASSERT_EQ(::unlink(dir_.file(row.output).c_str()), 0);
-
   BeforeTheSecondWalk renaming([&] {
     write_file(dir_.file("other"), row.second());
     ASSERT_EQ(::rename(dir_.file("other").c_str(), dir_.file("quelle.bin").c_str()), 0);
   });
-  EXPECT_EQ(run(renaming), StageStatus::ok);
+  EXPECT_EQ(run(renaming), StageStatus::read_failed);
   EXPECT_TRUE(renaming.fired());
-  EXPECT_EQ(output(), alone);
+  EXPECT_EQ(list_dir(dir_.path()), "Default.bin quelle.bin");
+  EXPECT_EQ(read_file(dir_.file("quelle.bin")), row.second());
 }
 
 // The same file rewritten in place between the walks (other bytes of the

@@ -5,7 +5,7 @@
 
 namespace brovik::test {
 
-static_assert(kFileCalls.size() == 16);
+static_assert(kFileCalls.size() == 17);
 
 const char* name_of(FileCall call) {
   switch (call) {
@@ -25,6 +25,7 @@ const char* name_of(FileCall call) {
     case FileCall::flock: return "flock";
     case FileCall::readlink: return "readlink";
     case FileCall::realpath: return "realpath";
+    case FileCall::list_folder: return "list_folder";
   }
   return "?";
 }
@@ -140,6 +141,11 @@ ssize_t FaultyFileOps::readlink(const char* path, char (&buf)[PATH_MAX]) {
 char* FaultyFileOps::realpath(const char* path, char (&resolved)[PATH_MAX]) {
   if (fails(FileCall::realpath, path, false, 1)) return nullptr;
   return posix_file_ops().realpath(path, resolved);
+}
+
+int FaultyFileOps::list_folder(const char* path, std::vector<std::string>& names) {
+  if (fails(FileCall::list_folder, path, false, 1)) return -1;
+  return posix_file_ops().list_folder(path, names);
 }
 
 }  // namespace brovik::test

@@ -17,12 +17,14 @@
 namespace brovik::test {
 
 enum class FileCall {
-  open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename, access, flock, readlink, realpath
+  open, read, write, lseek, fstat, stat, lstat, fchmod, fsync, close, unlink, rename, access, flock, readlink, realpath,
+  list_folder
 };
 inline constexpr std::array kFileCalls = {FileCall::open,   FileCall::read,     FileCall::write,   FileCall::lseek,
                                           FileCall::fstat,  FileCall::stat,     FileCall::lstat,   FileCall::fchmod,
                                           FileCall::fsync,  FileCall::close,    FileCall::unlink,  FileCall::rename,
-                                          FileCall::access, FileCall::flock,    FileCall::readlink, FileCall::realpath};
+                                          FileCall::access, FileCall::flock,    FileCall::readlink, FileCall::realpath,
+                                          FileCall::list_folder};
 const char* name_of(FileCall call);
 
 // The call that was made to fail.
@@ -72,6 +74,7 @@ class FaultyFileOps final : public FileOps {
   int flock(int fd, int operation) override;
   ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override;
   char* realpath(const char* path, char (&resolved)[PATH_MAX]) override;
+  int list_folder(const char* path, std::vector<std::string>& names) override;
 
  private:
   struct OpenFile {

@@ -26,6 +26,9 @@ class ForwardingFileOps : public FileOps {
   int flock(int fd, int operation) override { return posix().flock(fd, operation); }
   ssize_t readlink(const char* path, char (&buf)[PATH_MAX]) override { return posix().readlink(path, buf); }
   char* realpath(const char* path, char (&resolved)[PATH_MAX]) override { return posix().realpath(path, resolved); }
+  int list_folder(const char* path, std::vector<std::string>& names) override {
+    return posix().list_folder(path, names);
+  }
 
  protected:
   static FileOps& posix() { return posix_file_ops(); }

@@ -86,6 +86,9 @@ class SlowFileOps final : public FileOps {
   char* realpath(const char* path, char (&resolved)[PATH_MAX]) override {
     return posix_file_ops().realpath(path, resolved);
   }
+  int list_folder(const char* path, std::vector<std::string>& names) override {
+    return posix_file_ops().list_folder(path, names);
+  }
 
  private:
   void wait() const {

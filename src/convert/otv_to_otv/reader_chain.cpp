@@ -13,6 +13,7 @@ ChainResult run_reader_chain(RunState& run, Console& console, const ReaderChain&
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   take_target(run, chain.chain);
   if (source_is_target_file(run, console, run.target.file)) return ChainResult::failed;
+  if (work_file_names_taken(run, console)) return ChainResult::failed;
   console.line_end();
   console.line("   File wird gelesen, bitte warten...");
   run_stage(run, console, chain.reader, run.source_name, kTmpBin);

@@ -20,6 +20,7 @@ ChainResult run_otv_to_easy_chain(RunState& run, Console& console) {
   const std::string easy_bin(run.target.file);
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   if (source_is_target_file(run, console, easy_bin)) return ChainResult::failed;
+  if (work_file_names_taken(run, console)) return ChainResult::failed;
   clear_with_banner(run, console);
   console.line("    bitte warten...");
   console.line_end();

@@ -17,6 +17,7 @@ ChainResult run_v71_chain(RunState& run, Console& console) {
   const std::string max71_bin(run.target.file);
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   if (source_is_target_file(run, console, max71_bin)) return ChainResult::failed;
+  if (work_file_names_taken(run, console)) return ChainResult::failed;
   run_stage(run, console, build_max71_structure, run.source_name, kTmpBin);
   if (source_refused(run, console)) {
     remove_temp_file(console, kTmpBin);

@@ -16,6 +16,7 @@ ChainResult run_pid_to_otv_chain(RunState& run, Console& console) {
   if (source_is_temporary_file(run, console)) return ChainResult::failed;
   take_target(run, Chain::pid_to_otv);
   if (source_is_target_file(run, console, run.target.file)) return ChainResult::failed;
+  if (work_file_names_taken(run, console)) return ChainResult::failed;
   run_stage(run, console, build_otv_from_pid, run.source_name, kTmpBin);
   if (source_refused(run, console)) {
     remove_temp_file(console, kTmpBin);
