@@ -50,10 +50,10 @@ std::string shown(std::string_view arg, const TerminalConsole& console) {
 
 std::string check_convert(const Arguments& args, const TerminalConsole& console) {
   const std::optional<std::string> to = args.value(kTo);
-  if (!to) return "convert: --nach ZIEL fehlt";
-  if (!target_named(*to)) return "convert: unbekanntes Ziel \"" + shown(*to, console) + "\"";
+  if (!to) return "--nach ZIEL fehlt";
+  if (!target_named(*to)) return "unbekanntes Ziel \"" + shown(*to, console) + "\"";
   if (const std::optional<std::string> from = args.value(kFrom); from && !source_named(*from))
-    return "convert: unbekanntes Format \"" + shown(*from, console) + "\"";
+    return "unbekanntes Format \"" + shown(*from, console) + "\"";
   return {};
 }
 

@@ -24,7 +24,7 @@ constexpr int kExitUsage = 2;
 
 std::string check_edit(const Arguments& args, const TerminalConsole& console) {
   if (!edit_port(args))
-    return "edit: --port " + inspect::shown_file_name(*args.value(kEditPort), console.utf8()) +
+    return "--port " + inspect::shown_file_name(*args.value(kEditPort), console.utf8()) +
            ": ein Port ist 0 bis 65535";
   return {};
 }

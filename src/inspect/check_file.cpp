@@ -457,14 +457,14 @@ void check_v71(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
     fc.read_failed = true;
     return;
   }
-  fc.format = "v7.1-Bild (MAX_71.bin)";
+  fc.format = "v7.1-Image (MAX_71.bin)";
   fc.box = "Matrix S ab v7.1 (Galaxis OpenTV)";
   check_length_field(s, w, fc);
   fc.size_result = image_size(s, fc.size, w.tail, {});
   fc.word = word_result(s.checks, w);
   fc.byte = byte_result(s.checks, w, fc.size);
   take_count_block(counts, s.count_block, fc);
-  table_limits(fc, kMaxV71Transponders, kMaxV71Services, " (die Pl\xE4tze des v7.1-Bilds)");
+  table_limits(fc, kMaxV71Transponders, kMaxV71Services, " (die Pl\xE4tze des v7.1-Images)");
   fc.readers.push_back("keine: Brovik liest dieses Format nicht");
 }
 

@@ -72,7 +72,7 @@ FileCheck check_file(const std::string& name);
 void write_check_block(Console& out, const FileCheck& check, std::string_view name);
 // The one line of --kurz.
 void write_check_line(Console& out, const FileCheck& check, std::string_view name);
-// Why a file was not read ("Datei nicht gefunden", "Lesefehler").
+// Why a file was not read ("gibt es nicht", "Lesefehler").
 std::string unreadable_text(const FileCheck& check);
 
 }  // namespace brovik::inspect

@@ -377,7 +377,7 @@ std::string format_name(const Recognition& what) {
       }
       break;
     case Kind::pid: return "PID-bin";
-    case Kind::v71: return "v7.1-Bild";
+    case Kind::v71: return "v7.1-Image";
     case Kind::dbox_list: return "dbox-Serviceliste";
     case Kind::dbox_export: return "dbox-Export";
     case Kind::unknown: break;
