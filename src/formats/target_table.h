@@ -26,6 +26,30 @@ inline constexpr std::uint8_t kSourcePid = 2;       // PID-bin
 inline constexpr std::uint8_t kSourceFakeOnid = 3;  // OTV-bin with substitute network ids (no menu line)
 inline constexpr std::uint8_t kSourceDbox = 6;      // dbox service list (no menu line)
 
+// The numbers that select a chain, with their name on the command line
+// (`brovik convert --von`) and what they read in the menus' words. Every
+// other number selects none.
+struct SourceRow {
+  std::uint8_t number;
+  std::string_view name;  // `brovik convert --von`
+  std::string_view what;  // "OTV-bin"
+  bool in_menu;           // the source menu has a line for it
+};
+inline constexpr std::array<SourceRow, 4> kSourceRows = {{
+    {kSourceOtv, "otv", "OTV-bin", true},
+    {kSourcePid, "pid", "PID-bin", true},
+    {kSourceFakeOnid, "fakeonid", "OTV-bin mit FakeONID", false},
+    {kSourceDbox, "dbox", "dbox-Liste", false},
+}};
+
+// The row of a source number; nullptr for a number that selects no chain.
+constexpr const SourceRow* find_source_row(std::uint8_t number) {
+  for (const SourceRow& s : kSourceRows) {
+    if (s.number == number) return &s;
+  }
+  return nullptr;
+}
+
 // ---- Chains -----------------------------------------------------------------
 // The answers a pair of menu numbers can get. same_format is the answer of
 // a PID-bin source to the Easy target: a line and no chain.

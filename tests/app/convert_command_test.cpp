@@ -104,10 +104,17 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
 
     EXPECT_EQ(command.exit_code, menu.exit_code);
     if (std::find(c.no_chain.begin(), c.no_chain.end(), target) != c.no_chain.end()) {
-      // The menus end at once; the command says why on standard error
-      // (its lines are the table's of NoChain below).
+      // The menus end at once with the line that says why; the command
+      // says why on standard error (its lines are the table's of NoChain
+      // below).
       EXPECT_EQ(menu.exit_code, 2);
-      EXPECT_EQ(log_of_menu_run(menu.out, c.source), kEnd + "\n");
+      const std::string why = log_of_menu_run(menu.out, c.source);
+      EXPECT_EQ(why.rfind("   Quelle " + std::to_string(c.source) + " hat kein Ziel " + std::to_string(target) +
+                              " - Ziel ",
+                          0),
+                0u)
+          << why;
+      EXPECT_TRUE(why.ends_with(" w\xE4hlen\n" + kEnd + "\n")) << why;
       EXPECT_EQ(command.out, "");
       EXPECT_EQ(command.err.rfind("brovik convert: von " + std::string(c.from) + " nach ", 0), 0u) << command.err;
     } else {
