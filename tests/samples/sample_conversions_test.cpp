@@ -296,7 +296,7 @@ TEST_F(SampleConversion, DboxSampleBecomesTmpDvbWithTvAndNvodBeforeRadio) {
   EXPECT_EQ(tv + radio + nvod, table().services.size() - table().count(ServiceKind::teletext));
   const std::string report = "\n   TV:      " + count(tv) + "\n   Radio:    " + count(radio) + "\n   NVOD:       " +
                              count(nvod) + "\n   Service: " + count(tv + radio + nvod) + "\n\n";
-  EXPECT_EQ(r.out, menus(6) + "   dbox - DVB? " + listing + "   bin OK\n" + report + kEnd);
+  EXPECT_EQ(r.out, menus(6) + "   dbox - DVB? " + listing + "   bin OK\n" + report + "   -> tmp.dvb <-\n\n" + kEnd);
 }
 
 TEST_F(SampleConversion, OtvSampleToEasyAndBackToTheSameBoxKeepsServicesAndTransponders) {
