@@ -125,6 +125,17 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
       const std::string menu_hint = "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen\n";
       if (const std::size_t at = expected.find(menu_hint); at != std::string::npos)
         expected.replace(at, menu_hint.size(), "   Das ist eine dbox-Liste - mit --von dbox --nach matrix65 umsetzen\n");
+      // The samples' Default7.bin is zeros: the lines that say so, which the
+      // menus' report repeats after its clear, stand once in the command's
+      // log, which clears nothing.
+      const std::string zeros =
+          "   MAX_71.bin hat an der Stelle der Default7.bin nur Nullen -\n"
+          "   die Default7.bin Ihrer Box in diesen Ordner legen (siehe man brovik)\n";
+      if (const std::size_t first = expected.find(zeros); first != std::string::npos) {
+        const std::size_t again = expected.find(zeros, first + zeros.size());
+        ASSERT_NE(again, std::string::npos) << "the menus' report repeats them";
+        expected.erase(again, zeros.size());
+      }
       EXPECT_EQ(command.out, expected);
     }
     EXPECT_EQ(command.out.find(kClear), std::string::npos);

@@ -11,6 +11,7 @@
 #include "imagekit/pid_image.h"
 #include "samples/sample_folder.h"
 #include "samples/sample_images.h"
+#include "support/max71_expect.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -266,7 +267,9 @@ TEST_F(SampleConversion, OtvSampleBecomesMax71BinWithTheTableCounts) {
       "   TV-Liste:     " + count(table().tv_list_count()) + "\n" +
       "   Radio-Liste:  " + count(table().count(ServiceKind::radio)) + "\n" +
       "   Bouquets:      9 von 16 max.\n   Satelliten:   29 von 29 max.\n" +
-      check_lines(be16_at(expected, 87160), be16_at(expected, 10)) + "\n   -> Max_71.bin <-\n\n";
+      check_lines(be16_at(expected, 87160), be16_at(expected, 10)) + "\n   -> Max_71.bin <-\n" +
+      // The samples' Default7.bin is the demo's stand-in of zeros.
+      kZeroSettingsLines + "\n";
   EXPECT_TRUE(ends_with(r.out, cleared() + report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
 }
 
@@ -345,7 +348,8 @@ TEST(SampleTemplates, AMissingTemplateStillGivesTheTargetAndItsWarningAfterTheRe
       {"Default.bin", "2\n2\n" + std::string(samples::kSamplePidName) + "\n", "Matrix65.bin", 115420,
        "\n   -> Matrix65.bin <-\n   *** Default.bin fehlt oder ist zu kurz ***\n" + kEnd},
       {"Default7.bin", "1\n14\n" + std::string(samples::kSampleOtvName) + "\n", "MAX_71.bin", 87162,
-       "\n   -> Max_71.bin <-\n   *** Default7.bin fehlt oder ist zu kurz ***\n\n" + kEnd},
+       "\n   -> Max_71.bin <-\n   *** Default7.bin fehlt oder ist zu kurz ***\n" + std::string(kZeroSettingsLines) +
+           "\n" + kEnd},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
