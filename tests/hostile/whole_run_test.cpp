@@ -75,6 +75,14 @@ std::string lines(const std::vector<std::string>& texts) {
   return s;
 }
 
+// The lines with `placeholder` replaced by `text`.
+std::vector<std::string> with(std::vector<std::string> texts, const std::string& placeholder, const std::string& text) {
+  for (std::string& t : texts) {
+    if (const std::size_t at = t.find(placeholder); at != std::string::npos) t.replace(at, placeholder.size(), text);
+  }
+  return texts;
+}
+
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -154,6 +162,10 @@ TEST(WholeRun, ARefusedSourceEndsWithItsFaultAndWhatTheFileIs) {
 const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
 const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
 const std::string kNotWritten = "   *** McZap.bin nicht geschrieben ***";
+// Stands for the folder's full path in a case's lines.
+const std::string kFolder = "<Ordner>";
+const std::string kFolderRefused = "   Ordner \"" + kFolder + "\": keine Schreibrechte -";
+const std::string kWhereToStart = "   Brovik in einem Ordner starten, in dem Sie schreiben d\xC3\xBC" "rfen";
 
 struct StatusCase {
   const char* name;
@@ -190,10 +202,11 @@ TEST_P(WholeRunStatus, TheWindowEndsWithTheFileNotWrittenAndWhy) {
   }
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.shown.find("\r\n" + lines(c.problems)), std::string::npos) << r.shown;
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  EXPECT_NE(r.shown.find("\r\n" + lines(with(c.problems, kFolder, folder))), std::string::npos) << r.shown;
   // After the result line only the removal of the temporary files and the
   // closing line.
-  const std::string after_result = "\r\n\r\n" + lines({kNotWritten}) + lines(c.repeated);
+  const std::string after_result = "\r\n\r\n" + lines({kNotWritten}) + lines(with(c.repeated, kFolder, folder));
   const std::size_t at = r.screen.find(after_result);
   ASSERT_NE(at, std::string::npos) << r.screen;
   EXPECT_TRUE(std::regex_match(r.screen.substr(at + after_result.size()),
@@ -218,10 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "ordner.bin",
                    {kMissing, "   \"ordner.bin\": ist ein Ordner"},
                    {kMissing, "   \"ordner.bin\": ist ein Ordner"}},
+        // Said of the folder, not of tmp.bin, a name the user never chose.
         StatusCase{"FolderTheUserMayNotWrite",
                    "pid.bin",
-                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner"},
-                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner", kMissing},
+                   {kNoBin, kFolderRefused, kWhereToStart},
+                   {kNoBin, kFolderRefused, kWhereToStart, kMissing},
                    StatusCase::As::nobody_read_only_folder},
         StatusCase{"TargetTheUserMayNotWrite",
                    "pid.bin",
