@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/program_place.h"
+#include "formats/recognition.h"
+#include "inspect/check_file.h"
 #include "inspect/texts.h"
 #include "io/file_ops.h"
 
@@ -71,7 +73,19 @@ int fail(TerminalConsole& console, const std::string& line) {
   return fail(console, "brovik edit: " + shown(editor.path) + " startet nicht: " + std::strerror(error));
 }
 
-int run_edit([[maybe_unused]] const Arguments& args, TerminalConsole& console) {
+// The line that refuses a template (formats/recognition.h), which has no
+// services to edit, as check names it; empty for any other file.
+std::string template_refusal(const std::string& file, const TerminalConsole& console) {
+  if (template_named(file) == nullptr) return {};
+  const inspect::FileCheck check = inspect::check_file(file);
+  if (!check.readable() || check.what.kind != inspect::Kind::template_file) return {};
+  return "brovik edit: " + inspect::shown_file_name(file, console.utf8()) + ": " + check.format +
+         " - keine Services, nichts zu bearbeiten";
+}
+
+int run_edit(const Arguments& args, TerminalConsole& console) {
+  if (const std::string refusal = template_refusal(args.files.front(), console); !refusal.empty())
+    return fail(console, refusal);
 #if BROVIK_EDITOR
   return start_editor(args.files.front(), *edit_port(args), console);
 #else

@@ -55,6 +55,7 @@ struct FileCheck {
   std::string counts_note;  // when the count block is not in the file
   std::vector<std::string> table_notes;
   std::vector<std::string> readers;
+  bool template_zeros = false;  // a template whole and only zeros where a conversion copies it
 
   // Opened and read to the end of what was wanted.
   bool readable() const { return open_error == OpenError::none && !read_failed; }

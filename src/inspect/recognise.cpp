@@ -70,6 +70,24 @@ void take_record_verdict(Recognition& what, const dbox::RecordVerdict& verdict) 
   what.reason += "; " + dbox_misfit_reason(verdict);
 }
 
+bool take_template_name(Recognition& what, std::string_view name) {
+  if (what.kind != Kind::unknown) return false;
+  const TemplateKind* kind = template_named(name);
+  if (kind == nullptr) return false;
+  what.kind = Kind::template_file;
+  what.template_kind = kind;
+  what.reason.clear();
+  return true;
+}
+
+std::string_view template_text(const TemplateKind& kind) {
+  switch (kind.use) {
+    case TemplateUse::otv_satellite_table: return "Vorlage f\xFCr die Satellitentabelle der OTV-bin aus PID-bin";
+    case TemplateUse::v71_settings_block: return "Vorlage f\xFCr den Einstellungsblock von MAX_71.bin";
+  }
+  return "";
+}
+
 Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size) {
   const FileFormat f = recognise_format(head, size);
   Recognition r;

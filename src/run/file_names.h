@@ -2,11 +2,17 @@
 // Fixed file names in the working directory.
 #pragma once
 
-#include "io/work_files.h"  // kTmpBin, kBinTmp
+#include "formats/recognition.h"  // kTemplateKinds
+#include "io/work_files.h"          // kTmpBin, kBinTmp
 
 namespace brovik {
 
 inline constexpr const char* kDefaultBin = "Default.bin";    // OTV satellite-table template
 inline constexpr const char* kDefault7Bin = "Default7.bin";  // v7.1 settings-block template
+// The names the inspector knows the templates by.
+static_assert(template_named(kDefaultBin) != nullptr &&
+              template_named(kDefaultBin)->use == TemplateUse::otv_satellite_table);
+static_assert(template_named(kDefault7Bin) != nullptr &&
+              template_named(kDefault7Bin)->use == TemplateUse::v71_settings_block);
 
 }  // namespace brovik

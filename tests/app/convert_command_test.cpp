@@ -239,9 +239,8 @@ TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {
        std::string("brovik convert: ") + samples::kSampleDboxName +
            ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox --nach matrix65 umsetzen) - nichts "
            "umgesetzt"},
-      {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei "
-                      "Offset 1 ist 0x48, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 3 ist "
-                      "0x31, erwartet 0 bis 4) - nichts umgesetzt"},
+      {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (Vorlage f\xFCr die "
+                      "Satellitentabelle der OTV-bin aus PID-bin) - nichts umgesetzt"},
       {"fehlt.bin", "brovik convert: fehlt.bin: nicht gelesen: gibt es nicht"},
       {"ordner.bin", "brovik convert: ordner.bin: nicht gelesen: ist ein Ordner"},
   };

@@ -62,6 +62,19 @@ class SampleConversion : public ::testing::Test {
   SampleFolder folder;
 };
 
+// What the guide has a newcomer type in the demo folder: every file checks
+// fine, the templates by their names.
+TEST_F(SampleConversion, EveryFileOfTheDemoFolderChecksFine) {
+  const RunResult r = run_brovik_args(folder.path(), {"check", "--kurz", "Default.bin", "Default7.bin",
+                                                      samples::kSampleOtvName, samples::kSamplePidName,
+                                                      samples::kSampleDboxName});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Default.bin: Vorlage f\xFCr die Satellitentabelle der OTV-bin aus PID-bin, 1312 Bytes - ", 0),
+            0u)
+      << r.out;
+}
+
 TEST_F(SampleConversion, PidSampleBecomesMcZapBinWithTheTableCounts) {
   const RunResult r = run(std::string("2\n3\n") + samples::kSamplePidName + "\n");
   EXPECT_EQ(r.exit_code, 0);
