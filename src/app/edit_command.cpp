@@ -89,7 +89,11 @@ int run_edit(const Arguments& args, TerminalConsole& console) {
 #if BROVIK_EDITOR
   return start_editor(args.files.front(), *edit_port(args), console);
 #else
-  return fail(console, "brovik edit: dieser Build von Brovik hat keinen Editor (gebaut mit BROVIK_EDITOR=OFF)");
+  // The demo's build (./demo.sh) has none; the tests' build has one.
+  return fail(console,
+              "brovik edit: dieser Build von Brovik hat keinen Editor (gebaut mit BROVIK_EDITOR=OFF, wie ./demo.sh "
+              "baut) - einen mit Editor baut ./test.sh im Quellbaum: build/default/src/app/brovik edit " +
+                  inspect::shown_file_name(args.files.front(), console.utf8()));
 #endif
 }
 
