@@ -9,10 +9,9 @@ namespace brovik {
 
 inline constexpr const char* kDefaultBin = "Default.bin";    // OTV satellite-table template
 inline constexpr const char* kDefault7Bin = "Default7.bin";  // v7.1 settings-block template
-// The names the inspector knows the templates by.
-static_assert(template_named(kDefaultBin) != nullptr &&
-              template_named(kDefaultBin)->use == TemplateUse::otv_satellite_table);
-static_assert(template_named(kDefault7Bin) != nullptr &&
-              template_named(kDefault7Bin)->use == TemplateUse::v71_settings_block);
+// The names the inspector knows the templates by. (Names, not pointers: a
+// sanitized build cannot compare these in a constant expression.)
+static_assert(kTemplateKinds[0].name == kDefaultBin && kTemplateKinds[0].use == TemplateUse::otv_satellite_table);
+static_assert(kTemplateKinds[1].name == kDefault7Bin && kTemplateKinds[1].use == TemplateUse::v71_settings_block);
 
 }  // namespace brovik
