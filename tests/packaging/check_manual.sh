@@ -103,8 +103,8 @@ for width in $(seq 60 80); do
     { held = ""; hyphenated = 0
       if (NF == 0) next
       last = $NF
-      if (last ~ /[[:alnum:]]‐$/) { held = last; hyphenated = 1 }
-      else if (last ~ /[[:alnum:]]-$/) held = last
+      if (last ~ /‐$/ && last != "‐") { held = last; hyphenated = 1 }
+      else if (last ~ /[^-(]-$/) held = last
     }' "$work/at-width.txt")
   [ -z "$found" ] || breaks="$breaks$found
 "
