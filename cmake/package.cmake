@@ -18,8 +18,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "between their fixed-size settings files, byte-exact: the OTV-bin image of"
        "the Galaxis OpenTV boxes and the PID-bin image of the Easy S, Classic S"
        "and Easy CI receivers, with the WordCheck and ByteCheck of each image."
-       "It is a console program with German texts: two menus, and the commands"
-       "check, list and convert for scripts.")
+       "It is a console program with German texts: two menus, the commands"
+       "check, list and convert for scripts, and brovik edit, which shows a"
+       "file's channels on a page in the browser, served on this computer"
+       "alone, to reorder, rename, delete and save them.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)

@@ -65,10 +65,14 @@ void write_usage(TerminalConsole& console, const CommandLineProgram& program, co
 }
 
 // What is wrong and where the help is, on the error channel; the help
-// itself only on asking.
-int usage_error(TerminalConsole& console, const CommandLineProgram& program, const std::string& message) {
+// itself only on asking. The line starts with the program's name and, for
+// a fault of a command's arguments, the command's: "brovik convert: ...".
+int usage_error(TerminalConsole& console, const CommandLineProgram& program, const std::string& message,
+                std::string_view command = {}) {
   console.flush();
-  console.error_line(std::string(program.name) + ": " + message);
+  std::string line(program.name);
+  if (!command.empty()) line.append(" ").append(command);
+  console.error_line(line + ": " + message);
   console.error_line("Hilfe: " + std::string(program.name) + " --help");
   return kCommandLineUsageError;
 }
@@ -95,14 +99,17 @@ int run_command_line(const CommandLineProgram& program, const std::vector<std::s
     return fail("unbekannter Befehl \"" + shown(word, console) + "\"");
   }
 
+  auto fail_in_command = [&](const std::string& message) {
+    return usage_error(console, program, message, command->name);
+  };
   const inspect::ParsedArguments parsed =
       inspect::parse_arguments(command->options, std::span<const std::string>(args).subspan(1));
   switch (parsed.error) {
     case inspect::ArgumentError::none: break;
     case inspect::ArgumentError::unknown_option:
-      return fail("unbekannte Option " + shown(parsed.bad, console) + " f\xFCr " + std::string(command->name));
+      return fail_in_command("unbekannte Option " + shown(parsed.bad, console));
     case inspect::ArgumentError::missing_value:
-      return fail("der Option " + shown(parsed.bad, console) + " fehlt ihr Wert");
+      return fail_in_command("der Option " + shown(parsed.bad, console) + " fehlt ihr Wert");
   }
   const inspect::Arguments& given = parsed.arguments;
   if (given.help) {
@@ -110,11 +117,10 @@ int run_command_line(const CommandLineProgram& program, const std::vector<std::s
     return kExitFine;
   }
   if (command->check != nullptr) {
-    if (const std::string error = command->check(given, console); !error.empty()) return fail(error);
+    if (const std::string error = command->check(given, console); !error.empty()) return fail_in_command(error);
   }
-  if (given.files.empty()) return fail(std::string(command->name) + ": der Dateiname fehlt");
-  if (!command->several_files && given.files.size() > 1)
-    return fail(std::string(command->name) + " nimmt genau eine Datei");
+  if (given.files.empty()) return fail_in_command("der Dateiname fehlt");
+  if (!command->several_files && given.files.size() > 1) return fail_in_command("nimmt genau eine Datei");
   return command->run(given, console);
 }
 

@@ -4,7 +4,8 @@
 // command rows (inspect/command_line.h) from the layers that own them. The
 // runner writes the usage (the program's lines, every row's, --help and
 // --version, then every row's notes), the version, and a usage error as two
-// lines on the error channel, what is wrong and "Hilfe: NAME --help"; the
+// lines on the error channel, what is wrong ("NAME: ..." or, for a fault in
+// a command's arguments, "NAME COMMAND: ...") and "Hilfe: NAME --help"; the
 // help itself only with --help (or -h), and nothing may follow --help or
 // --version. brovik's rows are the inspector's check and list and app's
 // convert and edit; the editor's program has only its own edit row, so

@@ -22,19 +22,6 @@ using inspect::Arguments;
 constexpr std::string_view kFrom = "--von";
 constexpr std::string_view kTo = "--nach";
 
-struct SourceRow {
-  std::string_view name;
-  std::uint8_t source;
-};
-
-// The sources of the source menu (3 and 6 have no line in it).
-constexpr std::array<SourceRow, 4> kSources = {{
-    {"otv", kSourceOtv},
-    {"pid", kSourcePid},
-    {"fakeonid", kSourceFakeOnid},
-    {"dbox", kSourceDbox},
-}};
-
 bool same_word(std::string_view given, std::string_view name) {
   if (given.size() != name.size()) return false;
   for (std::size_t i = 0; i < given.size(); ++i) {
@@ -50,10 +37,10 @@ std::string shown(std::string_view arg, const TerminalConsole& console) {
 
 std::string check_convert(const Arguments& args, const TerminalConsole& console) {
   const std::optional<std::string> to = args.value(kTo);
-  if (!to) return "convert: --nach ZIEL fehlt";
-  if (!target_named(*to)) return "convert: unbekanntes Ziel \"" + shown(*to, console) + "\"";
+  if (!to) return "--nach ZIEL fehlt";
+  if (!target_named(*to)) return "unbekanntes Ziel \"" + shown(*to, console) + "\"";
   if (const std::optional<std::string> from = args.value(kFrom); from && !source_named(*from))
-    return "convert: unbekanntes Format \"" + shown(*from, console) + "\"";
+    return "unbekanntes Format \"" + shown(*from, console) + "\"";
   return {};
 }
 
@@ -80,9 +67,8 @@ std::optional<std::uint8_t> recognised_source(const std::string& name, TerminalC
 }
 
 std::string_view source_name(std::uint8_t source) {
-  for (const SourceRow& s : kSources)
-    if (s.source == source) return s.name;
-  return {};
+  const SourceRow* row = find_source_row(source);
+  return row != nullptr ? row->name : std::string_view();
 }
 
 // "von dbox nach mczap gibt es nicht; von dbox: matrix65, action, ..." for a
@@ -168,7 +154,7 @@ std::vector<std::string> convert_notes() {
   for (std::string& l : name_lines(targets)) notes.push_back(std::move(l));
   notes.emplace_back("FORMAT ist die Quelle:");
   std::vector<NamedNumber> sources;
-  for (const SourceRow& s : kSources) sources.push_back({s.name, s.source});
+  for (const SourceRow& s : kSourceRows) sources.push_back({s.name, s.number});
   for (std::string& l : name_lines(sources)) notes.push_back(std::move(l));
   notes.emplace_back("Ohne --von wird OTV-bin oder PID-bin an der Datei erkannt; eine andere Datei");
   notes.emplace_back("wird nicht umgesetzt. Die Ausgabe ist die des Men\xFC-Laufs ohne L\xF6schen des");
@@ -192,8 +178,8 @@ constexpr std::array<std::string_view, 2> kConvertUsage = {
 }  // namespace
 
 std::optional<std::uint8_t> source_named(std::string_view name) {
-  for (const SourceRow& s : kSources)
-    if (same_word(name, s.name)) return s.source;
+  for (const SourceRow& s : kSourceRows)
+    if (same_word(name, s.name)) return s.number;
   return std::nullopt;
 }
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/program_place.h"
+#include "formats/recognition.h"
+#include "inspect/check_file.h"
 #include "inspect/texts.h"
 #include "io/file_ops.h"
 
@@ -24,7 +26,7 @@ constexpr int kExitUsage = 2;
 
 std::string check_edit(const Arguments& args, const TerminalConsole& console) {
   if (!edit_port(args))
-    return "edit: --port " + inspect::shown_file_name(*args.value(kEditPort), console.utf8()) +
+    return "--port " + inspect::shown_file_name(*args.value(kEditPort), console.utf8()) +
            ": ein Port ist 0 bis 65535";
   return {};
 }
@@ -71,11 +73,27 @@ int fail(TerminalConsole& console, const std::string& line) {
   return fail(console, "brovik edit: " + shown(editor.path) + " startet nicht: " + std::strerror(error));
 }
 
-int run_edit([[maybe_unused]] const Arguments& args, TerminalConsole& console) {
+// The line that refuses a template (formats/recognition.h), which has no
+// services to edit, as check names it; empty for any other file.
+std::string template_refusal(const std::string& file, const TerminalConsole& console) {
+  if (template_named(file) == nullptr) return {};
+  const inspect::FileCheck check = inspect::check_file(file);
+  if (!check.readable() || check.what.kind != inspect::Kind::template_file) return {};
+  return "brovik edit: " + inspect::shown_file_name(file, console.utf8()) + ": " + check.format +
+         " - keine Services, nichts zu bearbeiten";
+}
+
+int run_edit(const Arguments& args, TerminalConsole& console) {
+  if (const std::string refusal = template_refusal(args.files.front(), console); !refusal.empty())
+    return fail(console, refusal);
 #if BROVIK_EDITOR
   return start_editor(args.files.front(), *edit_port(args), console);
 #else
-  return fail(console, "brovik edit: dieser Build von Brovik hat keinen Editor (gebaut mit BROVIK_EDITOR=OFF)");
+  // The demo's build (./demo.sh) has none; the tests' build has one.
+  return fail(console,
+              "brovik edit: dieser Build von Brovik hat keinen Editor (gebaut mit BROVIK_EDITOR=OFF, wie ./demo.sh "
+              "baut) - einen mit Editor baut ./test.sh im Quellbaum: build/default/src/app/brovik edit " +
+                  inspect::shown_file_name(args.files.front(), console.utf8()));
 #endif
 }
 

@@ -67,8 +67,8 @@ int run_chosen_chains(RunState& run, Console& console) {
   const std::optional<ChainResult> ran = row != nullptr ? run_selected_chain(*row, run, console) : std::nullopt;
   end_chain_interrupts(console);
   release_folder(run);
-  // 0 chooses nothing and says nothing.
   if (row == nullptr && run.target_row != 0) console.line("   Eingabefehler!");
+  write_why_nothing_ran(run, console);
   return exit_status(ran);
 }
 

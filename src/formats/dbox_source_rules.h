@@ -45,6 +45,7 @@ constexpr std::optional<SourceFault> dbox_source_fault(std::int64_t size, FileKi
     case FileKind::v71:
     case FileKind::dbox_export: return SourceFault::fehler_7_no_dbox_list;
     case FileKind::dbox_list:
+    case FileKind::template_file:
     case FileKind::unknown: break;
   }
   return std::nullopt;

@@ -4,10 +4,13 @@
 // caller's (the inspector's); here is only what was found.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "formats/otv_layout.h"
+#include "formats/v71_layout.h"
 
 namespace brovik {
 
@@ -17,6 +20,7 @@ enum class FileKind : std::uint8_t {
   v71,          // v7.1 settings image
   dbox_list,    // dbox service list (64-byte records): a candidate, see below
   dbox_export,  // the export of a dbox list ("tmp.dvb")
+  template_file,  // "Default.bin" or "Default7.bin", known by its name (see kTemplateKinds)
   unknown,
 };
 
@@ -64,5 +68,40 @@ FileFormat recognise_format(std::span<const std::uint8_t> head, std::uint64_t si
 // numbered 1, else the standard body in the Conax / SX size.
 inline constexpr std::size_t kConaxFormHead = otv::kHeaderSize + otv::kConaxInsertSize + 2;  // 50
 otv::Form conax_form(std::span<const std::uint8_t> head);
+
+// ---- Templates ----------------------------------------------------------------
+// The template files whose bytes the conversions copy into the images they
+// build. Their bytes name no format (no signature, no checks, no
+// services), so they are known by their name, the last part of a path:
+// FileKind::template_file for a file of that name that recognise_format
+// and the record test of a dbox list call no format. One that they call an
+// image or a list (an image saved under the name) is that.
+enum class TemplateUse : std::uint8_t {
+  otv_satellite_table,  // the satellite table of every OTV image built from a PID-bin
+  v71_settings_block,   // the settings block of every v7.1 image
+};
+
+struct TemplateKind {
+  std::string_view name;
+  std::uint64_t size;  // the bytes a conversion copies from it: a shorter one is too short
+  TemplateUse use;
+};
+
+inline constexpr std::array<TemplateKind, 2> kTemplateKinds = {{
+    {"Default.bin", static_cast<std::uint64_t>(otv::kSatelliteTableSize), TemplateUse::otv_satellite_table},
+    {"Default7.bin", static_cast<std::uint64_t>(v71::kTemplateSize), TemplateUse::v71_settings_block},
+}};
+
+// The template a file of this name (a path: its last part counts, after a
+// '/' or, as Windows writes paths, a '\\') would be; nullptr for any other
+// name.
+constexpr const TemplateKind* template_named(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  for (const TemplateKind& t : kTemplateKinds) {
+    if (t.name == name) return &t;
+  }
+  return nullptr;
+}
 
 }  // namespace brovik

@@ -26,6 +26,30 @@ inline constexpr std::uint8_t kSourcePid = 2;       // PID-bin
 inline constexpr std::uint8_t kSourceFakeOnid = 3;  // OTV-bin with substitute network ids (no menu line)
 inline constexpr std::uint8_t kSourceDbox = 6;      // dbox service list (no menu line)
 
+// The numbers that select a chain, with their name on the command line
+// (`brovik convert --von`) and what they read in the menus' words. Every
+// other number selects none.
+struct SourceRow {
+  std::uint8_t number;
+  std::string_view name;  // `brovik convert --von`
+  std::string_view what;  // "OTV-bin"
+  bool in_menu;           // the source menu has a line for it
+};
+inline constexpr std::array<SourceRow, 4> kSourceRows = {{
+    {kSourceOtv, "otv", "OTV-bin", true},
+    {kSourcePid, "pid", "PID-bin", true},
+    {kSourceFakeOnid, "fakeonid", "OTV-bin mit FakeONID", false},
+    {kSourceDbox, "dbox", "dbox-Liste", false},
+}};
+
+// The row of a source number; nullptr for a number that selects no chain.
+constexpr const SourceRow* find_source_row(std::uint8_t number) {
+  for (const SourceRow& s : kSourceRows) {
+    if (s.number == number) return &s;
+  }
+  return nullptr;
+}
+
 // ---- Chains -----------------------------------------------------------------
 // The answers a pair of menu numbers can get. same_format is the answer of
 // a PID-bin source to the Easy target: a line and no chain.
@@ -152,17 +176,17 @@ inline constexpr std::array<TargetRow, 15> kRows = {{
         {{pid_to_otv, image("Action.bin", "   -> Action.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
          {retarget, image("Action.bin", "   -> Action.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
          {fake_onid, image("Action.bin", "   -> Action.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
-         {dbox, file("tmp.dvb")}}),
+         {dbox, file("tmp.dvb", "   -> tmp.dvb <-")}}),
     row(13, "  13 - Matrix CW ID35 SW0.1                bin-File", "matrix35cw",
         {{pid_to_otv, image("Matrix35CW.bin", "   -> Matrix35.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
          {retarget, image("Matrix35CW.bin", "   -> Matrix35.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
          {fake_onid, image("Matrix35CW.bin", "   -> Matrix35.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
-         {dbox, file("tmp.dvb")}}),
+         {dbox, file("tmp.dvb", "   -> tmp.dvb <-")}}),
     row(9, "   9 - Matrix Action S bis 03testf         bin-File", "action03",
         {{pid_to_otv, image("Action.bin", "   -> Action.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
          {retarget, image("Action.bin", "   -> Action.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
          {fake_onid, image("Action.bin", "   -> Action.bin <-", Form::later, kModelMatrix, kFormatMatrix)},
-         {dbox, file("tmp.dvb")}}),
+         {dbox, file("tmp.dvb", "   -> tmp.dvb <-")}}),
     // The re-targeting reader writes "Matrix70w.bin" and names it Matrix70;
     // the builder and the FakeONID reader write "Matrix69.bin".
     row(8, "   8 - Matrix bis 70testw                  bin-File", "matrix70",
@@ -195,7 +219,7 @@ inline constexpr std::array<TargetRow, 15> kRows = {{
         {{pid_to_otv, image("Matrix65.bin", "   -> Matrix65.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
          {retarget, image("Matrix65.bin", "   -> Matrix65.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
          {fake_onid, image("Matrix65.bin", "   -> Matrix65.bin <-", Form::standard, kModelMatrix, kFormatMatrix)},
-         {dbox, file("tmp.dvb")}}),
+         {dbox, file("tmp.dvb", "   -> tmp.dvb <-")}}),
     row(3, "   3 - McZap/McZap CI (ID32/33)            bin-File", "mczap",
         {{pid_to_otv, image("McZap.bin", "   -> McZap.bin <-", Form::standard, kModelMcZap, kFormatMatrix)},
          {retarget, image("McZap.bin", "   -> McZap.bin <-", Form::standard, kModelMcZap, kFormatMatrix)},

@@ -457,14 +457,14 @@ void check_v71(RegularFile& file, std::span<const std::uint8_t> first, FileCheck
     fc.read_failed = true;
     return;
   }
-  fc.format = "v7.1-Bild (MAX_71.bin)";
+  fc.format = "v7.1-Image (MAX_71.bin)";
   fc.box = "Matrix S ab v7.1 (Galaxis OpenTV)";
   check_length_field(s, w, fc);
   fc.size_result = image_size(s, fc.size, w.tail, {});
   fc.word = word_result(s.checks, w);
   fc.byte = byte_result(s.checks, w, fc.size);
   take_count_block(counts, s.count_block, fc);
-  table_limits(fc, kMaxV71Transponders, kMaxV71Services, " (die Pl\xE4tze des v7.1-Bilds)");
+  table_limits(fc, kMaxV71Transponders, kMaxV71Services, " (die Pl\xE4tze des v7.1-Images)");
   fc.readers.push_back("keine: Brovik liest dieses Format nicht");
 }
 
@@ -556,6 +556,43 @@ void check_dbox_export(RegularFile& file, std::span<const std::uint8_t> first, F
   fc.readers.push_back("keine: Brovik liest dieses Format nicht");
 }
 
+// ---- Templates ---------------------------------------------------------------------
+
+// A template is not checked: it has no signature, no checks and no
+// services. What is said is what it is for, whether it holds the bytes a
+// conversion copies from it, and whether these are only zeros.
+void check_template(std::span<const std::uint8_t> first, FileCheck& fc) {
+  const TemplateKind& t = *fc.what.template_kind;
+  fc.format = std::string(template_text(t));
+  const std::string wanted = decimal(t.size);
+  if (fc.size < t.size) {
+    const std::string lacking = decimal(t.size - fc.size);
+    fc.size_result = {false,
+                      bytes_text(fc.size) + ", " + lacking + " zu wenig: die Umsetzung nimmt " + wanted +
+                          " und liest die fehlenden als Null",
+                      bytes_text(fc.size) + " (" + lacking + " zu wenig)"};
+  } else {
+    fc.size_result = {true,
+                      bytes_text(fc.size) + (fc.size == t.size ? ", so viele, wie die Umsetzung nimmt"
+                                                                : ", die Umsetzung nimmt die ersten " + wanted),
+                      bytes_text(fc.size)};
+    const auto used = first.first(std::min<std::size_t>(first.size(), static_cast<std::size_t>(t.size)));
+    fc.template_zeros = used.size() == t.size && std::all_of(used.begin(), used.end(), [](std::uint8_t b) { return b == 0; });
+  }
+  switch (t.use) {
+    case TemplateUse::otv_satellite_table:
+      fc.readers.push_back("Quelle 2, Ziele 2-13: die ersten " + wanted + " Bytes werden die Satellitentabelle");
+      break;
+    case TemplateUse::v71_settings_block:
+      fc.readers.push_back("Ziel 14 (MAX_71.bin): die ersten " + wanted + " Bytes werden der Einstellungsblock");
+      break;
+  }
+}
+
+constexpr std::string_view kTemplateZeros =
+    "alle Null, wie eine fehlende Vorlage: das Ziel hat dort nur Nullen (siehe man brovik)";
+constexpr std::string_view kTemplateFine = "wird nicht gepr\xFC" "ft";
+
 // ---- Writing --------------------------------------------------------------------
 
 constexpr std::size_t kLabelWidth = 15;  // "  Umsetzungen: "
@@ -636,7 +673,7 @@ bool is_image(Kind k) { return k == Kind::otv || k == Kind::pid || k == Kind::v7
 
 std::string result_text(const FileCheck& fc) {
   const std::vector<std::string> faults = fc.faults();
-  if (faults.empty()) return "in Ordnung";
+  if (faults.empty()) return std::string(fc.what.kind == Kind::template_file ? kTemplateFine : "in Ordnung");
   std::string s = "fehlerhaft (";
   for (std::size_t i = 0; i < faults.size(); ++i) s += (i > 0 ? ", " : "") + faults[i];
   return s + ")";
@@ -650,6 +687,10 @@ std::vector<std::string> FileCheck::faults() const {
   std::vector<std::string> f;
   if (what.kind == Kind::unknown) {
     f.emplace_back("unbekanntes Format");
+    return f;
+  }
+  if (what.kind == Kind::template_file) {
+    if (!size_result.ok) f.emplace_back("zu kurz");
     return f;
   }
   if (!header_faults.empty()) f.emplace_back("Kopf");
@@ -677,10 +718,13 @@ FileCheck check_file(const std::string& name) {
     case Kind::v71: check_v71(file, first, fc); break;
     case Kind::dbox_list: check_dbox_list(file, first, fc); break;
     case Kind::dbox_export: check_dbox_export(file, first, fc); break;
+    case Kind::template_file:
     case Kind::unknown:
       if (file.read_failed()) fc.read_failed = true;
       break;
   }
+  // A file of no format under a template's name is that template.
+  if (!fc.read_failed && take_template_name(fc.what, name)) check_template(first, fc);
   return fc;
 }
 
@@ -699,6 +743,14 @@ void write_check_block(Console& out, const FileCheck& fc, std::string_view name)
   if (fc.what.kind == Kind::unknown) {
     labelled(out, "Format", "unbekanntes Format: " + fc.what.reason);
     labelled(out, kSizeWord, bytes_text(fc.size));
+    labelled(out, "Ergebnis", result_text(fc));
+    return;
+  }
+  if (fc.what.kind == Kind::template_file) {
+    labelled(out, "Format", fc.format);
+    labelled(out, kSizeWord, fc.size_result.text);
+    if (fc.template_zeros) labelled(out, "Inhalt", std::string(kTemplateZeros));
+    labelled(out, "Umsetzungen", fc.readers);
     labelled(out, "Ergebnis", result_text(fc));
     return;
   }
@@ -737,6 +789,10 @@ void write_check_line(Console& out, const FileCheck& fc, std::string_view name) 
     return;
   }
   s += fc.format.substr(0, fc.format.find(" (")) + ", " + fc.size_result.brief;
+  if (fc.what.kind == Kind::template_file) {
+    out.line(s + (fc.template_zeros ? ", alle Null" : "") + " - " + result_text(fc));
+    return;
+  }
   if (has_checks(fc)) {
     s += ", WordCheck " + check_text(fc.word, true) + ", ByteCheck " + check_text(fc.byte, true);
   } else {

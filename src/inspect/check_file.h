@@ -55,6 +55,7 @@ struct FileCheck {
   std::string counts_note;  // when the count block is not in the file
   std::vector<std::string> table_notes;
   std::vector<std::string> readers;
+  bool template_zeros = false;  // a template whole and only zeros where a conversion copies it
 
   // Opened and read to the end of what was wanted.
   bool readable() const { return open_error == OpenError::none && !read_failed; }
@@ -72,7 +73,7 @@ FileCheck check_file(const std::string& name);
 void write_check_block(Console& out, const FileCheck& check, std::string_view name);
 // The one line of --kurz.
 void write_check_line(Console& out, const FileCheck& check, std::string_view name);
-// Why a file was not read ("Datei nicht gefunden", "Lesefehler").
+// Why a file was not read ("gibt es nicht", "Lesefehler").
 std::string unreadable_text(const FileCheck& check);
 
 }  // namespace brovik::inspect

@@ -20,7 +20,7 @@
 namespace brovik::inspect {
 
 struct Command {
-  // A usage error in the option values: its message (after "brovik: "),
+  // A usage error in the option values: its message (after "brovik NAME: "),
   // empty when there is none.
   using Check = std::string (*)(const Arguments&, const TerminalConsole&);
   using Run = int (*)(const Arguments&, TerminalConsole&);

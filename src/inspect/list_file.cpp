@@ -377,9 +377,10 @@ std::string format_name(const Recognition& what) {
       }
       break;
     case Kind::pid: return "PID-bin";
-    case Kind::v71: return "v7.1-Bild";
+    case Kind::v71: return "v7.1-Image";
     case Kind::dbox_list: return "dbox-Serviceliste";
     case Kind::dbox_export: return "dbox-Export";
+    case Kind::template_file: return std::string(template_text(*what.template_kind));
     case Kind::unknown: break;
   }
   return "";
@@ -413,12 +414,22 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
     out.error_line(prefix + "nicht gelesen: Lesefehler");
     return kExitUnreadable;
   }
+  take_template_name(what, name);
   if (what.kind == Kind::unknown) {
     out.error_line(prefix + "unbekanntes Format (" + what.reason + ")");
     return kExitFaulty;
   }
 
   Lister lister(out, style);
+  if (what.kind == Kind::template_file) {
+    // A template has neither: its line says so; as CSV, the header alone.
+    lister.csv_header(kImageCsvHeader);
+    if (style == ListStyle::table) {
+      out.path(name);
+      out.line(": " + format_name(what) + " - keine Transponder, keine Services");
+    }
+    return kExitFine;
+  }
   if (style == ListStyle::table) {
     out.path(name);
     out.line(": " + format_name(what));
@@ -429,6 +440,7 @@ int list_file(Console& out, const std::string& name, std::string_view shown_name
     case Kind::v71: ok = list_image(file, lister, v71_tables()); break;
     case Kind::dbox_export: ok = list_image(file, lister, export_tables(file.size())); break;
     case Kind::dbox_list: ok = list_dbox(file, lister); break;
+    case Kind::template_file:
     case Kind::unknown: break;
   }
   if (!ok) {

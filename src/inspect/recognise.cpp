@@ -24,7 +24,7 @@ constexpr std::array<KnownSize, 5> kKnownSizes = {{
     {otv::kLaterSize, "einem OTV-bin im sp\xE4ten Layout"},
     {otv::kConaxSize, "einem OTV-bin in Conax- / SX-Gr\xF6\xDF" "e"},
     {pid::kImageSize, "einem PID-bin"},
-    {v71::kImageSize, "einem v7.1-Bild"},
+    {v71::kImageSize, "einem v7.1-Image"},
 }};
 
 std::string size_hint(std::uint64_t size) {
@@ -43,7 +43,7 @@ std::string misfit_text(const FileFormat& f, std::uint64_t size) {
     case Misfit::signature:
       return "Signaturbyte bei Offset 1 ist " + hex2(f.found) + ", erwartet 0x34" + size_hint(size);
     case Misfit::v71_length_byte:
-      return "Byte bei Offset 4 ist " + hex2(f.found) + ", ein v7.1-Bild hat dort " + hex2(kV71LengthByte4) +
+      return "Byte bei Offset 4 ist " + hex2(f.found) + ", ein v7.1-Image hat dort " + hex2(kV71LengthByte4) +
              size_hint(size);
     case Misfit::length_byte:
       return "Signaturbyte bei Offset 5 ist " + hex2(f.found) +
@@ -68,6 +68,24 @@ void take_record_verdict(Recognition& what, const dbox::RecordVerdict& verdict) 
   if (what.kind != Kind::dbox_list || verdict.fits()) return;
   what.kind = Kind::unknown;
   what.reason += "; " + dbox_misfit_reason(verdict);
+}
+
+bool take_template_name(Recognition& what, std::string_view name) {
+  if (what.kind != Kind::unknown) return false;
+  const TemplateKind* kind = template_named(name);
+  if (kind == nullptr) return false;
+  what.kind = Kind::template_file;
+  what.template_kind = kind;
+  what.reason.clear();
+  return true;
+}
+
+std::string_view template_text(const TemplateKind& kind) {
+  switch (kind.use) {
+    case TemplateUse::otv_satellite_table: return "Vorlage f\xFCr die Satellitentabelle der OTV-bin aus PID-bin";
+    case TemplateUse::v71_settings_block: return "Vorlage f\xFCr den Einstellungsblock von MAX_71.bin";
+  }
+  return "";
 }
 
 Recognition recognise(std::span<const std::uint8_t> head, std::uint64_t size) {

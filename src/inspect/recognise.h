@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "formats/dbox_records.h"
 #include "inspect/image_shapes.h"
@@ -15,6 +16,7 @@ namespace brovik::inspect {
 struct Recognition {
   Kind kind = Kind::unknown;
   OtvForm form = OtvForm::standard;  // for Kind::otv
+  const TemplateKind* template_kind = nullptr;  // for Kind::template_file
   // Why it is no image (Windows-1252): for Kind::unknown, and for a dbox
   // list candidate in case a record's type byte does not fit.
   std::string reason;
@@ -35,5 +37,13 @@ std::string dbox_misfit_reason(const dbox::RecordVerdict& verdict);
 // Makes a dbox candidate whose records failed the record test
 // Kind::unknown, with the reason added to the recognition's.
 void take_record_verdict(Recognition& what, const dbox::RecordVerdict& verdict);
+
+// Makes a file of no format whose name is a template's
+// (formats/recognition.h) that template: Kind::template_file, no reason.
+// True when it did.
+bool take_template_name(Recognition& what, std::string_view name);
+
+// What a template is for, "Vorlage f\xFCr ..." (Windows-1252).
+std::string_view template_text(const TemplateKind& kind);
 
 }  // namespace brovik::inspect

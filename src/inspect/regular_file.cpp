@@ -40,13 +40,13 @@ OpenError errno_error(int err) {
 std::string_view open_error_text(OpenError error) {
   switch (error) {
     case OpenError::none: return "";
-    case OpenError::missing: return "Datei nicht gefunden";
-    case OpenError::folder: return "ein Ordner, keine Datei";
-    case OpenError::fifo: return "eine FIFO (benannte Pipe), keine gew\xF6hnliche Datei";
-    case OpenError::device: return "ein Ger\xE4t, keine gew\xF6hnliche Datei";
-    case OpenError::socket: return "ein Socket, keine gew\xF6hnliche Datei";
-    case OpenError::other_kind: return "keine gew\xF6hnliche Datei";
-    case OpenError::no_access: return "keine Leseberechtigung";
+    case OpenError::missing: return "gibt es nicht";
+    case OpenError::folder: return "ist ein Ordner";
+    case OpenError::fifo: return "ist ein FIFO (benannte Pipe), keine normale Datei";
+    case OpenError::device: return "ist ein Ger\xE4t, keine normale Datei";
+    case OpenError::socket: return "ist ein Socket, keine normale Datei";
+    case OpenError::other_kind: return "ist keine normale Datei";
+    case OpenError::no_access: return "keine Leserechte";
     case OpenError::cannot_open: return "kann nicht ge\xF6" "ffnet werden";
   }
   return "";

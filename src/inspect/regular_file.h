@@ -27,7 +27,8 @@ enum class OpenError : std::uint8_t {
   cannot_open,  // any other refusal of the file system
 };
 
-// Why a file is not read, in German ("Datei nicht gefunden", "ein Ordner", ...).
+// Why a file is not read, in German ("gibt es nicht", "ist ein Ordner", ...),
+// in the words of the chains' reason lines (run/file_reasons.h).
 std::string_view open_error_text(OpenError error);
 
 class RegularFile {

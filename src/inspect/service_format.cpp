@@ -17,6 +17,7 @@ std::optional<ServiceFormat> service_format(const Recognition& what) {
     case Kind::v71: return ServiceFormat::v71;
     case Kind::dbox_list: return ServiceFormat::dbox_list;
     case Kind::dbox_export: return ServiceFormat::dbox_export;
+    case Kind::template_file:
     case Kind::unknown: break;
   }
   return std::nullopt;

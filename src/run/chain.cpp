@@ -41,6 +41,9 @@ StageStatus run_stage(RunState& run, Console& console, const Stage& stage, const
   if (refusal.attempt == FileAttempt::read && input == run.source_name && !run.source_refusal_shown) {
     run.source_refusal_shown = true;
     write_refusal_line(run, console, input, refusal);
+  } else if (refused_by_folder(refusal)) {
+    // A name the user never chose: the folder is what to mend.
+    write_folder_refusal_lines(run, console);
   } else if (refusal.attempt == FileAttempt::create || refusal.attempt == FileAttempt::replace ||
              refusal.attempt == FileAttempt::write) {
     write_refusal_line(run, console, output, refusal);

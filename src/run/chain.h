@@ -38,8 +38,10 @@ void clear_with_banner(RunResults& run, Console& console);
 // writes the status line for the status it gave. When a file could not be
 // opened or created, a line follows that names it and says why
 // (run/file_reasons.h): for the typed source only the first time, for an
-// output every time (a target, and a work file whose folder refused it).
-// When the stage failed, the temporary files among its two files are
+// output every time (a target, and a work file whose folder refused it);
+// where the folder did not let the run create a name in it, two lines that
+// say so of the folder take that line's place, once in the run. When the
+// stage failed, the temporary files among its two files are
 // deleted and hold nothing of this run, also when they cannot be deleted,
 // so that the following stages report a missing input instead of working
 // on an earlier or older image.

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
+#include "io/file_ops.h"
 #include "run/problem_lines.h"
 
 namespace brovik {
@@ -83,6 +85,19 @@ void write_refusal_line(RunResults& run, Console& console, std::string_view name
   std::string after = "\": ";
   after.append(refusal_words(refusal));
   write_problem_line(run, console, ProblemLine{"   \"", std::string(name), std::move(after)});
+}
+
+bool refused_by_folder(const FileRefusal& refusal) {
+  return refusal.attempt == FileAttempt::create && refusal.error == EACCES;
+}
+
+void write_folder_refusal_lines(RunResults& run, Console& console) {
+  if (run.folder_refusal_shown) return;
+  run.folder_refusal_shown = true;
+  char folder[PATH_MAX];
+  const std::string path = file_ops().realpath(".", folder) != nullptr ? std::string(folder) : std::string(".");
+  write_problem_line(run, console, ProblemLine{"   Ordner \"", path, "\": keine Schreibrechte -"});
+  write_problem_line(run, console, "   Brovik in einem Ordner starten, in dem Sie schreiben d\xFCrfen");
 }
 
 }  // namespace brovik

@@ -30,4 +30,15 @@ std::string lock_failure_words(int error);
 // blanks at its ends show.
 void write_refusal_line(RunResults& run, Console& console, std::string_view name, const FileRefusal& refusal);
 
+// Whether the refusal is the working folder's: it did not let the run
+// create a name there (a work file, a target's temporary name, tmp.dvb),
+// which the user never chose.
+bool refused_by_folder(const FileRefusal& refusal);
+
+// Says it of the folder, once in a run, as two problem lines:
+// `   Ordner "<path>": keine Schreibrechte -` (the folder's full path, as
+// the console shows paths) and `   Brovik in einem Ordner starten, in dem
+// Sie schreiben d\xFCrfen`.
+void write_folder_refusal_lines(RunResults& run, Console& console);
+
 }  // namespace brovik

@@ -110,6 +110,7 @@ struct RunSelections {
 struct RunResults {
   bool source_invalid = false;  // raised by a chain's first stage: the chain refuses the source
   bool source_refusal_shown = false;  // the line saying why the source cannot be opened was written
+  bool folder_refusal_shown = false;  // the lines saying the working folder may not be written were written
   Tally tally;
   std::uint32_t word_sum = 0;
   std::uint32_t byte_sum = 0;

@@ -104,10 +104,17 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
 
     EXPECT_EQ(command.exit_code, menu.exit_code);
     if (std::find(c.no_chain.begin(), c.no_chain.end(), target) != c.no_chain.end()) {
-      // The menus end at once; the command says why on standard error
-      // (its lines are the table's of NoChain below).
+      // The menus end at once with the line that says why; the command
+      // says why on standard error (its lines are the table's of NoChain
+      // below).
       EXPECT_EQ(menu.exit_code, 2);
-      EXPECT_EQ(log_of_menu_run(menu.out, c.source), kEnd + "\n");
+      const std::string why = log_of_menu_run(menu.out, c.source);
+      EXPECT_EQ(why.rfind("   Quelle " + std::to_string(c.source) + " hat kein Ziel " + std::to_string(target) +
+                              " - Ziel ",
+                          0),
+                0u)
+          << why;
+      EXPECT_TRUE(why.ends_with(" w\xE4hlen\n" + kEnd + "\n")) << why;
       EXPECT_EQ(command.out, "");
       EXPECT_EQ(command.err.rfind("brovik convert: von " + std::string(c.from) + " nach ", 0), 0u) << command.err;
     } else {
@@ -117,7 +124,18 @@ TEST_P(ConvertAgainstMenus, EveryTargetGivesTheMenuRunsFilesOutputAndExitStatus)
       std::string expected = log_of_menu_run(menu.out, c.source);
       const std::string menu_hint = "   Das ist eine dbox-Liste - Quelle 6, Ziel 2 w\xE4hlen\n";
       if (const std::size_t at = expected.find(menu_hint); at != std::string::npos)
-        expected.replace(at, menu_hint.size(), "   Das ist eine dbox-Liste - --von dbox --nach matrix65\n");
+        expected.replace(at, menu_hint.size(), "   Das ist eine dbox-Liste - mit --von dbox --nach matrix65 umsetzen\n");
+      // The samples' Default7.bin is zeros: the lines that say so, which the
+      // menus' report repeats after its clear, stand once in the command's
+      // log, which clears nothing.
+      const std::string zeros =
+          "   MAX_71.bin hat an der Stelle der Default7.bin nur Nullen -\n"
+          "   die Default7.bin Ihrer Box in diesen Ordner legen (siehe man brovik)\n";
+      if (const std::size_t first = expected.find(zeros); first != std::string::npos) {
+        const std::size_t again = expected.find(zeros, first + zeros.size());
+        ASSERT_NE(again, std::string::npos) << "the menus' report repeats them";
+        expected.erase(again, zeros.size());
+      }
       EXPECT_EQ(command.out, expected);
     }
     EXPECT_EQ(command.out.find(kClear), std::string::npos);
@@ -221,11 +239,10 @@ TEST_F(Convert, AFileThatIsNeitherOtvNorPidIsRefusedWithExitTwoAndNothingRuns) {
        std::string("brovik convert: ") + samples::kSampleDboxName +
            ": weder OTV-bin noch PID-bin (dbox-Serviceliste; mit --von dbox --nach matrix65 umsetzen) - nichts "
            "umgesetzt"},
-      {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (unbekanntes Format: Signaturbyte bei "
-                      "Offset 1 ist 0x48, erwartet 0x34; als dbox-Liste: Typbyte (Feld 28) von Datensatz 3 ist "
-                      "0x31, erwartet 0 bis 4) - nichts umgesetzt"},
-      {"fehlt.bin", "brovik convert: fehlt.bin: nicht gelesen: Datei nicht gefunden"},
-      {"ordner.bin", "brovik convert: ordner.bin: nicht gelesen: ein Ordner, keine Datei"},
+      {"Default.bin", "brovik convert: Default.bin: weder OTV-bin noch PID-bin (Vorlage f\xFCr die "
+                      "Satellitentabelle der OTV-bin aus PID-bin) - nichts umgesetzt"},
+      {"fehlt.bin", "brovik convert: fehlt.bin: nicht gelesen: gibt es nicht"},
+      {"ordner.bin", "brovik convert: ordner.bin: nicht gelesen: ist ein Ordner"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -265,7 +282,7 @@ TEST_F(Convert, AV71ImageIsNeitherOtvNorPid) {
   ASSERT_EQ(run({"convert", "--nach", "max71", samples::kSampleOtvName}).exit_code, 0);
   const RunResult r = run({"convert", "--nach", "2", "MAX_71.bin"});
   EXPECT_EQ(r.exit_code, 2);
-  EXPECT_EQ(r.err, "brovik convert: MAX_71.bin: weder OTV-bin noch PID-bin (v7.1-Bild (MAX_71.bin)) - nichts umgesetzt\n");
+  EXPECT_EQ(r.err, "brovik convert: MAX_71.bin: weder OTV-bin noch PID-bin (v7.1-Image (MAX_71.bin)) - nichts umgesetzt\n");
   EXPECT_FALSE(file_exists(folder.file("Matrix65.bin")));
 }
 
@@ -323,23 +340,23 @@ TEST_F(Convert, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErrorW
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"convert", pid}, "brovik: convert: --nach ZIEL fehlt"},
-      {{"convert", "--von", "pid", pid}, "brovik: convert: --nach ZIEL fehlt"},
-      {{"convert", "--nach", "3"}, "brovik: convert: der Dateiname fehlt"},
-      {{"convert", "--nach", "3", pid, pid}, "brovik: convert nimmt genau eine Datei"},
-      {{"convert", "--nach"}, "brovik: der Option --nach fehlt ihr Wert"},
-      {{"convert", pid, "--von"}, "brovik: der Option --von fehlt ihr Wert"},
-      {{"convert", "--nach", "0", pid}, "brovik: convert: unbekanntes Ziel \"0\""},
-      {{"convert", "--nach", "15", pid}, "brovik: convert: unbekanntes Ziel \"15\""},
-      {{"convert", "--nach", "60", pid}, "brovik: convert: unbekanntes Ziel \"60\""},
-      {{"convert", "--nach", "-3", pid}, "brovik: convert: unbekanntes Ziel \"-3\""},
-      {{"convert", "--nach", "", pid}, "brovik: convert: unbekanntes Ziel \"\""},
-      {{"convert", "--nach", "matrix", pid}, "brovik: convert: unbekanntes Ziel \"matrix\""},
-      {{"convert", "--von", "easy", "--nach", "3", pid}, "brovik: convert: unbekanntes Format \"easy\""},
-      {{"convert", "--von", "2", "--nach", "3", pid}, "brovik: convert: unbekanntes Format \"2\""},
-      {{"convert", "--kurz", "--nach", "3", pid}, "brovik: unbekannte Option --kurz f\xFCr convert"},
-      {{"convert", "--nach", "3", pid, "--version"}, "brovik: unbekannte Option --version f\xFCr convert"},
-      {{"convert", "--von", "dbox", "--nach", "3"}, "brovik: convert: der Dateiname fehlt"},
+      {{"convert", pid}, "brovik convert: --nach ZIEL fehlt"},
+      {{"convert", "--von", "pid", pid}, "brovik convert: --nach ZIEL fehlt"},
+      {{"convert", "--nach", "3"}, "brovik convert: der Dateiname fehlt"},
+      {{"convert", "--nach", "3", pid, pid}, "brovik convert: nimmt genau eine Datei"},
+      {{"convert", "--nach"}, "brovik convert: der Option --nach fehlt ihr Wert"},
+      {{"convert", pid, "--von"}, "brovik convert: der Option --von fehlt ihr Wert"},
+      {{"convert", "--nach", "0", pid}, "brovik convert: unbekanntes Ziel \"0\""},
+      {{"convert", "--nach", "15", pid}, "brovik convert: unbekanntes Ziel \"15\""},
+      {{"convert", "--nach", "60", pid}, "brovik convert: unbekanntes Ziel \"60\""},
+      {{"convert", "--nach", "-3", pid}, "brovik convert: unbekanntes Ziel \"-3\""},
+      {{"convert", "--nach", "", pid}, "brovik convert: unbekanntes Ziel \"\""},
+      {{"convert", "--nach", "matrix", pid}, "brovik convert: unbekanntes Ziel \"matrix\""},
+      {{"convert", "--von", "easy", "--nach", "3", pid}, "brovik convert: unbekanntes Format \"easy\""},
+      {{"convert", "--von", "2", "--nach", "3", pid}, "brovik convert: unbekanntes Format \"2\""},
+      {{"convert", "--kurz", "--nach", "3", pid}, "brovik convert: unbekannte Option --kurz"},
+      {{"convert", "--nach", "3", pid, "--version"}, "brovik convert: unbekannte Option --version"},
+      {{"convert", "--von", "dbox", "--nach", "3"}, "brovik convert: der Dateiname fehlt"},
   };
   const std::string before = list_dir(folder.path());
   for (const auto& c : cases) {

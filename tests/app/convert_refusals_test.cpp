@@ -27,13 +27,13 @@ TEST(ConvertRefusals, ARefusedSourceNamesTheOptionThatTakesIt) {
     std::string lines;
   } cases[] = {
       {{"convert", "--von", "otv", "--nach", "mczap", "pid.bin"},
-       faulty + "   Das ist ein PID-bin (Easy) - --von pid\n"},
+       faulty + "   Das ist ein PID-bin (Easy) - mit --von pid umsetzen\n"},
       {{"convert", "--von", "otv", "--nach", "easy", "pid.bin"}, faulty + "   Das ist schon ein PID-bin (Easy)\n"},
-      {{"convert", "--von", "pid", "--nach", "mczap", "otv.bin"}, faulty + "   Das ist ein OTV-bin - --von otv\n"},
+      {{"convert", "--von", "pid", "--nach", "mczap", "otv.bin"}, faulty + "   Das ist ein OTV-bin - mit --von otv umsetzen\n"},
       {{"convert", "--von", "otv", "--nach", "mczap", "liste.dvb"},
-       faulty + "   Das ist eine dbox-Liste - --von dbox --nach matrix65\n"},
+       faulty + "   Das ist eine dbox-Liste - mit --von dbox --nach matrix65 umsetzen\n"},
       {{"convert", "--von", "dbox", "--nach", "matrix65", "otv.bin"},
-       "  fehler=7 (keine dbox-Liste)\n   bin OK\n" + faulty + "   Das ist ein OTV-bin - --von otv\n"},
+       "  fehler=7 (keine dbox-Liste)\n   bin OK\n" + faulty + "   Das ist ein OTV-bin - mit --von otv umsetzen\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[2] + " " + c.args[4] + " " + c.args[5]);

@@ -26,9 +26,11 @@ TEST(ExitStatus, ChoicesThatSelectNoChainGiveTwo) {
   } cases[] = {
       {2, 1, "   Quell- und Zielformat gleich!!\n"},
       {1, 15, "   Eingabefehler!\n"},
-      {1, 0, ""},
-      {0, 2, ""},   // a source number that selects nothing
-      {3, 60, ""},  // the FakeONID chain has no Conax / SX target
+      // Nothing selected: why, and what to choose.
+      {1, 0, "   Ziel 0 gibt es nicht - Ziel 1-14 w\xE4hlen\n"},
+      {0, 2, "   Quelle 0 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n"},
+      // The FakeONID chain has no Conax / SX target.
+      {3, 60, "   Quelle 3 hat kein Ziel 60 - Ziel 2-5, 7-10, 13 oder 14 w\xE4hlen\n"},
   };
   for (const Case& c : cases) {
     RunState run;

@@ -20,12 +20,23 @@ using test::TempDir;
 using test::target_menu;
 
 TEST(MainFlow, OpeningScreenAndBothMenusAreShownExactlyForEverySource) {
-  for (const int source : {0, 1, 2, 3, 6, 99}) {
+  const struct {
+    int source;
+    std::string why;
+  } cases[] = {
+      {0, "   Quelle 0 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n"},
+      {1, "   Ziel 0 gibt es nicht - Ziel 1-14 w\xE4hlen\n"},
+      {2, "   Ziel 0 gibt es nicht - Ziel 2-13 w\xE4hlen\n"},
+      {3, "   Ziel 0 gibt es nicht - Ziel 2-5, 7-10, 13 oder 14 w\xE4hlen\n"},
+      {6, "   Ziel 0 gibt es nicht - Ziel 2, 7, 9 oder 13 w\xE4hlen\n"},
+      {99, "   Quelle 99 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n"},
+  };
+  for (const auto& [source, why] : cases) {
     TempDir dir;
-    // Target 0 selects nothing, so only the end line follows the menus.
+    // Target 0 selects nothing: the menus, the line that says why, the end line.
     const auto r = run_brovik(dir.path(), std::to_string(source) + "\n0\n");
     EXPECT_EQ(r.exit_code, 2) << "no chain ran";
-    EXPECT_EQ(r.out, menus(source) + kEnd) << source;
+    EXPECT_EQ(r.out, menus(source) + why + kEnd) << source;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(test::list_dir(dir.path()), "") << "nothing is written for source " << source;
   }
@@ -70,7 +81,9 @@ TEST(MainFlow, TargetNumbersThatSelectNoChainEndWithOrWithoutInputError) {
     // Source 0 selects no chain whatever the target is.
     const auto r = run_brovik(dir.path(), std::string("0\n") + c.target + "\n");
     EXPECT_EQ(r.exit_code, 2) << "no chain ran for " << c.target;
-    EXPECT_EQ(r.out, menus(0) + (c.input_error ? "   Eingabefehler!\n" : "") + kEnd) << c.target;
+    EXPECT_EQ(r.out, menus(0) + (c.input_error ? "   Eingabefehler!\n" : "") +
+                         "   Quelle 0 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n" + kEnd)
+        << c.target;
   }
 }
 
@@ -83,13 +96,18 @@ TEST(MainFlow, ChoicesThatRunNoChainLeaveTheFolderAsItWasAndExitTwo) {
     const char* target;
     std::string line;
   } cases[] = {
-      {"1", "0", ""},
-      {"2", "0", ""},
+      {"1", "0", "   Ziel 0 gibt es nicht - Ziel 1-14 w\xE4hlen\n"},
+      {"2", "0", "   Ziel 0 gibt es nicht - Ziel 2-13 w\xE4hlen\n"},
       {"1", "15", "   Eingabefehler!\n"},
       {"2", "15", "   Eingabefehler!\n"},
       {"2", "1", "   Quell- und Zielformat gleich!!\n"},
-      {"3", "1", ""},  // the FakeONID treatment has no Easy target
-      {"0", "2", ""},  // a source number that selects nothing
+      // The FakeONID treatment has no Easy target, the dbox list no McZap.
+      {"3", "1", "   Quelle 3 hat kein Ziel 1 - Ziel 2-5, 7-10, 13 oder 14 w\xE4hlen\n"},
+      {"6", "3", "   Quelle 6 hat kein Ziel 3 - Ziel 2, 7, 9 oder 13 w\xE4hlen\n"},
+      {"6", "60", "   Quelle 6 hat kein Ziel 60 - Ziel 2, 7, 9 oder 13 w\xE4hlen\n"},
+      // A source number that selects nothing: only the menu's two are named.
+      {"0", "2", "   Quelle 0 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n"},
+      {"5", "99", "   Eingabefehler!\n   Quelle 5 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) w\xE4hlen\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.source) + "/" + c.target);

@@ -69,9 +69,9 @@ class ModelFiles : public ::testing::Test {
 TEST_F(ModelFiles, WhatDoesNotOpenSaysWhy) {
   std::string why;
   EXPECT_EQ(Model::open(dir.file("fehlt.bin"), why), nullptr);
-  EXPECT_EQ(why, "nicht gelesen: Datei nicht gefunden");
+  EXPECT_EQ(why, "nicht gelesen: gibt es nicht");
   EXPECT_EQ(Model::open(dir.path(), why), nullptr);
-  EXPECT_EQ(why, "nicht gelesen: ein Ordner, keine Datei");
+  EXPECT_EQ(why, "nicht gelesen: ist ein Ordner");
   EXPECT_EQ(refusal("leer.bin", {}), "unbekanntes Format (die Datei ist leer)");
   EXPECT_EQ(refusal("text.txt", Bytes{'h', 'a', 'l', 'l', 'o', '!', '\n'}).rfind("unbekanntes Format (Signaturbyte", 0),
             0u);

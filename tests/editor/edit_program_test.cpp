@@ -140,7 +140,7 @@ TEST_F(EditProgram, TheEditorsProgramStartedOnItsOwnTakesOnlyItsOwnCommandLine) 
   EXPECT_FALSE(contains(help.out, "convert [")) << help.out;
   const RunResult usage = run_program(BROVIK_EDITOR_BINARY, folder.path(), {"edit", "--port", "x", kOtv});
   EXPECT_EQ(usage.exit_code, 2);
-  EXPECT_EQ(usage.err, "brovik-editor: edit: --port x: ein Port ist 0 bis 65535\nHilfe: brovik-editor --help\n");
+  EXPECT_EQ(usage.err, "brovik-editor edit: --port x: ein Port ist 0 bis 65535\nHilfe: brovik-editor --help\n");
 }
 
 TEST_F(EditProgram, ABrovikWithoutItsEditorsProgramSaysWhatIsMissingInOneLineWithExitTwo) {
@@ -155,7 +155,7 @@ TEST_F(EditProgram, ABrovikWithoutItsEditorsProgramSaysWhatIsMissingInOneLineWit
   // Its usage errors are its own, as before.
   const RunResult usage = run_program(brovik, folder.path(), {"edit", "--port", "x", kOtv});
   EXPECT_EQ(usage.exit_code, 2);
-  EXPECT_EQ(usage.err.rfind("brovik: edit: --port x: ein Port ist 0 bis 65535\n", 0), 0u) << usage.err;
+  EXPECT_EQ(usage.err.rfind("brovik edit: --port x: ein Port ist 0 bis 65535\n", 0), 0u) << usage.err;
 }
 
 }  // namespace

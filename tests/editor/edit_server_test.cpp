@@ -129,12 +129,12 @@ TEST_F(EditServer, AFileItCannotOpenAndAUsageErrorAreRefusedWithExitTwo) {
     std::vector<std::string> args;
     std::string line;
   } cases[] = {
-      {{"edit"}, "brovik: edit: der Dateiname fehlt"},
-      {{"edit", kOtv, kOtv}, "brovik: edit nimmt genau eine Datei"},
-      {{"edit", "--port", "http", kOtv}, "brovik: edit: --port http: ein Port ist 0 bis 65535"},
-      {{"edit", "--port", "65536", kOtv}, "brovik: edit: --port 65536: ein Port ist 0 bis 65535"},
-      {{"edit", "--port", "-1", kOtv}, "brovik: edit: --port -1: ein Port ist 0 bis 65535"},
-      {{"edit", "--port"}, "brovik: der Option --port fehlt ihr Wert"},
+      {{"edit"}, "brovik edit: der Dateiname fehlt"},
+      {{"edit", kOtv, kOtv}, "brovik edit: nimmt genau eine Datei"},
+      {{"edit", "--port", "http", kOtv}, "brovik edit: --port http: ein Port ist 0 bis 65535"},
+      {{"edit", "--port", "65536", kOtv}, "brovik edit: --port 65536: ein Port ist 0 bis 65535"},
+      {{"edit", "--port", "-1", kOtv}, "brovik edit: --port -1: ein Port ist 0 bis 65535"},
+      {{"edit", "--port"}, "brovik edit: der Option --port fehlt ihr Wert"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

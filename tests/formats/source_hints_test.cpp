@@ -60,9 +60,9 @@ TEST(SourceHints, EachRefusedFormatNamesWhatTakesItForTheChosenSourceAndTarget) 
 }
 
 TEST(SourceHints, TheCommandLineNamesTheOptionsWhereTheMenusNameTheNumbers) {
-  EXPECT_EQ(command_hint(FileKind::pid, 1, 2), "   Das ist ein PID-bin (Easy) - --von pid");
-  EXPECT_EQ(command_hint(FileKind::otv, 2, 3), "   Das ist ein OTV-bin - --von otv");
-  EXPECT_EQ(command_hint(FileKind::dbox_list, 1, 2), "   Das ist eine dbox-Liste - --von dbox --nach matrix65");
+  EXPECT_EQ(command_hint(FileKind::pid, 1, 2), "   Das ist ein PID-bin (Easy) - mit --von pid umsetzen");
+  EXPECT_EQ(command_hint(FileKind::otv, 2, 3), "   Das ist ein OTV-bin - mit --von otv umsetzen");
+  EXPECT_EQ(command_hint(FileKind::dbox_list, 1, 2), "   Das ist eine dbox-Liste - mit --von dbox --nach matrix65 umsetzen");
   EXPECT_EQ(command_hint(FileKind::pid, 1, 1), menu_hint(FileKind::pid, 1, 1));
   EXPECT_EQ(command_hint(FileKind::v71, 1, 2), menu_hint(FileKind::v71, 1, 2));
 }

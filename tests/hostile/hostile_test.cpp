@@ -120,13 +120,15 @@ TEST_P(HostileChain, ReadOnlyFolderGivesStatusTwoAndNoTargetFile) {
   EXPECT_EQ(statuses_of(r), first_then_missing(chain(), kNotCreated));
   // The lines of the stages after the first stand after the last clear
   // where the report follows no clear.
-  // The folder refused the chain's first output.
-  const std::string refused = reason(chain().uses_temp_files ? "tmp.bin" : chain().target, "keine Schreibrechte im Ordner");
-  if (chain().clears_before_report) {
-    expect_not_written(r, {kNoBin, refused, kMissing});
-  } else {
-    expect_not_written(r, {kNoBin, refused});
-  }
+  // The folder refused the chain's first output, a name the user never
+  // chose: said of the folder (its full path), with what to do.
+  const std::vector<std::string> refused = {kNoBin, "   Ordner \"" + std::filesystem::canonical(dir_.path()).string() +
+                                                        "\": keine Schreibrechte -",
+                                            "   Brovik in einem Ordner starten, in dem Sie schreiben d\xFC" "rfen"};
+  std::vector<std::string> hidden = refused;
+  if (chain().clears_before_report) hidden.push_back(kMissing);
+  expect_not_written(r, hidden);
+  EXPECT_EQ(r.out.find("keine Schreibrechte im Ordner"), std::string::npos) << "not said of a name";
   expect_files({"quelle.bin"});
 }
 

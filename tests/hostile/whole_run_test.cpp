@@ -7,8 +7,12 @@
 //   format).
 // - A file that cannot be opened or created: the status line and the line
 //   naming the file and why; after the result line "nicht geschrieben" and
-//   both again. The folder and the target that the user may not write are
-//   tried as the unprivileged user nobody.
+//   both again (for a folder the user may not write, two lines said of the
+//   folder in place of the file's). The folder and the target that the
+//   user may not write are tried as the unprivileged user nobody.
+// - A choice that selects nothing, a settings block of zeros, the dbox
+//   result and the templates on the command line: the line that names the
+//   next step.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -69,10 +73,36 @@ TerminalRun run_on_terminal(const std::string& dir, const std::string& source, c
   return run;
 }
 
+// Answers both menus only: for the choices that select no conversion, which
+// ask for no name.
+TerminalRun menus_on_terminal(const std::string& dir, const std::string& source, const std::string& target) {
+  TerminalRun run;
+  PseudoTerminal term(dir);
+  if (!term.started()) return run;
+  if (!term.wait_for("\r\n Enter -> ")) return run;
+  term.type(source + "\r");
+  if (!term.wait_for("\r\n   Enter -> ")) return run;
+  term.type(target + "\r");
+  term.wait_for_close();
+  run.exit_code = term.exit_code();
+  run.shown = term.shown();
+  const std::size_t clear = run.shown.rfind(kTerminalClear);
+  run.screen = clear == std::string::npos ? run.shown : run.shown.substr(clear + kTerminalClear.size());
+  return run;
+}
+
 std::string lines(const std::vector<std::string>& texts) {
   std::string s;
   for (const std::string& t : texts) s += t + "\r\n";
   return s;
+}
+
+// The lines with `placeholder` replaced by `text`.
+std::vector<std::string> with(std::vector<std::string> texts, const std::string& placeholder, const std::string& text) {
+  for (std::string& t : texts) {
+    if (const std::size_t at = t.find(placeholder); at != std::string::npos) t.replace(at, placeholder.size(), text);
+  }
+  return texts;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -154,6 +184,10 @@ TEST(WholeRun, ARefusedSourceEndsWithItsFaultAndWhatTheFileIs) {
 const std::string kMissing = "   *** diese File liegt nicht im Arbeitsverzeichnis ***";
 const std::string kNoBin = "   *** keine *.bin im Arbeitsverzeichnis ***";
 const std::string kNotWritten = "   *** McZap.bin nicht geschrieben ***";
+// Stands for the folder's full path in a case's lines.
+const std::string kFolder = "<Ordner>";
+const std::string kFolderRefused = "   Ordner \"" + kFolder + "\": keine Schreibrechte -";
+const std::string kWhereToStart = "   Brovik in einem Ordner starten, in dem Sie schreiben d\xC3\xBC" "rfen";
 
 struct StatusCase {
   const char* name;
@@ -190,10 +224,11 @@ TEST_P(WholeRunStatus, TheWindowEndsWithTheFileNotWrittenAndWhy) {
   }
   chmod(dir.path().c_str(), 0755);
   EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.shown.find("\r\n" + lines(c.problems)), std::string::npos) << r.shown;
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  EXPECT_NE(r.shown.find("\r\n" + lines(with(c.problems, kFolder, folder))), std::string::npos) << r.shown;
   // After the result line only the removal of the temporary files and the
   // closing line.
-  const std::string after_result = "\r\n\r\n" + lines({kNotWritten}) + lines(c.repeated);
+  const std::string after_result = "\r\n\r\n" + lines({kNotWritten}) + lines(with(c.repeated, kFolder, folder));
   const std::size_t at = r.screen.find(after_result);
   ASSERT_NE(at, std::string::npos) << r.screen;
   EXPECT_TRUE(std::regex_match(r.screen.substr(at + after_result.size()),
@@ -218,10 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "ordner.bin",
                    {kMissing, "   \"ordner.bin\": ist ein Ordner"},
                    {kMissing, "   \"ordner.bin\": ist ein Ordner"}},
+        // Said of the folder, not of tmp.bin, a name the user never chose.
         StatusCase{"FolderTheUserMayNotWrite",
                    "pid.bin",
-                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner"},
-                   {kNoBin, "   \"tmp.bin\": keine Schreibrechte im Ordner", kMissing},
+                   {kNoBin, kFolderRefused, kWhereToStart},
+                   {kNoBin, kFolderRefused, kWhereToStart, kMissing},
                    StatusCase::As::nobody_read_only_folder},
         StatusCase{"TargetTheUserMayNotWrite",
                    "pid.bin",
@@ -244,6 +280,93 @@ TEST(WholeRun, TheListTypedAsTmpDvbIsLeftAsItWasAndTheRunSaysWhy) {
       << r.screen;
   EXPECT_TRUE(ends_with(r.screen, lines({"   Service: 0", "", kEndLine}))) << r.screen;
   EXPECT_EQ(folder_contents(dir.path()), before);
+}
+
+// Every screen names the next step: a choice that selects nothing says why
+// and what to choose; a settings block of zeros in MAX_71.bin says what to
+// do (after the warning of a missing template, or alone for one of only
+// zeros), on the final screen too; the dbox conversion names the tmp.dvb it
+// wrote. (A folder Brovik may not write is a case of WholeRunStatus.)
+TEST(WholeRun, EveryFinalScreenNamesTheNextStep) {
+  const std::string choose = "w\xC3\xA4hlen";
+  const std::string zeros1 = "   MAX_71.bin hat an der Stelle der Default7.bin nur Nullen -";
+  const std::string zeros2 = "   die Default7.bin Ihrer Box in diesen Ordner legen (siehe man brovik)";
+  const std::string missing7 = "   *** Default7.bin fehlt oder ist zu kurz ***";
+  enum class Templ { as_prepared, zeros, none };
+  const struct {
+    const char* name;
+    const char* source;
+    const char* target;
+    const char* file;  // nullptr: no name is asked for
+    Templ default7;
+    int exit_code;
+    std::string tail;  // the final screen's last lines
+  } cases[] = {
+      {"a source that selects nothing", "5", "3", nullptr, Templ::as_prepared, 2,
+       lines({"   Quelle 5 gibt es nicht - Quelle 1 (OTV-bin) oder 2 (PID-bin) " + choose, kEndLine})},
+      {"source 0 at the v7.1 target still converts", "0", "14", "otv.bin", Templ::as_prepared, 0,
+       lines({"   -> Max_71.bin <-", "", kEndLine})},
+      {"a dbox list has no McZap", "6", "3", nullptr, Templ::as_prepared, 2,
+       lines({"   Quelle 6 hat kein Ziel 3 - Ziel 2, 7, 9 oder 13 " + choose, kEndLine})},
+      {"the FakeONID treatment has no Easy target", "3", "1", nullptr, Templ::as_prepared, 2,
+       lines({"   Quelle 3 hat kein Ziel 1 - Ziel 2-5, 7-10, 13 oder 14 " + choose, kEndLine})},
+      {"target 0", "2", "0", nullptr, Templ::as_prepared, 2,
+       lines({"   Ziel 0 gibt es nicht - Ziel 2-13 " + choose, kEndLine})},
+      {"a Default7.bin of zeros", "1", "14", "otv.bin", Templ::zeros, 0,
+       lines({"   -> Max_71.bin <-", zeros1, zeros2, "", kEndLine})},
+      {"no Default7.bin", "1", "14", "otv.bin", Templ::none, 0,
+       lines({"   -> Max_71.bin <-", missing7, zeros1, zeros2, "", kEndLine})},
+      {"the dbox list", "6", "2", "liste.dvb", Templ::as_prepared, 0,
+       lines({"   Service: 20", "", "   -> tmp.dvb <-", "", kEndLine})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    prepare(dir);
+    if (c.default7 == Templ::zeros) {
+      ASSERT_TRUE(write_file(dir.file("Default7.bin"), Bytes(11114, 0)));
+    } else if (c.default7 == Templ::none) {
+      ASSERT_EQ(std::remove(dir.file("Default7.bin").c_str()), 0);
+    }
+    const auto before = folder_contents(dir.path());
+    const TerminalRun r = c.file == nullptr ? menus_on_terminal(dir.path(), c.source, c.target)
+                                            : run_on_terminal(dir.path(), c.source, c.target, c.file);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_TRUE(ends_with(r.screen, c.tail)) << r.screen;
+    if (c.default7 != Templ::as_prepared) {
+      // Written once where the template was copied, before the last clear.
+      const std::size_t first = r.shown.find(zeros1);
+      ASSERT_NE(first, std::string::npos);
+      EXPECT_LT(first, r.shown.rfind(kTerminalClear));
+    }
+    if (c.file == nullptr) {
+      EXPECT_EQ(folder_contents(dir.path()), before);
+    }
+  }
+}
+
+// The templates on the command line: check does not check them (exit 0),
+// list says they hold no channels, edit refuses one (exit 2).
+TEST(WholeRun, TheTemplatesCheckFineAndHoldNothingToListOrEdit) {
+  TempDir dir;
+  prepare(dir);
+  ASSERT_TRUE(write_file(dir.file("Default7.bin"), Bytes(11114, 0)));
+  const auto shown_by = [&](std::vector<std::string> args, int exit_code) {
+    PseudoTerminal term(dir.path(), "LANG=C.UTF-8", brovik_binary(), {}, std::move(args));
+    term.wait_for_close();
+    EXPECT_EQ(term.exit_code(), exit_code);
+    return term.shown();
+  };
+  const std::string satellites = "Vorlage f\xC3\xBCr die Satellitentabelle der OTV-bin aus PID-bin";
+  EXPECT_EQ(shown_by({"check", "--kurz", "Default.bin", "Default7.bin", "otv.bin"}, 0),
+            lines({"Default.bin: " + satellites + ", 1312 Bytes - wird nicht gepr\xC3\xBC" "ft",
+                   "Default7.bin: Vorlage f\xC3\xBCr den Einstellungsblock von MAX_71.bin, 11114 Bytes, alle Null - "
+                   "wird nicht gepr\xC3\xBC" "ft",
+                   "otv.bin: OTV-bin, Standard-Layout, 115420 Bytes, WordCheck ok, ByteCheck ok - in Ordnung"}));
+  EXPECT_EQ(shown_by({"list", "Default.bin"}, 0),
+            lines({"Default.bin: " + satellites + " - keine Transponder, keine Services"}));
+  EXPECT_EQ(shown_by({"edit", "Default.bin"}, 2),
+            lines({"brovik edit: Default.bin: " + satellites + " - keine Services, nichts zu bearbeiten"}));
 }
 
 // The columns a terminal gives a line: a character of UTF-8 (a byte that

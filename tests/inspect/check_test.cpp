@@ -54,7 +54,7 @@ const SoundCase kSound[] = {
     {"Long.bin", [] { return imagekit::long_otv_source(1200000, 0x45, 20, 5); }, "OTV-bin, Standard-Layout",
      "Matrix", "1200000 Bytes: lange Quelle mit dem Markierungsbyte 0x45 bei Offset 1154011", true},
     {"Easy.bin", small_pid, "PID-bin", "Easy S, Classic S, Easy CI", "112042 Bytes, wie das Format", false},
-    {"MAX_71.bin", small_v71, "v7.1-Bild", "Matrix S ab v7.1", "87162 Bytes, wie das Format", false},
+    {"MAX_71.bin", small_v71, "v7.1-Image", "Matrix S ab v7.1", "87162 Bytes, wie das Format", false},
 };
 
 TEST(CheckSoundFile, EveryFormatAndLayoutIsRecognisedWithItsBoxAndChecksThatHold) {
@@ -444,10 +444,10 @@ TEST(CheckUnreadable, AMissingFileAFolderAFifoAndADeviceAreRefusedWithExitTwo) {
   const struct {
     std::string name;
     std::string why;
-  } cases[] = {{"fehlt.bin", "Datei nicht gefunden"},
-               {"Ordner", "ein Ordner, keine Datei"},
-               {"fifo", "eine FIFO (benannte Pipe), keine gew\xF6hnliche Datei"},
-               {"/dev/null", "ein Ger\xE4t, keine gew\xF6hnliche Datei"}};
+  } cases[] = {{"fehlt.bin", "gibt es nicht"},
+               {"Ordner", "ist ein Ordner"},
+               {"fifo", "ist ein FIFO (benannte Pipe), keine normale Datei"},
+               {"/dev/null", "ist ein Ger\xE4t, keine normale Datei"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // A FIFO without a writer would block a reader: the run must end at once.
@@ -477,12 +477,12 @@ TEST(CheckUnreadable, AFileThatCannotBeReadWinsOverAFaultyOneAndLeavesTheOtherRe
   const RunResult mixed = folder.run({"check", "fehlt.bin", "bad.bin", "fehlt.bin", "ok.bin", "fehlt.bin"});
   EXPECT_EQ(mixed.exit_code, 2);
   EXPECT_EQ(mixed.out, readable.out);
-  const std::string missing = "brovik check: fehlt.bin: nicht gelesen: Datei nicht gefunden\n";
+  const std::string missing = "brovik check: fehlt.bin: nicht gelesen: gibt es nicht\n";
   EXPECT_EQ(mixed.err, missing + missing + missing);
   const RunResult brief = folder.run({"check", "--kurz", "bad.bin", "fehlt.bin", "ok.bin"});
   EXPECT_EQ(brief.exit_code, 2);
   EXPECT_EQ(brief.out, folder.run({"check", "--kurz", "bad.bin", "ok.bin"}).out);
-  EXPECT_EQ(brief.err, "brovik check: fehlt.bin: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(brief.err, "brovik check: fehlt.bin: nicht gelesen: gibt es nicht\n");
 }
 
 TEST(CheckBrief, EachFileGetsOneLine) {

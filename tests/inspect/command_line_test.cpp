@@ -48,14 +48,14 @@ TEST(CommandLine, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErro
       {{"--bunt"}, "brovik: unbekannte Option --bunt"},
       {{"pruefe", "a.bin"}, "brovik: unbekannter Befehl \"pruefe\""},
       {{""}, "brovik: unbekannter Befehl \"\""},
-      {{"check"}, "brovik: check: der Dateiname fehlt"},
-      {{"check", "--kurz"}, "brovik: check: der Dateiname fehlt"},
-      {{"list"}, "brovik: list: der Dateiname fehlt"},
-      {{"list", "a.bin", "a.bin"}, "brovik: list nimmt genau eine Datei"},
-      {{"check", "--csv", "a.bin"}, "brovik: unbekannte Option --csv f\xFCr check"},
-      {{"check", "--kurz=ja", "a.bin"}, "brovik: unbekannte Option --kurz=ja f\xFCr check"},
-      {{"list", "--kurz", "a.bin"}, "brovik: unbekannte Option --kurz f\xFCr list"},
-      {{"list", "a.bin", "--version"}, "brovik: unbekannte Option --version f\xFCr list"},
+      {{"check"}, "brovik check: der Dateiname fehlt"},
+      {{"check", "--kurz"}, "brovik check: der Dateiname fehlt"},
+      {{"list"}, "brovik list: der Dateiname fehlt"},
+      {{"list", "a.bin", "a.bin"}, "brovik list: nimmt genau eine Datei"},
+      {{"check", "--csv", "a.bin"}, "brovik check: unbekannte Option --csv"},
+      {{"check", "--kurz=ja", "a.bin"}, "brovik check: unbekannte Option --kurz=ja"},
+      {{"list", "--kurz", "a.bin"}, "brovik list: unbekannte Option --kurz"},
+      {{"list", "a.bin", "--version"}, "brovik list: unbekannte Option --version"},
       {{"--help", "check"}, "brovik: --help nimmt kein Argument: \"check\""},
       {{"-h", "a.bin"}, "brovik: -h nimmt kein Argument: \"a.bin\""},
       {{"--version", "extra"}, "brovik: --version nimmt kein Argument: \"extra\""},
@@ -70,8 +70,8 @@ TEST(CommandLine, AUsageErrorIsOneGermanLineAndThePointerToTheHelpOnStandardErro
     EXPECT_EQ(r.err, c.line + "\nHilfe: brovik --help\n");
   }
   // In the locale's encoding, as every line.
-  const RunResult utf8 = folder.run({"check", "--csv", "a.bin"}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(utf8.err, "brovik: unbekannte Option --csv f\xC3\xBCr check\nHilfe: brovik --help\n");
+  const RunResult utf8 = folder.run({"check", "--gr\xC3\xB6\xC3\x9F" "e", "a.bin"}, {"LC_ALL=C.UTF-8"});
+  EXPECT_EQ(utf8.err, "brovik check: unbekannte Option --gr\xC3\xB6\xC3\x9F" "e\nHilfe: brovik --help\n");
 }
 
 TEST(CommandLine, OptionsMayStandAmongTheFilesAndDoubleDashEndsThem) {
@@ -91,9 +91,9 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
   const RunResult r = folder.run({"check", name});
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "brovik check: x?[2J?y.bin: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(r.err, "brovik check: x?[2J?y.bin: nicht gelesen: gibt es nicht\n");
   const RunResult l = folder.run({"list", name});
-  EXPECT_EQ(l.err, "brovik list: x?[2J?y.bin: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(l.err, "brovik list: x?[2J?y.bin: nicht gelesen: gibt es nicht\n");
   // On standard output a name is written as the file system holds it, on
   // either console; on the error channel it is text in the console's
   // encoding.
@@ -102,10 +102,10 @@ TEST(CommandLine, AFileNameWithControlCharactersCannotDriveTheTerminal) {
   const RunResult u = folder.run({"check", "--kurz", utf8_name}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(u.out.rfind(utf8_name + ": OTV-bin,", 0), 0u) << u.out;
   const RunResult e = folder.run({"list", utf8_name + "x"}, {"LC_ALL=C.UTF-8"});
-  EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.binx: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(e.err, "brovik list: M\xC3\xBCnchen ?.binx: nicht gelesen: gibt es nicht\n");
   const RunResult c = folder.run({"check", "--kurz", utf8_name + "x"}, {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(c.out, "");
-  EXPECT_EQ(c.err, "brovik check: M\xC3\xBCnchen ?.binx: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(c.err, "brovik check: M\xC3\xBCnchen ?.binx: nicht gelesen: gibt es nicht\n");
 }
 
 // Whether the text is valid UTF-8 and holds no C1 control (U+0080-U+009F).

@@ -32,7 +32,7 @@ const Conversion kConversions[] = {
     {1, 4, "Matrix69.bin", kStandard},      {1, 5, "JSTV.bin", kStandard},        {1, 6, "Conax.bin", kSx},
     {1, 7, "Action.bin", kStandard},        {1, 8, "Matrix70w.bin", kLater},      {1, 9, "Action.bin", kLater},
     {1, 10, "JSTV.bin", kLater},            {1, 11, "GSX_2MB.bin", kSx},          {1, 12, "GSX_4MB.bin", kSx},
-    {1, 13, "Matrix35CW.bin", kLater},      {1, 14, "MAX_71.bin", "v7.1-Bild"},
+    {1, 13, "Matrix35CW.bin", kLater},      {1, 14, "MAX_71.bin", "v7.1-Image"},
     {2, 2, "Matrix65.bin", kStandard},      {2, 3, "McZap.bin", kStandard},       {2, 4, "Matrix69.bin", kStandard},
     {2, 5, "JSTV.bin", kStandard},          {2, 6, "Conax.bin", kConaxStandard},  {2, 7, "Action.bin", kStandard},
     {2, 8, "Matrix69.bin", kLater},         {2, 9, "Action.bin", kLater},         {2, 10, "JSTV.bin", kLater},

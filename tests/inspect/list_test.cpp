@@ -262,7 +262,7 @@ TEST(ListFormats, AFileOfNoKnownFormatOrNoFileGivesAnErrorAndNoList) {
   const RunResult missing = folder.run({"list", "--csv", "fehlt.bin"});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "brovik list: fehlt.bin: nicht gelesen: Datei nicht gefunden\n");
+  EXPECT_EQ(missing.err, "brovik list: fehlt.bin: nicht gelesen: gibt es nicht\n");
 }
 
 }  // namespace

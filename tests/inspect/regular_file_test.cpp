@@ -33,7 +33,7 @@ TEST(InspectorFileCalls, AFailedCallMakesTheFileUnreadableAndNeverAFineOne) {
       {"the name cannot be looked at", FaultyFileOps(FileCall::stat, 1, EIO), OpenError::cannot_open, false,
        "kann nicht ge\xF6" "ffnet werden"},
       {"no permission to open", FaultyFileOps(FileCall::open, 1, EACCES), OpenError::no_access, false,
-       "keine Leseberechtigung"},
+       "keine Leserechte"},
       {"the open file cannot be looked at", FaultyFileOps(FileCall::fstat, 1, EIO), OpenError::cannot_open, false,
        "kann nicht ge\xF6" "ffnet werden"},
       {"the first read fails", FaultyFileOps(FileCall::read, 1, EIO), OpenError::none, true, "Lesefehler"},

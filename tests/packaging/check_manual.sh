@@ -8,14 +8,22 @@
 #    `.BR COMMANDS . The files` shows "COMMANDS.Thefiles". The page is
 #    rendered once as it is and once with those macros writing their
 #    arguments apart; a word of the first rendering that the second one
-#    lacks was run together from pieces.
+#    lacks was run together from pieces;
+#  - rendered by `man -l` at every width from 60 to 80 columns, no line
+#    ends inside a file name, a path or an option (one with a "/", a "_",
+#    a "." before a letter, a leading "-", or brovik-...), neither where it
+#    is hyphenated nor at a hyphen of its own: such a name is written \%NAME
+#    in the page. With --unhyphenated no word at all is hyphenated (a line
+#    may end only at a hyphen the word has): for a page in a language whose
+#    patterns groff's hyphenation would not follow.
 #
-#   check_manual.sh PAGE
+#   check_manual.sh PAGE [--unhyphenated]
 #
 # Needs groff and man (Debian's groff-base and man-db); a missing one is a
 # failure that names it.
 set -eu
 page=$1
+unhyphenated=${2:-}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -68,4 +76,41 @@ if [ -n "$joined" ]; then
   done
   fail "man -l $page runs words together"
 fi
-echo "$page renders cleanly ($(wc -l <"$work/as-is.words") words)"
+
+# The breaks at the ends of lines, at every width: a hyphenation (groff
+# ends the line with U+2010) or a hyphen of the word itself ("-"); a lone
+# dash between words is no break in a word.
+breaks=""
+for width in $(seq 60 80); do
+  LC_ALL=C.UTF-8 MANWIDTH=$width MAN_KEEP_FORMATTING= man -l "$page" 2>"$work/man.err" >"$work/at-width.txt" ||
+    fail "man -l $page failed at width $width: $(cat "$work/man.err")"
+  found=$(LC_ALL=C.UTF-8 awk -v width="$width" -v unhyphenated="$unhyphenated" '
+    function name_like(w) {
+      sub(/^[("„“'"'"']+/, "", w)
+      sub(/[)",;:!?“'"'"']+$/, "", w)
+      sub(/\.$/, "", w)
+      return w ~ /^-/ || w ~ /\// || w ~ /_/ || w ~ /[[:alnum:]]\.[[:alpha:]]/ || w ~ /^brovik-/
+    }
+    NR > 1 && held != "" {
+      first = $1
+      if (hyphenated) whole = substr(held, 1, length(held) - 1) first
+      else whole = held first
+      if (hyphenated && unhyphenated == "--unhyphenated")
+        printf "width %d: hyphenated: %s / %s\n", width, held, first
+      else if (name_like(whole))
+        printf "width %d: a name broken: %s / %s\n", width, held, first
+    }
+    { held = ""; hyphenated = 0
+      if (NF == 0) next
+      last = $NF
+      if (last ~ /‐$/ && last != "‐") { held = last; hyphenated = 1 }
+      else if (last ~ /[^-(]-$/) held = last
+    }' "$work/at-width.txt")
+  [ -z "$found" ] || breaks="$breaks$found
+"
+done
+if [ -n "$breaks" ]; then
+  printf '%s' "$breaks" >&2
+  fail "man -l $page breaks a word it must not at a width from 60 to 80"
+fi
+echo "$page renders cleanly ($(wc -l <"$work/as-is.words") words; no name broken at 60-80 columns)"

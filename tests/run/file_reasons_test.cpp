@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "doubles/recording_console.h"
 #include "imagekit/image_file.h"
@@ -99,10 +100,15 @@ TEST_F(ReasonLines, WhatTheFileSystemAnswersOnOpeningOrCreatingIsTheReason) {
     run_stage(run_, c_, idle_stage, "quelle.bin", "tmp.bin");
   }
   {
-    // The source opens; the folder refuses the work file.
+    // The source opens; the folder refuses the work file, a name the user
+    // never chose: that is said of the folder, with what to do; for the
+    // target it refuses later in the run, not again.
     test::FaultyFileOps ops(test::FileCall::open, 2, EACCES);
     ScopedFileOps use(ops);
     run_stage(run_, c_, idle_stage, "quelle.bin", "tmp.bin");
+    test::FaultyFileOps again(test::FileCall::open, 2, EACCES);
+    ScopedFileOps use_again(again);
+    run_stage(run_, c_, idle_stage, "quelle.bin", "Matrix65.bin");
   }
   {
     test::FaultyFileOps ops(test::FileCall::open, 2, ENOSPC);
@@ -113,7 +119,9 @@ TEST_F(ReasonLines, WhatTheFileSystemAnswersOnOpeningOrCreatingIsTheReason) {
             "   *** diese File liegt nicht im Arbeitsverzeichnis ***\n"
             "   \"quelle.bin\": Fehler EIO\n"
             "   *** keine *.bin im Arbeitsverzeichnis ***\n"
-            "   \"tmp.bin\": keine Schreibrechte im Ordner\n"
+            "   Ordner \"" + std::filesystem::canonical(".").string() + "\": keine Schreibrechte -\n"
+            "   Brovik in einem Ordner starten, in dem Sie schreiben d\xFC" "rfen\n"
+            "   *** keine *.bin im Arbeitsverzeichnis ***\n"
             "   *** keine *.bin im Arbeitsverzeichnis ***\n"
             "   \"Matrix65.bin\": der Datentr\xE4ger ist voll\n");
   EXPECT_FALSE(test::file_exists("Matrix65.bin"));

@@ -11,6 +11,7 @@
 #include "imagekit/pid_image.h"
 #include "samples/sample_folder.h"
 #include "samples/sample_images.h"
+#include "support/max71_expect.h"
 #include "support/run_brovik.h"
 #include "support/screens.h"
 #include "support/temp_dir.h"
@@ -60,6 +61,19 @@ class SampleConversion : public ::testing::Test {
 
   SampleFolder folder;
 };
+
+// What the guide has a newcomer type in the demo folder: every file checks
+// fine, the templates by their names.
+TEST_F(SampleConversion, EveryFileOfTheDemoFolderChecksFine) {
+  const RunResult r = run_brovik_args(folder.path(), {"check", "--kurz", "Default.bin", "Default7.bin",
+                                                      samples::kSampleOtvName, samples::kSamplePidName,
+                                                      samples::kSampleDboxName});
+  EXPECT_EQ(r.exit_code, 0) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Default.bin: Vorlage f\xFCr die Satellitentabelle der OTV-bin aus PID-bin, 1312 Bytes - ", 0),
+            0u)
+      << r.out;
+}
 
 TEST_F(SampleConversion, PidSampleBecomesMcZapBinWithTheTableCounts) {
   const RunResult r = run(std::string("2\n3\n") + samples::kSamplePidName + "\n");
@@ -266,7 +280,9 @@ TEST_F(SampleConversion, OtvSampleBecomesMax71BinWithTheTableCounts) {
       "   TV-Liste:     " + count(table().tv_list_count()) + "\n" +
       "   Radio-Liste:  " + count(table().count(ServiceKind::radio)) + "\n" +
       "   Bouquets:      9 von 16 max.\n   Satelliten:   29 von 29 max.\n" +
-      check_lines(be16_at(expected, 87160), be16_at(expected, 10)) + "\n   -> Max_71.bin <-\n\n";
+      check_lines(be16_at(expected, 87160), be16_at(expected, 10)) + "\n   -> Max_71.bin <-\n" +
+      // The samples' Default7.bin is the demo's stand-in of zeros.
+      kZeroSettingsLines + "\n";
   EXPECT_TRUE(ends_with(r.out, cleared() + report + kEnd)) << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
 }
 
@@ -296,7 +312,7 @@ TEST_F(SampleConversion, DboxSampleBecomesTmpDvbWithTvAndNvodBeforeRadio) {
   EXPECT_EQ(tv + radio + nvod, table().services.size() - table().count(ServiceKind::teletext));
   const std::string report = "\n   TV:      " + count(tv) + "\n   Radio:    " + count(radio) + "\n   NVOD:       " +
                              count(nvod) + "\n   Service: " + count(tv + radio + nvod) + "\n\n";
-  EXPECT_EQ(r.out, menus(6) + "   dbox - DVB? " + listing + "   bin OK\n" + report + kEnd);
+  EXPECT_EQ(r.out, menus(6) + "   dbox - DVB? " + listing + "   bin OK\n" + report + "   -> tmp.dvb <-\n\n" + kEnd);
 }
 
 TEST_F(SampleConversion, OtvSampleToEasyAndBackToTheSameBoxKeepsServicesAndTransponders) {
@@ -345,7 +361,8 @@ TEST(SampleTemplates, AMissingTemplateStillGivesTheTargetAndItsWarningAfterTheRe
       {"Default.bin", "2\n2\n" + std::string(samples::kSamplePidName) + "\n", "Matrix65.bin", 115420,
        "\n   -> Matrix65.bin <-\n   *** Default.bin fehlt oder ist zu kurz ***\n" + kEnd},
       {"Default7.bin", "1\n14\n" + std::string(samples::kSampleOtvName) + "\n", "MAX_71.bin", 87162,
-       "\n   -> Max_71.bin <-\n   *** Default7.bin fehlt oder ist zu kurz ***\n\n" + kEnd},
+       "\n   -> Max_71.bin <-\n   *** Default7.bin fehlt oder ist zu kurz ***\n" + std::string(kZeroSettingsLines) +
+           "\n" + kEnd},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

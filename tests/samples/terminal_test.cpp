@@ -63,8 +63,10 @@ TEST(Terminal, ShowsUtf8TextsClearsTheScreenAndLetsTheLineDisciplineEchoAndEditA
   EXPECT_EQ(out.find("\r\n  Ziel Format w\xC3\xA4hlen:\r\n", cleared_at),
             cleared_at + clear.size() + kBanner.size() + 2)
       << out.substr(cleared_at);
-  // The target answer, then the closing line; nothing clears the window after it.
-  const std::string tail = target_prompt + "19\b \b\b \b0\r\n\r\n        end\r\n";
+  // The target answer, the line that says why 0 selects nothing (in UTF-8),
+  // then the closing line; nothing clears the window after it.
+  const std::string tail = target_prompt + "19\b \b\b \b0\r\n\r\n   Ziel 0 gibt es nicht - Ziel 2-13 w\xC3\xA4hlen\r\n" +
+                           "        end\r\n";
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
 }

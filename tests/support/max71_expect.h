@@ -15,6 +15,12 @@ using imagekit::Bytes;
 
 inline constexpr std::size_t kMax71Size = 87162;
 
+// The two lines of a v7.1 run whose settings block (from Default7.bin) is
+// zeros: under the warning of a missing or short template, or alone.
+inline constexpr const char* kZeroSettingsLines =
+    "   MAX_71.bin hat an der Stelle der Default7.bin nur Nullen -\n"
+    "   die Default7.bin Ihrer Box in diesen Ordner legen (siehe man brovik)\n";
+
 // The unfinished image (checks not yet stored) built from a full-size source.
 // Missing template bytes are zero.
 Bytes expected_structure(const Bytes& source, const Bytes& templ);

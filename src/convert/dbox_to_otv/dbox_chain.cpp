@@ -20,7 +20,8 @@ constexpr std::string_view kListItself = "\": ist die Liste selbst - bitte umben
 
 // The list is exported into "tmp.dvb", which is the result: no file is
 // removed. The chain clears nothing, so its report repeats no line. A
-// refused source gets no report.
+// refused source gets no report; a written tmp.dvb is named after it (and a
+// blank line), as every chain names its target.
 ChainResult run_dbox_chain(RunState& run, Console& console) {
   read_source_name(run, console, kPrompt);
   take_target(run, Chain::dbox);
@@ -31,6 +32,10 @@ ChainResult run_dbox_chain(RunState& run, Console& console) {
     write_problem_line(run, console, ProblemLine{"   \"", std::string(run.target.file), std::string(kListItself)});
   if (source_refused(run, console)) return ChainResult::failed;
   write_dbox_report(console, run);
+  if (status == StageStatus::ok) {
+    console.line(run.target.result_line);
+    console.line_end();
+  }
   return result_after(status);
 }
 

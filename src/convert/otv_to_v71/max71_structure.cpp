@@ -44,16 +44,29 @@ void write_summary(RunResults& run, Console& console) {
   console.line_end();
 }
 
+struct CopiedTemplate {
+  TemplateRead read;
+  bool all_zero;  // every byte copied is zero (so is a missing template)
+};
+
 // Copies the first 11,114 bytes of the template (the working folder's, else
 // the installed one, said in a line); missing bytes are zero. One that
 // cannot be read is not copied.
-TemplateRead copy_template(ByteStream& out, RunResults& run, Console& console) {
+CopiedTemplate copy_template(ByteStream& out, RunResults& run, Console& console) {
   std::array<std::uint8_t, v71::kTemplateSize> block;
   const TemplateBytes tpl = read_template(kDefault7Bin, block);
   if (tpl.file.installed) write_problem_line(run, console, installed_template_line(kDefault7Bin, tpl.file.path));
   if (tpl.read != TemplateRead::unreadable) out.write_range(block);
-  return tpl.read;
+  return {tpl.read, std::all_of(block.begin(), block.end(), [](std::uint8_t b) { return b == 0; })};
 }
+
+// What a settings block of zeros means, and what to do: under the warning
+// of a missing or short template, and alone for one that holds only zeros
+// (the demo's stand-in). Two lines, for the window's 80 columns.
+constexpr std::array<std::string_view, 2> kZeroSettingsLines = {
+    "   MAX_71.bin hat an der Stelle der Default7.bin nur Nullen -",
+    "   die Default7.bin Ihrer Box in diesen Ordner legen (siehe man brovik)",
+};
 
 using Record = std::array<std::uint8_t, otv::kServiceRecordSize>;
 using Slot = std::array<std::uint8_t, v71::kServiceSlotSize>;
@@ -252,14 +265,17 @@ void build_max71_structure_stage(StageContext& stage) {
   // The template follows the last transponder byte used; one that cannot be
   // read ends the stage.
   if (walk.reached(otv_to_v71::kSourceTransponderEnd)) {
-    const TemplateRead read = copy_template(out, run, console);
-    if (read == TemplateRead::unreadable) {
+    const CopiedTemplate copied = copy_template(out, run, console);
+    if (copied.read == TemplateRead::unreadable) {
       write_problem_line(run, console, unreadable_template_line(kDefault7Bin));
       files.note_read_failure();
       return;
     }
-    if (read == TemplateRead::missing_or_short)
+    if (copied.read == TemplateRead::missing_or_short)
       write_problem_line(run, console, "   *** Default7.bin fehlt oder ist zu kurz ***");
+    if (copied.read == TemplateRead::missing_or_short || copied.all_zero) {
+      for (const std::string_view line : kZeroSettingsLines) write_problem_line(run, console, line);
+    }
   }
 
   walk.skip_to(otv_to_v71::kSourceCountOffset);

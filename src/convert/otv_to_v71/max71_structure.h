@@ -14,7 +14,9 @@ namespace brovik {
 // whose name starts with a zero byte, or after 1,999 records; zero slots fill
 // the table), the first 300 transponder records rearranged, the first 11,114
 // bytes of "Default7.bin", the count block with 9 bouquets and 29
-// satellites, and the new trailer. Shows the structure summary and the
+// satellites, and the new trailer. A template that is missing or short gets
+// its warning; then, as for one of only zeros, two lines say that MAX_71.bin
+// holds zeros there and what to do. Shows the structure summary and the
 // service list, and copies the source's counts into the tally. A source of
 // the later layout's size or more that is shorter than a full image gives a
 // shorter output; a record it ends within is handled as far as it goes. A

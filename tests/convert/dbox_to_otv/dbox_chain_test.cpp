@@ -44,9 +44,11 @@ RunResult run_dbox(const TempDir& dir, const Bytes& list, const std::string& tar
   return run_brovik(dir.path(), "6\n" + target + "\nlist.dvb\n");
 }
 
-// What a run shows: menus, prompt, the listing, the status line, the report.
+// What a run shows: menus, prompt, the listing, the status line, the report
+// and the line naming the file written.
 std::string transcript(const std::string& listing, int tv, int radio, int nvod, int service) {
-  return menus(6) + kPrompt + listing + kBinOk + dbox_report(tv, radio, nvod, service) + kEnd;
+  return menus(6) + kPrompt + listing + kBinOk + dbox_report(tv, radio, nvod, service) + "   -> tmp.dvb <-\n\n" +
+         kEnd;
 }
 
 // The first bytes of a PNG picture, then bytes of its kind.

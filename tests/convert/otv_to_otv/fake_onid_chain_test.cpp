@@ -129,7 +129,8 @@ TEST(FakeOnidChain, ConaxTargetsRunNoChain) {
   imagekit::write_file(dir.file("quelle.bin"), sample_source(kTransponders).bytes());
   for (const char* menu : {"6", "11", "12", "60"}) {
     const RunResult r = run_brovik(dir.path(), std::string("3\n") + menu + "\nquelle.bin\n");
-    EXPECT_EQ(r.out, menus(3) + kEnd) << "menu " << menu;
+    EXPECT_EQ(r.out, menus(3) + "   Quelle 3 hat kein Ziel " + menu + " - Ziel 2-5, 7-10, 13 oder 14 w\xE4hlen\n" + kEnd)
+        << "menu " << menu;
     EXPECT_EQ(r.exit_code, 2) << "no chain ran for menu " << menu;
   }
   EXPECT_EQ(list_dir(dir.path()), list_dir_of({"quelle.bin"}));

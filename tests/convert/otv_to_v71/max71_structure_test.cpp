@@ -280,6 +280,7 @@ struct TemplateCase {
   long size;  // -1: no template file
   bool warned;
   const char* name;
+  bool zeros = false;  // a template of zero bytes, not the pattern
 };
 
 class Max71Template : public Max71Structure, public ::testing::WithParamInterface<TemplateCase> {};
@@ -289,21 +290,27 @@ TEST_P(Max71Template, MissingBytesAreZeroAndAShortOrMissingTemplateIsNamed) {
   std::remove("Default7.bin");
   Bytes templ;
   if (c.size >= 0) {
-    templ = test::pattern_template(static_cast<std::size_t>(c.size));
+    templ = c.zeros ? Bytes(static_cast<std::size_t>(c.size), 0) : test::pattern_template(static_cast<std::size_t>(c.size));
     imagekit::write_file("Default7.bin", templ);
   }
 
   ASSERT_EQ(build(image_with_services(2).bytes()), StageStatus::ok);
   ASSERT_EQ(output_.size(), kMax71Size);
   EXPECT_EQ(output_, expected_structure(image_with_services(2).bytes(), templ));
-  const std::string tail = (c.warned ? kMissingTemplateLine : std::string()) + kFinishedLine;
+  // A block that is zeros, or has zeros for what the template lacks, is
+  // said to be so, with what to do.
+  const bool zeros = c.warned || c.zeros;
+  const std::string tail = (c.warned ? kMissingTemplateLine : std::string()) +
+                           (zeros ? std::string(test::kZeroSettingsLines) : std::string()) + kFinishedLine;
   EXPECT_EQ(listing(), "  1. Service 1\n  2. Service 2\n  3. \n" + tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, Max71Template,
                          ::testing::Values(TemplateCase{-1, true, "Missing"}, TemplateCase{0, true, "Empty"},
                                            TemplateCase{100, true, "Short"}, TemplateCase{11113, true, "OneByteShort"},
-                                           TemplateCase{11114, false, "Exact"}, TemplateCase{20000, false, "Longer"}),
+                                           TemplateCase{11114, false, "Exact"}, TemplateCase{20000, false, "Longer"},
+                                           TemplateCase{11114, false, "ExactZeros", true},
+                                           TemplateCase{20000, false, "LongerZeros", true}),
                          [](const ::testing::TestParamInfo<TemplateCase>& param_info) {
                            return std::string(param_info.param.name);
                          });

@@ -224,7 +224,8 @@ TEST_F(V71Chain, MissingTemplateIsNamedAndLeavesZeroBytes) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const Bytes out = imagekit::read_file(dir_.file("MAX_71.bin"));
   EXPECT_EQ(out, test::with_checks(test::expected_structure(source_.bytes(), Bytes{})));
-  EXPECT_NE(r.out.find("  4. \n   *** Default7.bin fehlt oder ist zu kurz ***\n  Struktur fertig, tmp.bin\n"),
+  EXPECT_NE(r.out.find("  4. \n   *** Default7.bin fehlt oder ist zu kurz ***\n" + std::string(test::kZeroSettingsLines) +
+                       "  Struktur fertig, tmp.bin\n"),
             std::string::npos);
 }
 
