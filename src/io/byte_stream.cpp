@@ -12,7 +12,6 @@
 namespace brovik {
 
 namespace {
-constexpr std::size_t kBufferSize = 64 * 1024;
 // The most the second read of still_as_read() takes in one piece.
 constexpr std::int64_t kLongestSecondRead = 256 * 1024;
 }  // namespace
@@ -84,6 +83,15 @@ ByteStream ByteStream::open_read(const std::string& name) {
   s.status_ = kStreamOk;
   s.opened_ = identity_of(st);
   s.opened_mode_ = st.st_mode & 07777;
+  // A file that still_as_read() reads once more in one piece is also read
+  // in one piece the first time: a change made while it is read then tears
+  // one read, not the gaps between a walk's refills, so that the second
+  // read cannot meet the same tear as easily (a writer that puts the same
+  // two states in turn would be at the same place again).
+  if (s.opened_.size > static_cast<std::int64_t>(kBufferSize) && s.opened_.size <= kLongestSecondRead) {
+    s.read_room_ = static_cast<std::size_t>(s.opened_.size);
+    buffer = std::make_unique_for_overwrite<std::uint8_t[]>(s.read_room_);  // the stream closes its file if this throws
+  }
   s.buffer_ = std::move(buffer);
   s.read_next_ = s.read_end_ = s.buffer_.get();
   return s;
@@ -145,6 +153,7 @@ ByteStream::ByteStream(ByteStream&& o) noexcept
       range_hash_length_(o.range_hash_length_),
       reads_again_(o.reads_again_),
       buffer_(std::move(o.buffer_)),
+      read_room_(o.read_room_),
       read_next_(std::exchange(o.read_next_, nullptr)),
       read_end_(std::exchange(o.read_end_, nullptr)),
       write_next_(std::exchange(o.write_next_, nullptr)),
@@ -170,6 +179,7 @@ ByteStream& ByteStream::operator=(ByteStream&& o) noexcept {
     range_hash_length_ = o.range_hash_length_;
     reads_again_ = o.reads_again_;
     buffer_ = std::move(o.buffer_);
+    read_room_ = o.read_room_;
     read_next_ = std::exchange(o.read_next_, nullptr);
     read_end_ = std::exchange(o.read_end_, nullptr);
     write_next_ = std::exchange(o.write_next_, nullptr);
@@ -229,7 +239,7 @@ bool ByteStream::refill(std::size_t need) {
     }
     // An interrupted stage reads nothing more: it comes to its end at once.
     if (caught_interrupt() != 0) return false;
-    const std::size_t room = kBufferSize - buffered();
+    const std::size_t room = read_room_ - buffered();
     const std::size_t want = left < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(left) : room;
     const ssize_t r = file_ops().read(fd_, read_end_, want);
     if (r < 0) {
@@ -414,12 +424,13 @@ bool ByteStream::still_as_read() {
   // (the stream reads nothing more), so that the two are not held at once.
   std::int64_t longest = 0;
   for (const ReadRange& range : ranges) longest = std::max(longest, range.length);
-  std::size_t room_size = kBufferSize;
-  if (longest > static_cast<std::int64_t>(kBufferSize)) {
+  std::size_t room_size = read_room_;
+  if (longest > static_cast<std::int64_t>(read_room_)) {
     room_size = static_cast<std::size_t>(std::min<std::int64_t>(longest, kLongestSecondRead));
     read_next_ = read_end_ = nullptr;
     buffer_.reset();
     buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(room_size);
+    read_room_ = room_size;
   }
   read_next_ = read_end_ = buffer_.get();
   const std::span<std::uint8_t> room(buffer_.get(), room_size);

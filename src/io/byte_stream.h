@@ -184,6 +184,8 @@ class ByteStream {
   std::uint64_t inode() const { return opened_.inode; }
 
  private:
+  // The buffer's usual size, for reading and for writing.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
   enum class Mode { none, read, write };
   // A range of bytes read in one go (refills that follow each other), and
   // the hash of what it held.
@@ -232,6 +234,9 @@ class ByteStream {
   // The file buffer, kBufferSize bytes (not zero-filled: only bytes read
   // from the file or written by the stage are ever looked at).
   std::unique_ptr<std::uint8_t[]> buffer_;
+  // Reading: how many bytes of the buffer a refill may fill (kBufferSize,
+  // or the whole length of a source read in one piece).
+  std::size_t read_room_ = kBufferSize;
   // Reading: the unread buffered bytes. Writing: the free room of the
   // buffer (the bytes before write_next_ are pending). Both ranges are empty
   // unless the status is 0 in the matching mode, so that the inline paths

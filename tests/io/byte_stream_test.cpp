@@ -309,12 +309,13 @@ TEST(ByteStream, AReadThatFailsDeliversZerosAndCountsAsAFailedRead) {
 
 TEST(ByteStream, AFileThatEndsBeforeTheSizeItHadWhenOpenedCountsAsAFailedRead) {
   TempDir dir;
-  write_file(dir.file("f"), numbered(100000));
-  // The first buffer comes; then the file ends, 34,464 bytes early.
+  // Longer than a source read in one piece: the first buffer comes; then
+  // the file ends, 234,464 bytes early.
+  write_file(dir.file("f"), numbered(300000));
   FaultyFileOps shrinking = FaultyFileOps::ending_early(2);
   ScopedFileOps installed(shrinking);
   ByteStream s = ByteStream::open_read(dir.file("f"));
-  Bytes all(100000);
+  Bytes all(300000);
   EXPECT_EQ(s.read_range(all), 65536u);
   EXPECT_TRUE(s.read_failed());
   EXPECT_NE(s.status(), kStreamOk);
@@ -452,6 +453,38 @@ TEST(ByteStream, TwoWalksThatReadARangeDifferentlyReadAChangedFileEvenWhenItIsCh
   EXPECT_EQ(read_all(s, 3000), other);
   ASSERT_TRUE(test::rewrite_in_place(dir.file("f"), data, true));
   EXPECT_FALSE(s.still_as_read());
+}
+
+// A writer that puts two states of a file in turn, each with one write,
+// may be caught at the same place twice: once between two reads of a walk
+// and once in the middle of the read that checks the walk. A file that the
+// check reads in one piece is therefore read in one piece by the walk too,
+// so that no gap between two of its reads lets a tear in. Here, after the
+// first read the file holds the first state's head and the second state's
+// tail (the writer having written the second state and begun the first
+// again), and it holds that still when it is checked.
+TEST(ByteStream, AFileTornBetweenTwoReadsOfAWalkAsItIsTornWhenCheckedIsNotTakenForWhatItHeld) {
+  TempDir dir;
+  const Bytes first = numbered(150000);
+  Bytes torn = first;
+  for (std::size_t i = 70000; i < torn.size(); ++i) torn[i] ^= 0x5A;  // the second state's tail
+  write_file(dir.file("f"), first);
+  struct TornAfterTheFirstRead : test::ForwardingFileOps {
+    std::string path;
+    Bytes torn;
+    int reads = 0;
+    ssize_t read(int fd, void* buf, std::size_t n) override {
+      if (++reads == 2) test::rewrite_in_place(path, torn, true);
+      return ForwardingFileOps::read(fd, buf, n);
+    }
+  } tearing;
+  tearing.path = dir.file("f");
+  tearing.torn = torn;
+  ScopedFileOps installed(tearing);
+  ByteStream s = ByteStream::open_read(dir.file("f"));
+  EXPECT_EQ(read_all(s, 4096), first) << "the walk met the file in one state";
+  EXPECT_FALSE(s.still_as_read());
+  EXPECT_TRUE(s.read_failed());
 }
 
 TEST(FileOps, TheInstalledFileSystemIsUsedWhileItsGuardLivesAndPosixAfterwards) {

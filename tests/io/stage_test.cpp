@@ -396,7 +396,7 @@ TEST(StageFiles, TheFilesAStageCreatesAreOwnedUntilTheyAreHandedOver) {
 // nothing more, and its output is deleted; an older target stays.
 TEST(StageFiles, AStageInterruptedWhileItRunsLeavesItsOutputUnwritten) {
   TempDir dir;
-  write_file(dir.file("in"), Bytes(200000, 5));
+  write_file(dir.file("in"), Bytes(300000, 5));  // read in buffers, not in one piece
   write_file(dir.file("McZap.bin"), {8, 8});
   StageFiles files;
   ASSERT_EQ(files.open(dir.file("in"), dir.file("McZap.bin")), StageStatus::ok);
