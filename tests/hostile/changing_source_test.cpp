@@ -6,8 +6,14 @@
 // does). On the disk, and on an ext2 file system with 128-byte inodes,
 // whose times have whole seconds only (when the test runs as root and a
 // loop device can be mounted; else that part is skipped with a line).
-// Every run that ends with exit status 0 has written the target a run alone
-// writes from one of the file's whole states; the others fail.
+// Every run that ends with exit status 0 has written the target that a run
+// alone writes from a state the file held; the others fail. The rewriter
+// writes three states in turn, so that the states it leaves while a write
+// is under way (the new state's head over the old one's tail, which a
+// writer that the scheduler stops half done holds for as long as it is
+// stopped: a file of that content, which no reader can tell from any other)
+// are known, and a target pieced together from reads at two moments (an
+// older head, a newer tail) is told from them.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -39,16 +45,16 @@ constexpr auto kDisturbedFor = std::chrono::milliseconds(2500);
 enum class Change { copy_tool, rewrite_in_place };
 
 // The other program: changes `path` in a tight loop until it is killed.
-// The copy tool writes `first` each time; the rewriter writes `first` and
-// `second` in turn over the file and puts its times back.
-pid_t start_changing(const std::string& path, Change change, const Bytes& first, const Bytes& second) {
+// The copy tool writes the first state each time; the rewriter writes the
+// states in turn over the file and puts its times back.
+pid_t start_changing(const std::string& path, Change change, const std::vector<Bytes>& states) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) _exit(1);
   const timespec times[2] = {st.st_atim, st.st_mtim};
   for (unsigned round = 0;; ++round) {
-    const Bytes& bytes = change == Change::copy_tool || round % 2 == 0 ? first : second;
+    const Bytes& bytes = change == Change::copy_tool ? states[0] : states[round % states.size()];
     const int flags = change == Change::copy_tool ? O_WRONLY | O_TRUNC : O_WRONLY;
     const int fd = ::open(path.c_str(), flags);
     if (fd < 0) _exit(1);
@@ -65,30 +71,68 @@ void stop(pid_t pid) {
   ::waitpid(pid, nullptr, 0);
 }
 
+// The offsets at which the targets of the states differ from each other,
+// outside the header and the last word (whose checks sum every byte).
+std::vector<std::size_t> marks_of(const std::vector<Bytes>& lone) {
+  std::vector<std::size_t> marks;
+  for (std::size_t i = 16; i + 2 < lone[0].size(); ++i) {
+    bool apart = true;
+    for (std::size_t a = 0; a < lone.size(); ++a)
+      for (std::size_t b = a + 1; b < lone.size(); ++b) apart = apart && lone[a][i] != lone[b][i];
+    if (apart) marks.push_back(i);
+  }
+  return marks;
+}
+
+// Whether `got` is the target of a state the file held: one of the states,
+// or, while state k + 1 is written over state k, the head of k + 1 over the
+// tail of k (judged at the marks, in the order of the file).
+bool of_a_held_state(const Bytes& got, const std::vector<Bytes>& lone, const std::vector<std::size_t>& marks) {
+  for (const Bytes& whole : lone)
+    if (got == whole) return true;
+  if (got.size() != lone[0].size() || lone.size() < 2) return false;
+  std::vector<std::size_t> from;  // the state each mark comes from
+  for (const std::size_t at : marks) {
+    std::size_t k = 0;
+    while (k < lone.size() && got[at] != lone[k][at]) ++k;
+    if (k == lone.size()) return false;
+    from.push_back(k);
+  }
+  std::size_t turn = 0;
+  while (turn < from.size() && from[turn] == from.front()) ++turn;
+  for (std::size_t i = turn; i < from.size(); ++i)
+    if (from[i] != from[turn]) return false;
+  return turn < from.size() && from.front() == (from[turn] + 1) % lone.size();
+}
+
 struct Tally {
   int ok = 0;
   int failed = 0;
-  int wrong = 0;  // exit status 0 with a target that is no lone run's
+  int wrong = 0;  // exit status 0 with a target that no lone run writes from a state the file held
 };
 
 // Converts `source` with the chain again and again in `dir` while the
 // other program changes it.
 Tally disturbed_runs(const std::string& dir, const std::vector<std::string>& args, const std::string& target,
-                     Change change, const Bytes& first, const Bytes& second) {
+                     Change change, const std::vector<Bytes>& states) {
   const std::string source = dir + "/quelle.bin";
   put_templates(dir);
-  // What runs alone make of the file's two states.
+  // What runs alone make of the file's states.
   std::vector<Bytes> lone;
-  for (const Bytes* state : {&first, &second}) {
-    EXPECT_TRUE(write_file(source, *state));
+  for (const Bytes& state : states) {
+    EXPECT_TRUE(write_file(source, state));
     const RunResult r = run_brovik_args(dir, args);
     EXPECT_EQ(r.exit_code, 0) << r.out;
     lone.push_back(read_file(dir + "/" + target));
     ::unlink((dir + "/" + target).c_str());
   }
-  EXPECT_TRUE(write_file(source, first));
+  const std::vector<std::size_t> marks = marks_of(lone);
+  if (change == Change::rewrite_in_place) {
+    EXPECT_GE(marks.size(), 20u) << "the states' targets differ all along";
+  }
+  EXPECT_TRUE(write_file(source, states[0]));
   Tally tally;
-  const pid_t other = start_changing(source, change, first, second);
+  const pid_t other = start_changing(source, change, states);
   const auto until = std::chrono::steady_clock::now() + kDisturbedFor;
   while (std::chrono::steady_clock::now() < until) {
     const RunResult r = run_brovik_args(dir, args);
@@ -96,7 +140,8 @@ Tally disturbed_runs(const std::string& dir, const std::vector<std::string>& arg
     if (r.exit_code == 0) {
       ++tally.ok;
       const Bytes got = read_file(written);
-      if (got != lone[0] && got != lone[1]) ++tally.wrong;
+      const bool held = change == Change::copy_tool ? got == lone[0] : of_a_held_state(got, lone, marks);
+      if (!held) ++tally.wrong;
     } else {
       ++tally.failed;
       EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
@@ -148,30 +193,34 @@ struct Disturbed {
   Change change;
   std::vector<std::string> args;
   const char* target;
-  Bytes (*first)();
-  Bytes (*second)();
+  std::vector<Bytes> (*states)();
 };
 
 void PrintTo(const Disturbed& d, std::ostream* os) { *os << d.name; }
 
-Bytes pid_first() { return imagekit::stress_pid_image(300, 60); }
-Bytes pid_second() { return imagekit::stress_pid_image(120, 30); }
-Bytes otv_first() { return imagekit::stress_otv_image(300, 60); }
-Bytes otv_second() { return imagekit::stress_otv_image(120, 30); }
+std::vector<Bytes> pid_states() { return {imagekit::stress_pid_image(300, 60)}; }
+// Three states of one image that differ in a byte of each 4 KiB of its
+// service table.
+std::vector<Bytes> otv_states() {
+  std::vector<Bytes> states(3, imagekit::stress_otv_image(300, 60));
+  for (std::size_t k = 1; k < states.size(); ++k)
+    for (std::size_t at = 2048 + 17; at < 110000; at += 4096) states[k][at] ^= static_cast<std::uint8_t>(k);
+  return states;
+}
 
 const Disturbed kDisturbed[] = {
     // The builder walks its source twice; the re-targeting reader once.
     {"CopyToolUnderPidToMcZap", Change::copy_tool, {"convert", "--von", "pid", "--nach", "mczap", "quelle.bin"},
-     "McZap.bin", pid_first, pid_second},
+     "McZap.bin", pid_states},
     {"RewriterUnderRetarget", Change::rewrite_in_place,
-     {"convert", "--von", "otv", "--nach", "mczap", "quelle.bin"}, "McZap.bin", otv_first, otv_second},
+     {"convert", "--von", "otv", "--nach", "mczap", "quelle.bin"}, "McZap.bin", otv_states},
 };
 
 class ChangingSource : public testing::TestWithParam<Disturbed> {
  protected:
   void check(const std::string& dir, const char* where) {
     const Disturbed& d = GetParam();
-    const Tally t = disturbed_runs(dir, d.args, d.target, d.change, d.first(), d.second());
+    const Tally t = disturbed_runs(dir, d.args, d.target, d.change, d.states());
     std::printf("%s on %s: %d runs exit 0, %d failed, %d wrong\n", d.name, where, t.ok, t.failed, t.wrong);
     EXPECT_EQ(t.wrong, 0) << "runs with exit status 0 whose target no lone run writes";
     EXPECT_GT(t.ok + t.failed, 10);
